@@ -1,0 +1,47 @@
+#include "engine/core/Ref.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace engine {
+
+Ref::~Ref() = default;
+
+void Ref::retain() {
+    assert(m_referenceCount > 0 && "retain of a released object");
+    ++m_referenceCount;
+}
+
+void Ref::release() {
+    assert(m_referenceCount > 0 && "release of a released object");
+    if (--m_referenceCount == 0) {
+        delete this;
+    }
+}
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::getInstance().addObject(this);
+    return this;
+}
+
+AutoreleasePool& AutoreleasePool::getInstance() {
+    static AutoreleasePool pool;
+    return pool;
+}
+
+void AutoreleasePool::addObject(Ref* object) { m_objects.push_back(object); }
+
+void AutoreleasePool::drain() {
+    // Releasing may run destructors that autorelease again; those wait for the next drain.
+    std::vector<Ref*> pending;
+    pending.swap(m_objects);
+    for (Ref* object : pending) {
+        object->release();
+    }
+}
+
+bool AutoreleasePool::contains(const Ref* object) const {
+    return std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
+}
+
+}  // namespace engine

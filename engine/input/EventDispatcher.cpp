@@ -1,0 +1,146 @@
+#include "engine/input/EventDispatcher.h"
+
+#include <algorithm>
+
+#include "engine/app/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+EventDispatcher::EventDispatcher() = default;
+
+EventDispatcher::~EventDispatcher() {
+    for (auto& [node, listeners] : m_byNode) {
+        for (EventListenerTouchOneByOne* listener : listeners) listener->release();
+    }
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne* listener,
+                                                             Node* node) {
+    if (!listener || !node || listener->m_registered) return;
+    listener->retain();
+    listener->m_node = node;
+    listener->m_registered = true;
+    listener->m_paused = !node->isRunning();
+    m_byNode[node].push_back(listener);
+}
+
+void EventDispatcher::removeEventListener(EventListenerTouchOneByOne* listener) {
+    if (!listener || !listener->m_registered) return;
+    auto it = m_byNode.find(listener->m_node);
+    if (it == m_byNode.end()) return;
+    std::erase(it->second, listener);
+    if (it->second.empty()) m_byNode.erase(it);
+    listener->m_registered = false;
+    listener->m_node = nullptr;
+    listener->release();
+}
+
+void EventDispatcher::removeListenersForNode(const Node* node) {
+    auto it = m_byNode.find(node);
+    if (it == m_byNode.end()) return;
+    std::vector<EventListenerTouchOneByOne*> listeners = std::move(it->second);
+    m_byNode.erase(it);
+    for (EventListenerTouchOneByOne* listener : listeners) {
+        listener->m_registered = false;
+        listener->m_node = nullptr;
+        listener->release();
+    }
+}
+
+void EventDispatcher::pauseListenersForNode(const Node* node) {
+    auto it = m_byNode.find(node);
+    if (it == m_byNode.end()) return;
+    for (EventListenerTouchOneByOne* listener : it->second) listener->m_paused = true;
+}
+
+void EventDispatcher::resumeListenersForNode(const Node* node) {
+    auto it = m_byNode.find(node);
+    if (it == m_byNode.end()) return;
+    for (EventListenerTouchOneByOne* listener : it->second) listener->m_paused = false;
+}
+
+bool EventDispatcher::hasListeners(const Node* node) const { return m_byNode.count(node) > 0; }
+
+void EventDispatcher::collectInDrawingOrder(Node* node,
+                                            std::vector<EventListenerTouchOneByOne*>& out) const {
+    node->sortAllChildren();
+    const std::vector<Node*>& children = node->getChildren();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+        collectInDrawingOrder(children[i], out);
+    }
+    auto it = m_byNode.find(node);
+    if (it != m_byNode.end()) {
+        // Reversed here so that the final reversal keeps the order of adding within a node.
+        out.insert(out.end(), it->second.rbegin(), it->second.rend());
+    }
+    for (; i < children.size(); ++i) collectInDrawingOrder(children[i], out);
+}
+
+void EventDispatcher::dispatchTouchBegan(int id, Vec2 location) {
+    if (!m_enabled) return;
+    Node* scene = Director::getInstance().getRunningScene();
+    if (!scene) return;
+    // A finger that goes down again without having been lifted starts afresh.
+    if (m_active.count(id)) dispatchToClaimers(id, location, Phase::Cancelled);
+
+    std::vector<EventListenerTouchOneByOne*> order;
+    collectInDrawingOrder(scene, order);
+    std::reverse(order.begin(), order.end());
+    std::vector<RefPtr<EventListenerTouchOneByOne>> candidates(order.begin(), order.end());
+
+    ActiveTouch active;
+    active.touch = RefPtr<Touch>(new Touch(id, location));
+    active.touch->release();  // the RefPtr holds the only reference
+    Event event;
+    for (const auto& listener : candidates) {
+        // Earlier handlers may have removed, paused or disabled this one.
+        if (!listener->m_registered || listener->m_paused || !listener->m_enabled) continue;
+        if (!listener->m_node || !listener->m_node->isRunning()) continue;
+        if (!listener->onTouchBegan) continue;
+        if (listener->onTouchBegan(active.touch.get(), &event)) {
+            active.claimedBy.push_back(listener);
+            if (listener->m_swallow) break;
+        }
+        if (event.isStopped()) break;
+    }
+    if (!active.claimedBy.empty()) m_active[id] = std::move(active);
+}
+
+void EventDispatcher::dispatchToClaimers(int id, Vec2 location, Phase phase) {
+    auto it = m_active.find(id);
+    if (it == m_active.end()) return;
+    ActiveTouch active = it->second;
+    if (phase != Phase::Moved) m_active.erase(it);
+    active.touch->moveTo(location);
+    Event event;
+    for (const auto& listener : active.claimedBy) {
+        if (!listener->m_registered || !listener->m_enabled) continue;
+        const auto& handler = phase == Phase::Moved   ? listener->onTouchMoved
+                              : phase == Phase::Ended ? listener->onTouchEnded
+                                                      : listener->onTouchCancelled;
+        if (handler) handler(active.touch.get(), &event);
+        if (event.isStopped()) break;
+    }
+}
+
+void EventDispatcher::dispatchTouchMoved(int id, Vec2 location) {
+    if (m_enabled) dispatchToClaimers(id, location, Phase::Moved);
+}
+
+void EventDispatcher::dispatchTouchEnded(int id, Vec2 location) {
+    dispatchToClaimers(id, location, Phase::Ended);
+}
+
+void EventDispatcher::dispatchTouchCancelled(int id, Vec2 location) {
+    dispatchToClaimers(id, location, Phase::Cancelled);
+}
+
+void EventDispatcher::cancelAllTouches() {
+    std::vector<std::pair<int, Vec2>> active;
+    for (auto& [id, touch] : m_active) active.emplace_back(id, touch.touch->getLocation());
+    for (auto& [id, location] : active) dispatchToClaimers(id, location, Phase::Cancelled);
+}
+
+}  // namespace engine

@@ -1,0 +1,206 @@
+#include "engine/platform/FileUtils.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isAbsolutePath(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+std::string withTrailingSlash(std::string dir) {
+    if (dir.empty() || dir.back() != '/') dir.push_back('/');
+    return dir;
+}
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    return dir.back() == '/' ? dir + name : dir + '/' + name;
+}
+
+bool isRegularFile(const std::string& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+std::string currentDirectory() {
+    std::error_code error;
+    fs::path cwd = fs::current_path(error);
+    return error ? std::string("./") : withTrailingSlash(cwd.string());
+}
+
+std::string defaultWritablePath() {
+    // Relative values of XDG_DATA_HOME are invalid by the base-directory rules and are ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && isAbsolutePath(xdg)) return joinPath(xdg, "wingfire/");
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || !isAbsolutePath(home)) {
+        const passwd* entry = getpwuid(getuid());
+        home = entry != nullptr ? entry->pw_dir : nullptr;
+    }
+    if (home != nullptr && isAbsolutePath(home)) return joinPath(home, ".local/share/wingfire/");
+    return currentDirectory() + "wingfire/";
+}
+
+// Reads a whole file into any byte container; a short read or an error gives an empty result.
+template <class Bytes>
+Bytes readWholeFile(const std::string& path) {
+    Bytes bytes;
+    if (path.empty()) return bytes;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return bytes;
+    char buffer[64 * 1024];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + count);
+    }
+    if (std::ferror(file)) bytes.clear();
+    std::fclose(file);
+    return bytes;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool syncDirectory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // Some file systems cannot sync a directory at all; the rename is then as durable as they
+    // make it, and reporting a failure would only mislead the caller.
+    bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
+}
+
+}  // namespace
+
+FileUtils::FileUtils() : m_resourceRoot(currentDirectory()) {}
+
+FileUtils& FileUtils::getInstance() {
+    static FileUtils instance;
+    return instance;
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    if (front) {
+        m_searchPaths.insert(m_searchPaths.begin(), path);
+    } else {
+        m_searchPaths.push_back(path);
+    }
+    purgeCachedEntries();
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    m_searchPaths = paths;
+    purgeCachedEntries();
+}
+
+const std::vector<std::string>& FileUtils::getSearchPaths() const { return m_searchPaths; }
+
+void FileUtils::setResourceRoot(const std::string& dir) {
+    if (dir.empty()) {
+        m_resourceRoot = currentDirectory();
+    } else if (isAbsolutePath(dir)) {
+        m_resourceRoot = withTrailingSlash(dir);
+    } else {
+        m_resourceRoot = withTrailingSlash(currentDirectory() + dir);
+    }
+    purgeCachedEntries();
+}
+
+const std::string& FileUtils::getResourceRoot() const { return m_resourceRoot; }
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) const {
+    if (filename.empty()) return {};
+    if (isAbsolutePath(filename)) return isRegularFile(filename) ? filename : std::string();
+    auto cached = m_fullPathCache.find(filename);
+    if (cached != m_fullPathCache.end()) return cached->second;
+    std::string found = findFile(filename);
+    // Misses are not cached: the game writes files and then looks for them.
+    if (!found.empty()) m_fullPathCache.emplace(filename, found);
+    return found;
+}
+
+std::string FileUtils::findFile(const std::string& filename) const {
+    for (const std::string& searchPath : m_searchPaths) {
+        std::string dir = isAbsolutePath(searchPath) ? searchPath : joinPath(m_resourceRoot, searchPath);
+        std::string candidate = joinPath(dir, filename);
+        if (isRegularFile(candidate)) return candidate;
+    }
+    std::string candidate = joinPath(m_resourceRoot, filename);
+    return isRegularFile(candidate) ? candidate : std::string();
+}
+
+bool FileUtils::isFileExist(const std::string& filename) const {
+    return !fullPathForFilename(filename).empty();
+}
+
+std::string FileUtils::getStringFromFile(const std::string& filename) const {
+    return readWholeFile<std::string>(fullPathForFilename(filename));
+}
+
+std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filename) const {
+    return readWholeFile<std::vector<unsigned char>>(fullPathForFilename(filename));
+}
+
+std::string FileUtils::getWritablePath() const {
+    std::string dir = m_writablePath.empty() ? defaultWritablePath() : m_writablePath;
+    std::error_code error;
+    fs::create_directories(dir, error);
+    return dir;
+}
+
+void FileUtils::setWritablePath(const std::string& dir) {
+    m_writablePath = dir.empty() ? std::string() : withTrailingSlash(dir);
+}
+
+bool FileUtils::writeStringToFile(const std::string& text, const std::string& fullPath) const {
+    if (fullPath.empty() || fullPath.back() == '/') return false;
+    static unsigned s_tempCounter = 0;
+    std::string tempPath;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tempPath = fullPath + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(s_tempCounter++);
+        fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+
+    // The replacement keeps the permissions of the file it replaces.
+    struct stat old {};
+    bool ok = ::stat(fullPath.c_str(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
+    ok = ok && writeAll(fd, text) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(tempPath.c_str(), fullPath.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    std::string dir = fs::path(fullPath).parent_path().string();
+    return syncDirectory(dir.empty() ? std::string(".") : dir);
+}
+
+void FileUtils::purgeCachedEntries() { m_fullPathCache.clear(); }
+
+}  // namespace engine

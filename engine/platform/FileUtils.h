@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+/// Finds, reads and writes the game's files. Read-only assets are found through an ordered list
+/// of search paths and then the resource root; the game's own data lives in the writable
+/// directory. One process-wide instance, used on the main thread only.
+class FileUtils {
+public:
+    FileUtils(const FileUtils&) = delete;
+    FileUtils& operator=(const FileUtils&) = delete;
+
+    /// The process-wide instance; it lives until the process ends.
+    static FileUtils& getInstance();
+
+    /// Adds a search path, tried before the existing ones when `front` is set and after them
+    /// otherwise. A relative path is taken under the resource root, also if the root changes
+    /// later.
+    void addSearchPath(const std::string& path, bool front = false);
+    /// Replaces the whole search list.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    /// The search list in lookup order, as the paths were given.
+    [[nodiscard]] const std::vector<std::string>& getSearchPaths() const;
+
+    /// Sets the directory that relative search paths and names are taken under; an empty or
+    /// relative directory is taken from the current directory at the time of the call.
+    void setResourceRoot(const std::string& dir);
+    /// The resource root, absolute and ending in '/'. The current directory by default.
+    [[nodiscard]] const std::string& getResourceRoot() const;
+
+    /// The full path of a file: an absolute path of an existing file as it is; a relative name
+    /// under each search path in order, then under the resource root; "" when found nowhere.
+    /// Found paths are cached until the search paths or the root change or the cache is purged.
+    [[nodiscard]] std::string fullPathForFilename(const std::string& filename) const;
+    /// Whether fullPathForFilename() finds the file.
+    [[nodiscard]] bool isFileExist(const std::string& filename) const;
+    /// The whole content of the file, byte for byte; "" when it is missing or unreadable.
+    [[nodiscard]] std::string getStringFromFile(const std::string& filename) const;
+    /// The whole content of the file; empty when it is missing or unreadable.
+    [[nodiscard]] std::vector<unsigned char> getDataFromFile(const std::string& filename) const;
+
+    /// The directory for the game's own data, ending in '/' and created on demand (a failure to
+    /// create it shows later, when a write fails). By default $XDG_DATA_HOME/wingfire/, or
+    /// ~/.local/share/wingfire/ when that variable is unset or not absolute.
+    [[nodiscard]] std::string getWritablePath() const;
+    /// Overrides the writable directory; an empty string goes back to the default.
+    void setWritablePath(const std::string& dir);
+
+    /// Replaces the file at `fullPath` with `text` atomically: the text goes to a temporary
+    /// file in the same directory, is synced to storage and renamed over the target, then the
+    /// directory is synced. Before the rename any failure leaves the old file untouched and
+    /// removes the temporary file. Returns true when the new content is in place and synced;
+    /// false on any failure, including the rare case in which the rename succeeded but the
+    /// directory could not be synced (then the new content is in place but may not survive a
+    /// power cut).
+    bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
+
+    /// Forgets every cached lookup, for files that were added or removed on disk.
+    void purgeCachedEntries();
+
+private:
+    FileUtils();
+
+    [[nodiscard]] std::string findFile(const std::string& filename) const;
+
+    std::vector<std::string> m_searchPaths;
+    std::string m_resourceRoot;
+    std::string m_writablePath;
+    mutable std::unordered_map<std::string, std::string> m_fullPathCache;
+};
+
+}  // namespace engine

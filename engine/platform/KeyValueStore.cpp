@@ -1,0 +1,237 @@
+#include "engine/platform/KeyValueStore.h"
+
+#include "engine/platform/FileUtils.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFileName = "UserDefault.sqlite";
+// The companions SQLite may keep beside the file. They go aside with it: a stale log or
+// journal left next to a fresh file would be replayed into it.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+bool isCorruption(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+void report(const std::string& message) { std::fprintf(stderr, "key-value store: %s\n", message.c_str()); }
+
+bool pathExists(const std::string& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+// Renames the file and its companions to the first free "<path>.corrupt-N"; returns that name,
+// or "" when the file could not be moved (then nothing of it is lost either).
+std::string moveAside(const std::string& path) {
+    std::string aside;
+    for (int n = 1;; ++n) {
+        if (n > 100000) return {};
+        aside = path + ".corrupt-" + std::to_string(n);
+        bool taken = pathExists(aside);
+        for (const char* companion : kCompanions) taken = taken || pathExists(aside + companion);
+        if (!taken) break;
+    }
+    if (std::rename(path.c_str(), aside.c_str()) != 0 && errno != ENOENT) return {};
+    for (const char* companion : kCompanions) {
+        std::string from = path + companion;
+        if (std::rename(from.c_str(), (aside + companion).c_str()) != 0 && errno != ENOENT) return {};
+    }
+    return aside;
+}
+
+}  // namespace
+
+KeyValueStore::~KeyValueStore() { closeHandle(); }
+
+KeyValueStore& KeyValueStore::getInstance() {
+    static KeyValueStore instance;
+    return instance;
+}
+
+std::string KeyValueStore::databasePath() const {
+    return FileUtils::getInstance().getWritablePath() + kFileName;
+}
+
+bool KeyValueStore::isInMemory() {
+    ensureOpen();
+    return m_inMemory;
+}
+
+bool KeyValueStore::ensureOpen() {
+    std::string path = databasePath();
+    if (m_db != nullptr && path == m_openPath) return true;
+    closeHandle();
+    m_openPath = path;
+    OpenResult result = openFile(path);
+    if (result == OpenResult::Corrupt) {
+        closeHandle();
+        std::string aside = moveAside(path);
+        if (aside.empty()) {
+            report("cannot move the unreadable " + path + " aside");
+            result = OpenResult::Unavailable;
+        } else {
+            report("moved the unreadable " + path + " to " + aside + " and started a fresh store");
+            result = openFile(path) == OpenResult::Ok ? OpenResult::Ok : OpenResult::Unavailable;
+        }
+    }
+    if (result == OpenResult::Ok) return true;
+    closeHandle();
+    report("cannot use " + path + "; values are kept in memory for this run");
+    return openInMemory();
+}
+
+KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path) {
+    std::error_code error;
+    fs::file_status status = fs::status(path, error);
+    if (fs::exists(status) && !fs::is_regular_file(status)) return OpenResult::Corrupt;
+    int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Unavailable;
+    return configure();
+}
+
+bool KeyValueStore::openInMemory() {
+    if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+        configure() != OpenResult::Ok) {
+        closeHandle();
+        return false;
+    }
+    m_inMemory = true;
+    return true;
+}
+
+KeyValueStore::OpenResult KeyValueStore::configure() {
+    // Errors from here on come from the content of the file: SQLITE_ERROR while creating or
+    // preparing means a table of ours that has another shape, which is no store of ours either.
+    auto failure = [](int rc, bool schema) {
+        return isCorruption(rc) || (schema && (rc & 0xff) == SQLITE_ERROR) ? OpenResult::Corrupt
+                                                                          : OpenResult::Unavailable;
+    };
+    int rc = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failure(rc, false);
+
+    // A truncated or damaged file may open cleanly and fail only on the page that is missing;
+    // the store is small, so checking it whole on opening is cheap.
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc != SQLITE_OK) return failure(rc, false);
+    rc = sqlite3_step(check);
+    bool healthy = rc == SQLITE_ROW && std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+    sqlite3_finalize(check);
+    if (rc != SQLITE_ROW) return failure(rc, false);
+    if (!healthy) return OpenResult::Corrupt;
+
+    rc = sqlite3_exec(m_db,
+                      "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)"
+                      " STRICT, WITHOUT ROWID",
+                      nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failure(rc, true);
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+        {&m_select, "SELECT value FROM entries WHERE key = ?1"},
+        {&m_upsert, "INSERT INTO entries(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+        {&m_list, "SELECT key, value FROM entries ORDER BY key"},
+    };
+    for (const auto& [statement, sql] : statements) {
+        rc = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
+        if (rc != SQLITE_OK) return failure(rc, true);
+    }
+    return OpenResult::Ok;
+}
+
+void KeyValueStore::recoverFromCorruption() {
+    // Damage found after opening: the same treatment as on opening, so the next attempt starts
+    // on a fresh file and the damaged one is kept.
+    if (m_inMemory) return;
+    closeHandle();
+    std::string aside = moveAside(m_openPath);
+    if (!aside.empty()) {
+        report("moved the damaged " + m_openPath + " to " + aside + " and started a fresh store");
+        if (openFile(m_openPath) == OpenResult::Ok) return;
+        closeHandle();
+    }
+    report("cannot use " + m_openPath + "; values are kept in memory for this run");
+    openInMemory();
+}
+
+int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!ensureOpen()) return defaultValue;
+        sqlite3_bind_text(m_select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        int rc = sqlite3_step(m_select);
+        int value = rc == SQLITE_ROW ? sqlite3_column_int(m_select, 0) : defaultValue;
+        sqlite3_reset(m_select);
+        sqlite3_clear_bindings(m_select);
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE) return value;
+        if (!isCorruption(rc)) {
+            report("cannot read \"" + key + "\": " + sqlite3_errstr(rc));
+            return defaultValue;
+        }
+        recoverFromCorruption();
+    }
+    return defaultValue;
+}
+
+void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!ensureOpen()) return;
+        sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(m_upsert, 2, value);
+        int rc = sqlite3_step(m_upsert);
+        sqlite3_reset(m_upsert);
+        sqlite3_clear_bindings(m_upsert);
+        if (rc == SQLITE_DONE) return;
+        if (!isCorruption(rc)) {
+            report("cannot store \"" + key + "\": " + sqlite3_errstr(rc));
+            return;
+        }
+        recoverFromCorruption();
+    }
+}
+
+void KeyValueStore::flush() {
+    if (m_db == nullptr || m_inMemory) return;
+    int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK) report(std::string("cannot sync the store: ") + sqlite3_errstr(rc));
+}
+
+void KeyValueStore::close() {
+    closeHandle();
+    m_openPath.clear();
+}
+
+std::vector<std::pair<std::string, int>> KeyValueStore::entries() {
+    std::vector<std::pair<std::string, int>> result;
+    if (!ensureOpen()) return result;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(m_list)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_list, 0));
+        std::string key(text != nullptr ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(m_list, 0)));
+        result.emplace_back(std::move(key), sqlite3_column_int(m_list, 1));
+    }
+    sqlite3_reset(m_list);
+    if (rc != SQLITE_DONE) report(std::string("cannot list the entries: ") + sqlite3_errstr(rc));
+    return result;
+}
+
+void KeyValueStore::closeHandle() {
+    for (sqlite3_stmt** statement : {&m_select, &m_upsert, &m_list}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
+    // Closing the last connection checkpoints the log into the file and removes it.
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    m_inMemory = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#include "engine/platform/RecordingAudio.h"
+
+namespace engine {
+
+void RecordingAudio::playBackgroundMusic(const std::string& file, bool loop) {
+    m_calls.push_back({.op = "playBackgroundMusic", .file = file, .loop = loop});
+    m_musicState = MusicState::Playing;
+    m_musicFile = file;
+    m_musicLooping = loop;
+}
+
+void RecordingAudio::stopBackgroundMusic() {
+    m_calls.push_back({.op = "stopBackgroundMusic"});
+    m_musicState = MusicState::Stopped;
+    m_musicFile.clear();
+    m_musicLooping = false;
+}
+
+void RecordingAudio::pauseBackgroundMusic() {
+    m_calls.push_back({.op = "pauseBackgroundMusic"});
+    if (m_musicState == MusicState::Playing) m_musicState = MusicState::Paused;
+}
+
+void RecordingAudio::resumeBackgroundMusic() {
+    m_calls.push_back({.op = "resumeBackgroundMusic"});
+    if (m_musicState == MusicState::Paused) m_musicState = MusicState::Playing;
+}
+
+unsigned RecordingAudio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+    m_calls.push_back({.op = "playEffect", .file = file, .loop = loop, .pitch = pitch, .pan = pan, .gain = gain});
+    return m_nextEffectId++;
+}
+
+void RecordingAudio::pauseAllEffects() {
+    m_calls.push_back({.op = "pauseAllEffects"});
+    m_effectsPaused = true;
+}
+
+void RecordingAudio::resumeAllEffects() {
+    m_calls.push_back({.op = "resumeAllEffects"});
+    m_effectsPaused = false;
+}
+
+void RecordingAudio::stopAllEffects() {
+    m_calls.push_back({.op = "stopAllEffects"});
+    m_effectsPaused = false;
+}
+
+MusicState RecordingAudio::getMusicState() const { return m_musicState; }
+
+std::string RecordingAudio::getMusicFile() const { return m_musicFile; }
+
+bool RecordingAudio::isMusicLooping() const { return m_musicLooping; }
+
+const std::vector<RecordingAudio::Call>& RecordingAudio::getCalls() const { return m_calls; }
+
+void RecordingAudio::clearCalls() {
+    m_calls.clear();
+    m_effectsMark = 0;
+}
+
+std::vector<RecordingAudio::Call> RecordingAudio::takeEffectsStarted() {
+    std::vector<Call> effects;
+    for (std::size_t i = m_effectsMark; i < m_calls.size(); ++i) {
+        if (m_calls[i].op == "playEffect") effects.push_back(m_calls[i]);
+    }
+    m_effectsMark = m_calls.size();
+    return effects;
+}
+
+bool RecordingAudio::areEffectsPaused() const { return m_effectsPaused; }
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// A decoded picture: 8-bit RGBA with straight (not premultiplied) alpha, rows stored from the
+/// top of the picture down, `width * height * 4` bytes.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    /// Whether the image holds any pixels and its buffer matches its size.
+    [[nodiscard]] bool isValid() const {
+        return width > 0 && height > 0 &&
+               rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    }
+};
+
+/// The largest width or height that decoding accepts; a larger header is treated as corrupt so
+/// that a damaged file cannot ask for gigabytes.
+inline constexpr int kMaxImageSide = 16384;
+
+/// Decodes a PNG of any colour type and bit depth into RGBA8 with straight alpha. Returns
+/// nothing for data that is not a complete, readable PNG. The caller owns the result.
+std::optional<Image> decodePng(const std::uint8_t* data, std::size_t size);
+
+/// Writes the image as an RGBA PNG file at `path` (used for screenshots and test fixtures).
+/// Returns false when the image is invalid or the file cannot be written.
+bool encodePng(const Image& image, const std::string& path);
+
+}  // namespace engine

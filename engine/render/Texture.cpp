@@ -1,0 +1,40 @@
+#include "engine/render/Texture.h"
+
+#include <utility>
+
+namespace engine {
+
+Texture::~Texture() { destroyBackendHandle(); }
+
+Texture* Texture::createWithImage(Image image, std::string key) {
+    return createAutoreleased<Texture>(std::move(image), std::move(key));
+}
+
+bool Texture::init(Image image, std::string key) {
+    if (!image.isValid()) {
+        return false;
+    }
+    m_image = std::move(image);
+    m_key = std::move(key);
+    return true;
+}
+
+void Texture::setBackendHandle(void* handle, void (*destroy)(void*)) {
+    if (handle == m_backendHandle && destroy == m_backendDestroy) {
+        return;
+    }
+    destroyBackendHandle();
+    m_backendHandle = handle;
+    m_backendDestroy = destroy;
+}
+
+void Texture::destroyBackendHandle() {
+    // Clear the fields first so that a destroy callback that looks at the texture sees no handle.
+    void* handle = std::exchange(m_backendHandle, nullptr);
+    auto destroy = std::exchange(m_backendDestroy, nullptr);
+    if (handle != nullptr && destroy != nullptr) {
+        destroy(handle);
+    }
+}
+
+}  // namespace engine

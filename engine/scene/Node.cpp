@@ -1,0 +1,352 @@
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/app/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+std::uint64_t g_nextOrderOfArrival = 1;
+
+Scheduler& scheduler() { return Director::getInstance().getScheduler(); }
+ActionManager& actionManager() { return Director::getInstance().getActionManager(); }
+EventDispatcher& eventDispatcher() { return Director::getInstance().getEventDispatcher(); }
+
+bool drawsBefore(const Node* a, const Node* b) {
+    if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+    return a->getOrderOfArrival() < b->getOrderOfArrival();
+}
+}  // namespace
+
+Node* Node::create() { return createAutoreleased<Node>(); }
+
+Node::Node() = default;
+
+Node::~Node() {
+    // A node may die without a clean-up (removed with cleanup = false and then released):
+    // nothing of it may stay registered.
+    scheduler().unscheduleAllForTarget(this);
+    actionManager().removeAllActionsFromTarget(this);
+    eventDispatcher().removeListenersForNode(this);
+    for (Node* child : m_children) {
+        child->setParent(nullptr);
+        child->release();
+    }
+}
+
+bool Node::init() { return true; }
+
+void Node::setPosition(Vec2 position) { m_position = position; }
+
+void Node::setAnchorPoint(Vec2 anchor) { m_anchorPoint = anchor; }
+
+Vec2 Node::getAnchorPointInPoints() const {
+    return {m_anchorPoint.x * m_contentSize.width, m_anchorPoint.y * m_contentSize.height};
+}
+
+void Node::setContentSize(const Size& size) { m_contentSize = size; }
+
+void Node::setIgnoreAnchorPointForPosition(bool ignore) { m_ignoreAnchor = ignore; }
+
+void Node::setScaleX(float scale) { m_scaleX = scale; }
+void Node::setScaleY(float scale) { m_scaleY = scale; }
+void Node::setRotation(float degreesClockwise) { m_rotation = degreesClockwise; }
+
+AffineTransform Node::getNodeToParentTransform() const {
+    Vec2 anchor = getAnchorPointInPoints();
+    float x = m_position.x;
+    float y = m_position.y;
+    if (m_ignoreAnchor) {
+        x += anchor.x;
+        y += anchor.y;
+    }
+    float cosR = 1.0f;
+    float sinR = 0.0f;
+    if (m_rotation != 0.0f) {
+        // Clockwise degrees: a negative angle in the usual counter-clockwise sense.
+        float radians = -m_rotation * 3.14159265358979f / 180.0f;
+        cosR = std::cos(radians);
+        sinR = std::sin(radians);
+    }
+    AffineTransform t;
+    t.a = cosR * m_scaleX;
+    t.b = sinR * m_scaleX;
+    t.c = -sinR * m_scaleY;
+    t.d = cosR * m_scaleY;
+    // Pivot on the anchor: the anchor point of the content lands on (x, y).
+    t.tx = x - (t.a * anchor.x + t.c * anchor.y);
+    t.ty = y - (t.b * anchor.x + t.d * anchor.y);
+    return t;
+}
+
+AffineTransform Node::getNodeToWorldTransform() const {
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* p = m_parent; p != nullptr; p = p->m_parent) {
+        t = p->getNodeToParentTransform().after(t);
+    }
+    return t;
+}
+
+AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverted(); }
+
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
+
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
+
+Rect Node::getBoundingBox() const {
+    return getNodeToParentTransform().applyToRect({0, 0, m_contentSize.width, m_contentSize.height});
+}
+
+Rect Node::getWorldBoundingBox() const {
+    return getNodeToWorldTransform().applyToRect({0, 0, m_contentSize.width, m_contentSize.height});
+}
+
+void Node::addChild(Node* child) { addChild(child, child ? child->m_localZOrder : 0, child ? child->m_tag : kInvalidTag); }
+
+void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->m_tag : kInvalidTag); }
+
+void Node::addChild(Node* child, int zOrder, int tag) {
+    if (child == nullptr || child->m_parent != nullptr || child == this) return;
+    child->retain();
+    child->m_localZOrder = zOrder;
+    child->m_tag = tag;
+    child->m_orderOfArrival = g_nextOrderOfArrival++;
+    child->setParent(this);
+    if (!m_children.empty() && drawsBefore(child, m_children.back())) m_childrenSorted = false;
+    m_children.push_back(child);
+    indexTag(child);
+    if (m_running) {
+        child->onEnter();
+        child->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::indexTag(Node* child) {
+    if (child->m_tag != kInvalidTag) m_childrenByTag[child->m_tag].push_back(child);
+}
+
+void Node::unindexTag(Node* child) {
+    if (child->m_tag == kInvalidTag) return;
+    auto it = m_childrenByTag.find(child->m_tag);
+    if (it == m_childrenByTag.end()) return;
+    std::erase(it->second, child);
+    if (it->second.empty()) m_childrenByTag.erase(it);
+}
+
+Node* Node::getChildByTag(int tag) const {
+    auto it = m_childrenByTag.find(tag);
+    if (it == m_childrenByTag.end()) return nullptr;
+    const std::vector<Node*>& nodes = it->second;
+    if (nodes.size() == 1) return nodes.front();
+    return *std::min_element(nodes.begin(), nodes.end(), drawsBefore);
+}
+
+void Node::setTag(int tag) {
+    if (tag == m_tag) return;
+    if (m_parent) m_parent->unindexTag(this);
+    m_tag = tag;
+    if (m_parent) m_parent->indexTag(this);
+}
+
+void Node::setLocalZOrder(int zOrder) {
+    if (m_parent) {
+        m_parent->reorderChild(this, zOrder);
+    } else {
+        m_localZOrder = zOrder;
+    }
+}
+
+void Node::reorderChild(Node* child, int zOrder) {
+    if (child == nullptr || child->m_parent != this) return;
+    child->m_localZOrder = zOrder;
+    child->m_orderOfArrival = g_nextOrderOfArrival++;
+    m_childrenSorted = false;
+}
+
+void Node::sortAllChildren() const {
+    if (m_childrenSorted) return;
+    std::stable_sort(m_children.begin(), m_children.end(), drawsBefore);
+    m_childrenSorted = true;
+}
+
+void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
+    // Leave the stage first, while the child still knows its parent.
+    if (m_running) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) child->cleanup();
+    unindexTag(child);
+    m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(index));
+    child->setParent(nullptr);
+    child->release();
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (child == nullptr || child->m_parent != this) return;
+    auto it = std::find(m_children.begin(), m_children.end(), child);
+    if (it == m_children.end()) return;
+    detachChild(child, static_cast<std::size_t>(it - m_children.begin()), cleanup);
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (m_parent) m_parent->removeChild(this, cleanup);
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    // Children's exit code may touch the tree; take them out one by one from the back.
+    while (!m_children.empty()) {
+        detachChild(m_children.back(), m_children.size() - 1, cleanup);
+    }
+}
+
+Node* Node::getScene() const {
+    const Node* node = this;
+    while (node->m_parent) node = node->m_parent;
+    return node == Director::getInstance().getRunningScene() ? const_cast<Node*>(node) : nullptr;
+}
+
+namespace {
+// Runs `fn` on a snapshot of the children, each retained, so enter/exit code that adds or
+// removes siblings cannot invalidate the walk.
+template <class Fn>
+void forEachChildSafely(const std::vector<Node*>& children, Fn fn) {
+    std::vector<Node*> snapshot = children;
+    for (Node* child : snapshot) child->retain();
+    for (Node* child : snapshot) fn(child);
+    for (Node* child : snapshot) child->release();
+}
+}  // namespace
+
+void Node::onEnter() {
+    m_running = true;
+    if (!m_paused) {
+        scheduler().resumeTarget(this);
+        actionManager().resumeTarget(this);
+        eventDispatcher().resumeListenersForNode(this);
+    }
+    forEachChildSafely(m_children, [this](Node* child) {
+        if (child->m_parent == this && !child->m_running) child->onEnter();
+    });
+}
+
+void Node::onEnterTransitionDidFinish() {
+    forEachChildSafely(m_children, [this](Node* child) {
+        if (child->m_parent == this) child->onEnterTransitionDidFinish();
+    });
+}
+
+void Node::onExitTransitionDidStart() {
+    forEachChildSafely(m_children, [this](Node* child) {
+        if (child->m_parent == this) child->onExitTransitionDidStart();
+    });
+}
+
+void Node::onExit() {
+    scheduler().pauseTarget(this);
+    actionManager().pauseTarget(this);
+    eventDispatcher().pauseListenersForNode(this);
+    m_running = false;
+    forEachChildSafely(m_children, [this](Node* child) {
+        if (child->m_parent == this && child->m_running) child->onExit();
+    });
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    eventDispatcher().removeListenersForNode(this);
+    forEachChildSafely(m_children, [](Node* child) { child->cleanup(); });
+}
+
+void Node::scheduleUpdate() {
+    scheduler().scheduleUpdate([this](float dt) { update(dt); }, this, !m_running || m_paused);
+}
+
+void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }
+
+void Node::update(float) {}
+
+void Node::scheduleCallback(Scheduler::Callback callback, const std::string& key, float interval,
+                            unsigned repeat, float delay) {
+    scheduler().schedule(std::move(callback), this, key, interval, repeat, delay,
+                         !m_running || m_paused);
+}
+
+void Node::unscheduleCallback(const std::string& key) { scheduler().unschedule(key, this); }
+
+bool Node::isCallbackScheduled(const std::string& key) const {
+    return scheduler().isScheduled(key, this);
+}
+
+void Node::unscheduleAllCallbacks() { scheduler().unscheduleAllForTarget(this); }
+
+void Node::pause() {
+    m_paused = true;
+    scheduler().pauseTarget(this);
+    actionManager().pauseTarget(this);
+    eventDispatcher().pauseListenersForNode(this);
+}
+
+void Node::resume() {
+    m_paused = false;
+    if (!m_running) return;
+    scheduler().resumeTarget(this);
+    actionManager().resumeTarget(this);
+    eventDispatcher().resumeListenersForNode(this);
+}
+
+Action* Node::runAction(Action* action) {
+    if (action == nullptr) return nullptr;
+    actionManager().addAction(action, this, !m_running || m_paused);
+    return action;
+}
+
+void Node::stopAllActions() { actionManager().removeAllActionsFromTarget(this); }
+
+void Node::stopAction(Action* action) { actionManager().removeAction(action); }
+
+void Node::stopActionByTag(int tag) { actionManager().removeActionByTag(tag, this); }
+
+Action* Node::getActionByTag(int tag) const { return actionManager().getActionByTag(tag, this); }
+
+std::size_t Node::getNumberOfRunningActions() const {
+    return actionManager().getNumberOfRunningActionsInTarget(this);
+}
+
+void Node::visit(Renderer& renderer, const AffineTransform& parentTransform,
+                 std::uint8_t parentOpacity, const Color3B& parentColor) {
+    if (!m_visible) return;
+    sortAllChildren();
+    AffineTransform transform = parentTransform.after(getNodeToParentTransform());
+    auto opacity = static_cast<std::uint8_t>(m_opacity * parentOpacity / 255);
+    Color3B color{static_cast<std::uint8_t>(m_color.r * parentColor.r / 255),
+                  static_cast<std::uint8_t>(m_color.g * parentColor.g / 255),
+                  static_cast<std::uint8_t>(m_color.b * parentColor.b / 255)};
+    std::size_t i = 0;
+    for (; i < m_children.size() && m_children[i]->m_localZOrder < 0; ++i) {
+        m_children[i]->visit(renderer, transform, opacity, color);
+    }
+    draw(renderer, transform, opacity, color);
+    for (; i < m_children.size(); ++i) {
+        m_children[i]->visit(renderer, transform, opacity, color);
+    }
+}
+
+void Node::draw(Renderer&, const AffineTransform&, std::uint8_t, const Color3B&) {}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#include "engine/scene/Scene.h"
+
+#include "engine/app/Director.h"
+
+namespace engine {
+
+Scene* Scene::create() { return createAutoreleased<Scene>(); }
+
+bool Scene::init() {
+    if (!Node::init()) return false;
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint({0.5f, 0.5f});
+    setContentSize(Director::getInstance().getWinSize());
+    return true;
+}
+
+TransitionCrossFade* TransitionCrossFade::create(float duration, Scene* scene) {
+    return createAutoreleased<TransitionCrossFade>(duration, scene);
+}
+
+bool TransitionCrossFade::init(float duration, Scene* scene) {
+    if (!scene || !Scene::init()) return false;
+    m_duration = duration;
+    m_inScene = scene;
+    m_inScene->retain();
+    m_outScene = Director::getInstance().getRunningScene();
+    if (m_outScene == nullptr) {
+        // Nothing to fade from: an empty scene stands in for the old one.
+        m_outScene = Scene::create();
+    }
+    m_outScene->retain();
+    return true;
+}
+
+TransitionCrossFade::~TransitionCrossFade() {
+    if (m_inScene) m_inScene->release();
+    if (m_outScene) m_outScene->release();
+}
+
+void TransitionCrossFade::onEnter() {
+    Scene::onEnter();
+    Director::getInstance().getEventDispatcher().setEnabled(false);
+    m_outScene->onExitTransitionDidStart();
+    m_inScene->onEnter();
+    m_elapsed = 0;
+    scheduleCallback([this](float dt) {
+        m_elapsed += dt;
+        if (m_elapsed + 1e-6 >= m_duration) finish(0);
+    }, "crossfade", 0.0f);
+}
+
+void TransitionCrossFade::finish(float) {
+    unscheduleCallback("crossfade");
+    m_elapsed = m_duration;
+    Director::getInstance().replaceScene(m_inScene);
+}
+
+void TransitionCrossFade::onExit() {
+    Scene::onExit();
+    Director::getInstance().getEventDispatcher().setEnabled(true);
+    // The old scene leaves the stage only now, when the fade is over.
+    if (m_outScene->isRunning()) m_outScene->onExit();
+    m_outScene->cleanup();
+    m_inScene->onEnterTransitionDidFinish();
+}
+
+void TransitionCrossFade::cleanup() {
+    Scene::cleanup();
+}
+
+void TransitionCrossFade::visit(Renderer& renderer, const AffineTransform& parentTransform,
+                                std::uint8_t parentOpacity, const Color3B& parentColor) {
+    float t = m_duration > 0 ? static_cast<float>(std::min(1.0, m_elapsed / m_duration)) : 1.0f;
+    auto outOpacity = static_cast<std::uint8_t>(static_cast<float>(parentOpacity) * (1.0f - t));
+    auto inOpacity = static_cast<std::uint8_t>(static_cast<float>(parentOpacity) * t);
+    m_outScene->visit(renderer, parentTransform, outOpacity, parentColor);
+    m_inScene->visit(renderer, parentTransform, inOpacity, parentColor);
+}
+
+}  // namespace engine

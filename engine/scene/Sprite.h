@@ -1,0 +1,85 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/RefPtr.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SpriteFrame.h"
+
+namespace engine {
+
+class Texture;
+
+/// A node that shows one sprite frame (a rectangle of a texture). A sprite asked for a missing
+/// image or frame is still made: it is empty, of size 0, and draws nothing.
+class Sprite : public Node {
+public:
+    /// An auto-released sprite with no picture.
+    static Sprite* create();
+    /// An auto-released sprite of a whole image file, found through the search paths.
+    static Sprite* create(const std::string& filename);
+    /// An auto-released sprite of a frame from the frame cache.
+    static Sprite* createWithSpriteFrameName(const std::string& frameName);
+    /// An auto-released sprite of a frame object (which it retains).
+    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+
+    bool init() override;
+    bool initWithFile(const std::string& filename);
+    bool initWithSpriteFrameName(const std::string& frameName);
+    bool initWithSpriteFrame(SpriteFrame* frame);
+
+    /// Shows another frame; the content size becomes the frame's original size. Null empties
+    /// the sprite.
+    void setSpriteFrame(SpriteFrame* frame);
+    /// Shows a frame of the frame cache by name (an unknown name empties the sprite).
+    void setSpriteFrame(const std::string& frameName);
+    /// The frame shown, or null; the sprite owns a reference.
+    [[nodiscard]] SpriteFrame* getSpriteFrame() const { return m_frame.get(); }
+    /// The texture of the frame shown, or null for an empty sprite.
+    [[nodiscard]] Texture* getTexture() const;
+    /// The frame or file name the picture came from ("" when made from an object).
+    [[nodiscard]] const std::string& getPictureName() const { return m_pictureName; }
+
+    /// Mirrors the picture left to right (the geometry stays).
+    void setFlippedX(bool flipped) { m_flippedX = flipped; }
+    void setFlippedY(bool flipped) { m_flippedY = flipped; }
+    [[nodiscard]] bool isFlippedX() const { return m_flippedX; }
+    [[nodiscard]] bool isFlippedY() const { return m_flippedY; }
+
+    void draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity,
+              const Color3B& color) override;
+    [[nodiscard]] const char* getClassName() const override { return "Sprite"; }
+
+protected:
+    /// The quad of the picture in world space, for this transform, opacity and colour.
+    [[nodiscard]] Quad makeQuad(const AffineTransform& transform, std::uint8_t opacity,
+                                const Color3B& color) const;
+
+private:
+    RefPtr<SpriteFrame> m_frame;
+    std::string m_pictureName;
+    bool m_flippedX = false;
+    bool m_flippedY = false;
+};
+
+/// A container for sprites of one texture. Consecutive quads of one texture cost one draw
+/// call in every backend, so the sprites under a batch node are drawn together.
+class SpriteBatchNode : public Node {
+public:
+    /// An auto-released batch node over an image file, with room for `capacity` children.
+    static SpriteBatchNode* create(const std::string& filename, std::size_t capacity = 29);
+    bool init(const std::string& filename, std::size_t capacity);
+    /// The batch's texture, or null when the image was missing.
+    [[nodiscard]] Texture* getTexture() const;
+    [[nodiscard]] std::size_t getCapacity() const { return m_capacity; }
+    void addChild(Node* child, int zOrder, int tag) override;
+    using Node::addChild;
+    [[nodiscard]] const char* getClassName() const override { return "SpriteBatchNode"; }
+
+private:
+    RefPtr<Texture> m_texture;
+    std::size_t m_capacity = 0;
+};
+
+}  // namespace engine

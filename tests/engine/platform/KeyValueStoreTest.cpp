@@ -1,0 +1,271 @@
+#include "engine/platform/KeyValueStore.h"
+
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+using Entries = std::vector<std::pair<std::string, int>>;
+
+// Each test runs the store in a fresh writable directory, as a fresh process would find it.
+class KeyValueStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store().close();
+        FileUtils::getInstance().setWritablePath(m_dir.path());
+    }
+    void TearDown() override {
+        store().close();
+        FileUtils::getInstance().setWritablePath("");
+    }
+
+    static KeyValueStore& store() { return KeyValueStore::getInstance(); }
+    [[nodiscard]] std::string dbPath() const { return m_dir / "UserDefault.sqlite"; }
+
+    TempDir m_dir;
+};
+
+// A second connection to the file, as another process would have it.
+class RawDatabase {
+public:
+    explicit RawDatabase(const std::string& path) { sqlite3_open(path.c_str(), &m_db); }
+    RawDatabase(const RawDatabase&) = delete;
+    RawDatabase& operator=(const RawDatabase&) = delete;
+    ~RawDatabase() { sqlite3_close(m_db); }
+
+    int exec(const std::string& sql) { return sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr); }
+    // The first column of the first row, or "" when there is none.
+    std::string query(const std::string& sql) {
+        sqlite3_stmt* statement = nullptr;
+        std::string result;
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0) != nullptr) {
+            result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        }
+        sqlite3_finalize(statement);
+        return result;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+TEST_F(KeyValueStoreTest, MissingKeysReadAsTheirDefault) {
+    EXPECT_EQ(store().databasePath(), dbPath());
+    EXPECT_EQ(store().getIntegerForKey("money", 2000), 2000);
+    EXPECT_EQ(store().getIntegerForKey("coin"), 0);
+    EXPECT_EQ(store().getIntegerForKey("", -7), -7);
+    EXPECT_TRUE(store().entries().empty());
+    EXPECT_FALSE(store().isInMemory());
+    EXPECT_TRUE(fs::is_regular_file(dbPath()));
+}
+
+TEST_F(KeyValueStoreTest, ValuesSurviveAReopen) {
+    store().setIntegerForKey("money", 2000);
+    store().setIntegerForKey("money", 7);
+    store().setIntegerForKey("coin", -50);
+    store().setIntegerForKey("max", INT_MAX);
+    store().setIntegerForKey("min", INT_MIN);
+    store().setIntegerForKey("", 1);
+    store().setIntegerForKey("\xe9\xa3\x9e\xe6\x9c\xba", 6);
+    store().flush();
+    store().close();
+
+    EXPECT_EQ(store().getIntegerForKey("money", 2000), 7);
+    EXPECT_EQ(store().getIntegerForKey("coin", 200), -50);
+    EXPECT_EQ(store().getIntegerForKey("max"), INT_MAX);
+    EXPECT_EQ(store().getIntegerForKey("min"), INT_MIN);
+    EXPECT_EQ(store().getIntegerForKey("", 5), 1);
+    EXPECT_EQ(store().entries(), (Entries{{"", 1},
+                                          {"coin", -50},
+                                          {"max", INT_MAX},
+                                          {"min", INT_MIN},
+                                          {"money", 7},
+                                          {"\xe9\xa3\x9e\xe6\x9c\xba", 6}}));
+}
+
+TEST_F(KeyValueStoreTest, EachWriteIsCommittedAtOnceInWalMode) {
+    store().setIntegerForKey("maplevel", 4);
+    RawDatabase other(dbPath());
+    EXPECT_EQ(other.query("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(other.query("SELECT value FROM entries WHERE key = 'maplevel'"), "4");
+}
+
+TEST_F(KeyValueStoreTest, WriteSurvivesAProcessKill) {
+    store().close();
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        KeyValueStore::getInstance().setIntegerForKey("smallplane", 4);
+        std::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(store().getIntegerForKey("smallplane", 3), 4);
+}
+
+TEST_F(KeyValueStoreTest, FlushMovesTheLogIntoTheFile) {
+    // The main file alone, without its log, is what is left when the log's last pages were
+    // never synced; after a flush it holds every value.
+    auto valueInMainFileAlone = [&](const std::string& key) {
+        TempDir copy;
+        fs::copy_file(dbPath(), copy / "UserDefault.sqlite");
+        RawDatabase alone(copy / "UserDefault.sqlite");
+        return alone.query("SELECT value FROM entries WHERE key = '" + key + "'");
+    };
+    store().setIntegerForKey("money", 1);
+    store().flush();
+    store().setIntegerForKey("money", 2);
+    EXPECT_EQ(valueInMainFileAlone("money"), "1");
+    store().flush();
+    EXPECT_EQ(valueInMainFileAlone("money"), "2");
+}
+
+TEST_F(KeyValueStoreTest, StoreFollowsAChangedWritableDirectory) {
+    store().setIntegerForKey("money", 1);
+    TempDir other;
+    FileUtils::getInstance().setWritablePath(other.path());
+    EXPECT_EQ(store().getIntegerForKey("money", 2000), 2000);
+    store().setIntegerForKey("money", 2);
+    FileUtils::getInstance().setWritablePath(m_dir.path());
+    EXPECT_EQ(store().getIntegerForKey("money", 2000), 1);
+    store().close();
+}
+
+// A store with enough entries to span several pages, closed so that everything is in the file.
+std::string makeBigStore(const std::string& path) {
+    RawDatabase db(path);
+    db.exec("CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) STRICT, WITHOUT ROWID");
+    db.exec("BEGIN");
+    for (int i = 0; i < 400; ++i) {
+        db.exec("INSERT INTO entries VALUES('key-" + std::to_string(i) + std::string(40, 'k') + "', " +
+                std::to_string(i) + ")");
+    }
+    db.exec("COMMIT");
+    return path;
+}
+
+struct CorruptCase {
+    const char* name;
+    std::function<void(const std::string& path)> damage;
+};
+
+class KeyValueStoreCorruptTest : public KeyValueStoreTest, public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(KeyValueStoreCorruptTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
+    GetParam().damage(dbPath());
+    const bool wasDirectory = fs::is_directory(dbPath());
+    const std::string before = wasDirectory ? std::string() : readFile(dbPath());
+
+    EXPECT_EQ(store().getIntegerForKey("money", 2000), 2000);
+    EXPECT_FALSE(store().isInMemory());
+    store().setIntegerForKey("money", 5);
+    store().close();
+    EXPECT_EQ(store().getIntegerForKey("money", 2000), 5);
+
+    // The damaged file is kept, unchanged, under the first free name.
+    const std::string aside = dbPath() + ".corrupt-1";
+    if (wasDirectory) {
+        EXPECT_TRUE(fs::is_directory(aside));
+    } else {
+        EXPECT_EQ(readFile(aside), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, KeyValueStoreCorruptTest,
+    ::testing::Values(
+        CorruptCase{"Garbage", [](const std::string& path) { writeFile(path, std::string(5000, '\x5a')); }},
+        CorruptCase{"GarbageAfterAValidHeader",
+                    [](const std::string& path) {
+                        writeFile(path, std::string("SQLite format 3\0", 16) + std::string(8000, '\x01'));
+                    }},
+        CorruptCase{"TruncatedInsideAPage",
+                    [](const std::string& path) { fs::resize_file(makeBigStore(path), 6000); }},
+        CorruptCase{"TruncatedAtAPageEnd",
+                    [](const std::string& path) {
+                        fs::resize_file(makeBigStore(path), fs::file_size(path) / 2 / 4096 * 4096);
+                    }},
+        CorruptCase{"DirectoryInItsPlace",
+                    [](const std::string& path) { writeFile(path + "/something", "x"); }},
+        CorruptCase{"TableOfAnotherShape",
+                    [](const std::string& path) {
+                        RawDatabase db(path);
+                        db.exec("CREATE TABLE entries(name TEXT, amount REAL)");
+                        db.exec("INSERT INTO entries VALUES('money', 1.5)");
+                    }},
+        CorruptCase{"TableWithoutAUniqueKey",
+                    [](const std::string& path) {
+                        RawDatabase db(path);
+                        db.exec("CREATE TABLE entries(key TEXT, value INTEGER)");
+                    }},
+        CorruptCase{"ViewInThePlaceOfTheTable",
+                    [](const std::string& path) {
+                        RawDatabase db(path);
+                        db.exec("CREATE VIEW entries AS SELECT 1 AS key, 2 AS value");
+                    }}),
+    [](const ::testing::TestParamInfo<CorruptCase>& param) { return std::string(param.param.name); });
+
+TEST_F(KeyValueStoreTest, CompanionsGoAsideAndEarlierCopiesAreKept) {
+    writeFile(dbPath() + ".corrupt-1", "first damaged copy");
+    writeFile(dbPath(), std::string(5000, '\x5a'));
+    writeFile(dbPath() + "-wal", "stale log");
+    writeFile(dbPath() + "-journal", "stale journal");
+
+    EXPECT_EQ(store().getIntegerForKey("coin", 200), 200);
+    store().setIntegerForKey("coin", 3);
+    store().close();
+    EXPECT_EQ(store().getIntegerForKey("coin", 200), 3);
+
+    EXPECT_EQ(readFile(dbPath() + ".corrupt-1"), "first damaged copy");
+    EXPECT_EQ(readFile(dbPath() + ".corrupt-2"), std::string(5000, '\x5a'));
+    EXPECT_EQ(readFile(dbPath() + ".corrupt-2-wal"), "stale log");
+    EXPECT_EQ(readFile(dbPath() + ".corrupt-2-journal"), "stale journal");
+    EXPECT_FALSE(fs::exists(dbPath() + "-journal"));
+}
+
+TEST_F(KeyValueStoreTest, UnusableDirectoryFallsBackToMemory) {
+    // A regular file where the directory should be: nothing can be created under it.
+    writeFile(m_dir / "blocked", "");
+    FileUtils::getInstance().setWritablePath(m_dir / "blocked/data");
+    EXPECT_EQ(store().getIntegerForKey("money", 2000), 2000);
+    EXPECT_TRUE(store().isInMemory());
+    store().setIntegerForKey("money", 10);
+    EXPECT_EQ(store().getIntegerForKey("money", 2000), 10);
+    EXPECT_EQ(store().entries(), (Entries{{"money", 10}}));
+    store().flush();
+}
+
+TEST_F(KeyValueStoreTest, LockedFileIsLeftUntouched) {
+    store().setIntegerForKey("money", 123);
+    store().close();
+    {
+        // Another process holds the file; that is no damage, and the progress in it must stay.
+        RawDatabase holder(dbPath());
+        ASSERT_EQ(holder.exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"), SQLITE_OK);
+        EXPECT_EQ(store().getIntegerForKey("money", 2000), 2000);
+        EXPECT_TRUE(store().isInMemory());
+        store().close();
+    }
+    EXPECT_FALSE(fs::exists(dbPath() + ".corrupt-1"));
+    EXPECT_EQ(store().getIntegerForKey("money", 2000), 123);
+}
+
+}  // namespace
+}  // namespace engine

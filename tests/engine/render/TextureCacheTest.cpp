@@ -1,0 +1,157 @@
+#include "RenderTestSupport.h"
+
+#include "engine/core/Ref.h"
+#include "engine/core/RefPtr.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/TextureKey.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/SpriteFrame.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+class TextureCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_savedPaths = FileUtils::getInstance().getSearchPaths(); }
+    void TearDown() override {
+        TextureCache::getInstance().removeAllTextures();
+        FileUtils::getInstance().setSearchPaths(m_savedPaths);
+        AutoreleasePool::getInstance().drain();
+    }
+
+    test::TempDir m_dir;
+    std::vector<std::string> m_savedPaths;
+};
+
+TEST_F(TextureCacheTest, LoadsThroughSearchPathsOnceAndSharesTheTexture) {
+    ASSERT_TRUE(encodePng(test::solidImage(48, 20, 9, 9, 9), m_dir / "Image/ship.png"));
+    FileUtils::getInstance().addSearchPath(m_dir / "Image", true);
+
+    TextureCache& cache = TextureCache::getInstance();
+    Texture* texture = cache.addImage("ship.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 48);
+    EXPECT_EQ(texture->getPixelsHigh(), 20);
+    EXPECT_EQ(texture->getContentSize(), Size(48, 20));
+    EXPECT_EQ(texture->getKey(), m_dir / "Image/ship.png");
+
+    // The same file by another name resolves to the same full path and the same texture.
+    EXPECT_EQ(cache.addImage("ship.png"), texture);
+    EXPECT_EQ(cache.addImage(m_dir / "Image/ship.png"), texture);
+    EXPECT_EQ(cache.getTextureForKey("ship.png"), texture);
+    EXPECT_EQ(cache.getTextureForKey(m_dir / "Image/ship.png"), texture);
+    EXPECT_EQ(cache.getTextureCount(), 1u);
+
+    // The cache alone keeps the texture alive once the frame's pool is drained.
+    AutoreleasePool::getInstance().drain();
+    EXPECT_EQ(texture->getReferenceCount(), 1u);
+    EXPECT_EQ(cache.getTextureForKey("ship.png"), texture);
+}
+
+TEST_F(TextureCacheTest, MissingOrUndecodableFilesGiveNull) {
+    test::writeFile(m_dir / "broken.png", "\x89PNG\r\n\x1a\n not really");
+    test::writeFile(m_dir / "text.png", "hello");
+    TextureCache& cache = TextureCache::getInstance();
+    EXPECT_EQ(cache.addImage(""), nullptr);
+    EXPECT_EQ(cache.addImage("no-such-image.png"), nullptr);
+    EXPECT_EQ(cache.addImage(m_dir / "absent.png"), nullptr);
+    EXPECT_EQ(cache.addImage(m_dir / "broken.png"), nullptr);
+    EXPECT_EQ(cache.addImage(m_dir / "text.png"), nullptr);
+    EXPECT_EQ(cache.addImage(m_dir.path()), nullptr);  // a directory
+    EXPECT_EQ(cache.getTextureForKey("no-such-image.png"), nullptr);
+    EXPECT_EQ(cache.getTextureCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, ReportsEachLoadToTheTextureKey) {
+    ASSERT_TRUE(encodePng(test::solidImage(2, 2, 0, 0, 0), m_dir / "a.png"));
+    ASSERT_TRUE(encodePng(test::solidImage(2, 2, 0, 0, 0), m_dir / "b.png"));
+
+    TextureKey::reset();
+    ASSERT_NE(TextureCache::getInstance().addImage(m_dir / "a.png"), nullptr);
+    for (int part = 0; part < 4; ++part) TextureKey::setKeyPart(1, part);
+    ASSERT_NE(TextureCache::getInstance().addImage(m_dir / "b.png"), nullptr);
+    EXPECT_FALSE(TextureKey::wasSetBeforeFirstLoad());  // the first load came before the key
+
+    TextureCache::getInstance().removeAllTextures();
+    TextureKey::reset();
+    for (int part = 0; part < 4; ++part) TextureKey::setKeyPart(1, part);
+    ASSERT_NE(TextureCache::getInstance().addImage(m_dir / "a.png"), nullptr);
+    EXPECT_TRUE(TextureKey::wasSetBeforeFirstLoad());
+    TextureKey::reset();
+}
+
+TEST_F(TextureCacheTest, RemovingTexturesKeepsThoseStillInUse) {
+    ASSERT_TRUE(encodePng(test::solidImage(4, 4, 0, 0, 0), m_dir / "kept.png"));
+    TextureCache& cache = TextureCache::getInstance();
+    RefPtr<Texture> held = cache.addImage(m_dir / "kept.png");
+    ASSERT_TRUE(held);
+    cache.removeAllTextures();
+    AutoreleasePool::getInstance().drain();
+    EXPECT_EQ(cache.getTextureForKey(m_dir / "kept.png"), nullptr);
+    EXPECT_EQ(held->getPixelsWide(), 4);
+    // Loading again makes a fresh texture, since the cache forgot the old one.
+    EXPECT_NE(cache.addImage(m_dir / "kept.png"), held.get());
+}
+
+TEST(Texture, BackendHandleIsDestroyedOnReplacementAndWithTheTexture) {
+    static std::vector<int> destroyed;
+    destroyed.clear();
+    int first = 1;
+    int second = 2;
+    auto destroy = [](void* handle) { destroyed.push_back(*static_cast<int*>(handle)); };
+
+    Texture* texture = Texture::createWithImage(test::solidImage(1, 1, 0, 0, 0), "t");
+    ASSERT_NE(texture, nullptr);
+    texture->retain();
+    texture->setBackendHandle(&first, destroy);
+    EXPECT_EQ(texture->getBackendHandle(), &first);
+    texture->setBackendHandle(&second, destroy);
+    EXPECT_EQ(destroyed, std::vector<int>{1});
+    AutoreleasePool::getInstance().drain();
+    texture->release();
+    EXPECT_EQ(destroyed, (std::vector<int>{1, 2}));
+}
+
+TEST(Texture, EmptyImageMakesNoTexture) {
+    EXPECT_EQ(Texture::createWithImage(Image{}, "empty"), nullptr);
+    Image mismatched = test::solidImage(2, 2, 0, 0, 0);
+    mismatched.rgba.resize(3);
+    EXPECT_EQ(Texture::createWithImage(mismatched, "short"), nullptr);
+}
+
+TEST_F(TextureCacheTest, FrameFromImageFileCoversTheWholeImage) {
+    ASSERT_TRUE(encodePng(test::solidImage(16, 12, 0, 0, 0), m_dir / "button_normal.png"));
+    SpriteFrame* frame = SpriteFrame::createWithImageFile(m_dir / "button_normal.png");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->getRect(), Rect(0, 0, 16, 12));
+    EXPECT_EQ(frame->getOriginalSize(), Size(16, 12));
+    EXPECT_FALSE(frame->isRotated());
+    EXPECT_EQ(frame->getTexture(), TextureCache::getInstance().getTextureForKey(m_dir / "button_normal.png"));
+
+    EXPECT_EQ(SpriteFrame::createWithImageFile(m_dir / "missing.png"), nullptr);
+    EXPECT_EQ(SpriteFrame::create(nullptr, Rect(0, 0, 1, 1)), nullptr);
+}
+
+TEST_F(TextureCacheTest, FrameTextureCoordinatesFollowTheRotation) {
+    Texture* texture = Texture::createWithImage(test::solidImage(100, 50, 0, 0, 0), "sheet");
+    // Shown 20 wide and 10 high; stored turned clockwise, so 10 across and 20 down at (40, 10).
+    SpriteFrame* rotated = SpriteFrame::create(texture, Rect(40, 10, 20, 10), true, Vec2(), Size(20, 10));
+    ASSERT_NE(rotated, nullptr);
+    EXPECT_EQ(rotated->getTextureRegion(), Rect(40, 10, 10, 20));
+    const FrameTexCoords r = rotated->getTexCoords();
+    EXPECT_EQ(r.bl, Vec2(0.4f, 0.2f));  // shown bottom-left: stored top-left
+    EXPECT_EQ(r.tl, Vec2(0.5f, 0.2f));  // shown top-left: stored top-right
+    EXPECT_EQ(r.br, Vec2(0.4f, 0.6f));  // shown bottom-right: stored bottom-left
+    EXPECT_EQ(r.tr, Vec2(0.5f, 0.6f));
+
+    SpriteFrame* plain = SpriteFrame::create(texture, Rect(40, 10, 20, 10));
+    const FrameTexCoords p = plain->getTexCoords();
+    EXPECT_EQ(p.tl, Vec2(0.4f, 0.2f));
+    EXPECT_EQ(p.br, Vec2(0.6f, 0.4f));
+}
+
+}  // namespace
+}  // namespace engine

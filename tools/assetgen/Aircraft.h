@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Canvas.h"
+#include "Color.h"
+
+#include <vector>
+
+namespace assetgen {
+
+/// Colours of one aircraft.
+struct AircraftColors {
+    Color body;          ///< Fuselage.
+    Color wing;          ///< Wings, tail and canards.
+    Color accent;        ///< Stripes and markings.
+    Color canopy;        ///< Cockpit glass.
+    Color engine;        ///< Nacelles and gun pods.
+    Color flame;         ///< Exhaust light.
+    Color trim;          ///< Glowing lines of advanced craft (alpha 0 for none).
+    Color outline = Color(0.05f, 0.06f, 0.09f, 0.9f);
+};
+
+/// An engine nacelle, pod or gun barrel along the flight axis, mirrored to both sides when x > 0.
+struct AircraftPod {
+    float x;
+    float y0;
+    float y1;
+    float radius;
+    bool gun = false;  ///< A thin dark barrel instead of a shaded nacelle.
+};
+
+/// A top-down aircraft in design coordinates: x is the distance from the centre line (right
+/// half only, mirrored), y the distance from the nose backwards. One builder draws the player's
+/// planes, the wingman and every enemy, so they share their construction and lighting.
+struct AircraftDesign {
+    int width = 100;
+    int height = 100;
+    bool pointsDown = false;  ///< Enemies fly towards the player, nose down.
+    float top = 2;            ///< Gap between the canvas edge and the nose.
+    std::vector<Vec2> fuselage;  ///< (half width, y) from nose to tail.
+    std::vector<Vec2> wing;      ///< Right wing outline, (x, y).
+    std::vector<Vec2> tail;      ///< Right stabiliser outline.
+    std::vector<Vec2> canard;    ///< Right fore-plane outline.
+    std::vector<Vec2> fin;       ///< Right vertical fin seen from above (thin), if any.
+    std::vector<AircraftPod> pods;
+    std::vector<Vec2> nozzles;   ///< Exhaust centres, mirrored when x > 0.
+    float nozzleRadius = 4;
+    float flameLength = 14;
+    float cockpitY = 20;
+    float cockpitRx = 5;
+    float cockpitRy = 9;
+    int stripes = 1;             ///< Accent bands across each wing.
+    bool spine = true;           ///< Accent stripe down the fuselage.
+    bool enemyMarks = false;     ///< Red lights instead of navigation colours.
+    AircraftColors colors;
+};
+
+/// Draws the design onto a new canvas of its size.
+[[nodiscard]] Canvas drawAircraft(const AircraftDesign& design);
+
+} // namespace assetgen

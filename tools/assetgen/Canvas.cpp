@@ -1,0 +1,228 @@
+#include "Canvas.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace assetgen {
+
+Canvas::Canvas(int width, int height)
+    : m_width(width), m_height(height), m_px(static_cast<std::size_t>(width) * height, Color(0, 0, 0, 0)) {}
+
+void Canvas::blend(int x, int y, const Color& c, float coverage, Blend mode) {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height || coverage <= 0) {
+        return;
+    }
+    Color& d = at(x, y);
+    const float a = saturate(c.a * coverage);
+    if (mode == Blend::Over) {
+        const float k = 1 - a;
+        d.r = c.r * a + d.r * k;
+        d.g = c.g * a + d.g * k;
+        d.b = c.b * a + d.b * k;
+        d.a = a + d.a * k;
+    } else {
+        d.r += c.r * a;
+        d.g += c.g * a;
+        d.b += c.b * a;
+        // Light on a transparent sprite still needs some opacity to show up over the game.
+        const float lum = saturate(std::max({c.r, c.g, c.b}) * a);
+        d.a = d.a + lum * (1 - d.a);
+    }
+}
+
+void Canvas::fill(const Color& c) {
+    for (Color& p : m_px) {
+        p = Color(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+    }
+}
+
+Color Canvas::sample(float x, float y) const {
+    const float fx = x - 0.5f;
+    const float fy = y - 0.5f;
+    const int ix = static_cast<int>(std::floor(fx));
+    const int iy = static_cast<int>(std::floor(fy));
+    const float tx = fx - static_cast<float>(ix);
+    const float ty = fy - static_cast<float>(iy);
+    auto px = [this](int px, int py) {
+        if (px < 0 || py < 0 || px >= m_width || py >= m_height) {
+            return Color(0, 0, 0, 0);
+        }
+        return at(px, py);
+    };
+    const Color top = mix(px(ix, iy), px(ix + 1, iy), tx);
+    const Color bottom = mix(px(ix, iy + 1), px(ix + 1, iy + 1), tx);
+    return mix(top, bottom, ty);
+}
+
+void Canvas::draw(const Canvas& src, float x, float y, float scaleX, float scaleY, float opacity, Blend mode) {
+    const Box box = Box{x, y, x + static_cast<float>(src.width()) * std::abs(scaleX),
+                        y + static_cast<float>(src.height()) * std::abs(scaleY)}
+                        .intersected(bounds());
+    for (int py = static_cast<int>(std::floor(box.y0)); py < static_cast<int>(std::ceil(box.y1)); ++py) {
+        for (int px = static_cast<int>(std::floor(box.x0)); px < static_cast<int>(std::ceil(box.x1)); ++px) {
+            float sx = (static_cast<float>(px) + 0.5f - x) / std::abs(scaleX);
+            const float sy = (static_cast<float>(py) + 0.5f - y) / std::abs(scaleY);
+            if (scaleX < 0) {
+                sx = static_cast<float>(src.width()) - sx;
+            }
+            const Color s = src.sample(sx, sy);
+            if (s.a <= 0 && mode == Blend::Over) {
+                continue;
+            }
+            Color& d = at(px, py);
+            if (mode == Blend::Over) {
+                const float k = 1 - s.a * opacity;
+                d.r = s.r * opacity + d.r * k;
+                d.g = s.g * opacity + d.g * k;
+                d.b = s.b * opacity + d.b * k;
+                d.a = s.a * opacity + d.a * k;
+            } else {
+                d.r += s.r * opacity;
+                d.g += s.g * opacity;
+                d.b += s.b * opacity;
+                d.a = d.a + saturate(s.a * opacity) * (1 - d.a);
+            }
+        }
+    }
+}
+
+Canvas Canvas::resized(int newWidth, int newHeight) const {
+    Canvas out(newWidth, newHeight);
+    const float sx = static_cast<float>(m_width) / static_cast<float>(newWidth);
+    const float sy = static_cast<float>(m_height) / static_cast<float>(newHeight);
+    for (int y = 0; y < newHeight; ++y) {
+        for (int x = 0; x < newWidth; ++x) {
+            if (sx <= 1 && sy <= 1) {
+                out.at(x, y) = sample((static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(y) + 0.5f) * sy);
+                continue;
+            }
+            // Area average over the source footprint of the target pixel.
+            const int x0 = static_cast<int>(static_cast<float>(x) * sx);
+            const int y0 = static_cast<int>(static_cast<float>(y) * sy);
+            const int x1 = std::max(x0 + 1, std::min(m_width, static_cast<int>(static_cast<float>(x + 1) * sx)));
+            const int y1 = std::max(y0 + 1, std::min(m_height, static_cast<int>(static_cast<float>(y + 1) * sy)));
+            Color acc(0, 0, 0, 0);
+            for (int yy = y0; yy < y1; ++yy) {
+                for (int xx = x0; xx < x1; ++xx) {
+                    const Color& p = at(xx, yy);
+                    acc.r += p.r;
+                    acc.g += p.g;
+                    acc.b += p.b;
+                    acc.a += p.a;
+                }
+            }
+            const float n = static_cast<float>((x1 - x0) * (y1 - y0));
+            out.at(x, y) = Color(acc.r / n, acc.g / n, acc.b / n, acc.a / n);
+        }
+    }
+    return out;
+}
+
+Canvas Canvas::mirroredX() const {
+    Canvas out(m_width, m_height);
+    for (int y = 0; y < m_height; ++y) {
+        for (int x = 0; x < m_width; ++x) {
+            out.at(x, y) = at(m_width - 1 - x, y);
+        }
+    }
+    return out;
+}
+
+void Canvas::blur(int radius) {
+    if (radius <= 0 || m_width == 0 || m_height == 0) {
+        return;
+    }
+    std::vector<Color> line(static_cast<std::size_t>(std::max(m_width, m_height)));
+    auto pass = [&](int count, int length, auto get) {
+        for (int i = 0; i < count; ++i) {
+            for (int j = 0; j < length; ++j) {
+                line[static_cast<std::size_t>(j)] = get(i, j);
+            }
+            Color acc(0, 0, 0, 0);
+            auto add = [&](int j, float s) {
+                if (j >= 0 && j < length) {
+                    const Color& c = line[static_cast<std::size_t>(j)];
+                    acc.r += c.r * s;
+                    acc.g += c.g * s;
+                    acc.b += c.b * s;
+                    acc.a += c.a * s;
+                }
+            };
+            for (int j = -radius; j <= radius; ++j) {
+                add(j, 1);
+            }
+            const float inv = 1.0f / static_cast<float>(2 * radius + 1);
+            for (int j = 0; j < length; ++j) {
+                get(i, j) = Color(acc.r * inv, acc.g * inv, acc.b * inv, acc.a * inv);
+                add(j - radius, -1);
+                add(j + radius + 1, 1);
+            }
+        }
+    };
+    for (int k = 0; k < 3; ++k) {
+        pass(m_height, m_width, [this](int i, int j) -> Color& { return at(j, i); });
+        pass(m_width, m_height, [this](int i, int j) -> Color& { return at(i, j); });
+    }
+}
+
+void Canvas::fade(float factor) {
+    for (Color& p : m_px) {
+        p = Color(p.r * factor, p.g * factor, p.b * factor, p.a * factor);
+    }
+}
+
+bool Canvas::savePng(const std::string& path) const {
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file) {
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) {
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    std::vector<unsigned char> rows(static_cast<std::size_t>(m_width) * m_height * 4);
+    for (int y = 0; y < m_height; ++y) {
+        for (int x = 0; x < m_width; ++x) {
+            const Color& p = at(x, y);
+            const float a = saturate(p.a);
+            unsigned char* o = &rows[(static_cast<std::size_t>(y) * m_width + x) * 4];
+            auto byte = [](float v) { return static_cast<unsigned char>(std::lround(saturate(v) * 255.0f)); };
+            if (a <= 0.0f) {
+                o[0] = o[1] = o[2] = o[3] = 0;
+                continue;
+            }
+            o[0] = byte(p.r / a);
+            o[1] = byte(p.g / a);
+            o[2] = byte(p.b / a);
+            o[3] = byte(a);
+        }
+    }
+    std::vector<png_bytep> pointers(static_cast<std::size_t>(m_height));
+    for (int y = 0; y < m_height; ++y) {
+        pointers[static_cast<std::size_t>(y)] = &rows[static_cast<std::size_t>(y) * m_width * 4];
+    }
+    // libpng reports errors by longjmp; nothing here owns resources that the jump would leak
+    // beyond what the clean-up below releases.
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file.get());
+    png_set_compression_level(png, 6);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(m_width), static_cast<png_uint_32>(m_height), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, pointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace assetgen
