@@ -71,6 +71,14 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     m_needsCompact = true;
 }
 
+void ActionManager::removeAllActions() {
+    // Stopping an action may run code that adds others; collect the targets first.
+    std::vector<const Node*> targets;
+    targets.reserve(m_byTarget.size());
+    for (const auto& [target, element] : m_byTarget) targets.push_back(target);
+    for (const Node* target : targets) removeAllActionsFromTarget(target);
+}
+
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
     Element* element = find(action->getTarget());

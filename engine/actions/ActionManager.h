@@ -24,6 +24,8 @@ public:
     /// Starts `action` on `target` and retains it. `paused` applies if the target is new.
     void addAction(Action* action, Node* target, bool paused);
     void removeAllActionsFromTarget(const Node* target);
+    /// Stops and releases every action of every target.
+    void removeAllActions();
     void removeAction(Action* action);
     void removeActionByTag(int tag, const Node* target);
     /// The first running action of the target with the tag, or null; the manager owns it.

@@ -1,5 +1,7 @@
 #include "engine/actions/CompositeActions.h"
 
+#include <algorithm>
+
 namespace engine {
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
@@ -27,11 +29,22 @@ void Sequence::startWithTarget(Node* target) {
     m_currentStarted = false;
 }
 
+void Sequence::step(float dt) {
+    // Stepped by the manager or a repeat: the double-precision clock gives the time, so long
+    // sequences keep their part boundaries exact.
+    m_elapsed += dt;
+    advanceTo(m_elapsed + 1e-6 >= m_duration ? m_duration : m_elapsed);
+}
+
 void Sequence::update(float t) {
+    // Driven by an enclosing sequence, which hands over only the progress.
+    advanceTo(t >= 1.0f ? m_duration : static_cast<double>(std::max(0.0f, t)) * m_duration);
+}
+
+void Sequence::advanceTo(double now) {
     // Keep this sequence alive while parts run: a call-back may stop it and drop the manager's
     // reference.
     RefPtr<Sequence> self(this);
-    double now = m_elapsed >= m_duration || t >= 1.0f ? m_duration : m_elapsed;
     while (m_current < m_actions.size() && m_target) {
         FiniteTimeAction* action = m_actions[m_current].get();
         if (!m_currentStarted) {

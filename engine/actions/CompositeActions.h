@@ -19,10 +19,14 @@ public:
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);
     void startWithTarget(Node* target) override;
+    void step(float dt) override;
     void update(float t) override;
     void stop() override;
 
 private:
+    // Runs the parts up to `now` seconds from the start of the sequence.
+    void advanceTo(double now);
+
     std::vector<RefPtr<FiniteTimeAction>> m_actions;
     std::vector<double> m_startTimes;
     std::size_t m_current = 0;

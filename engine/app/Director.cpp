@@ -108,6 +108,8 @@ void Director::reset() {
         scene->cleanup();
     }
     m_scheduler.unscheduleAll();
+    m_actionManager.removeAllActions();
+    m_eventDispatcher.removeAllListeners();
     m_eventDispatcher.setEnabled(true);
     AutoreleasePool::getInstance().drain();
     m_paused = false;

@@ -48,6 +48,13 @@ void EventDispatcher::removeListenersForNode(const Node* node) {
     }
 }
 
+void EventDispatcher::removeAllListeners() {
+    std::vector<const Node*> nodes;
+    nodes.reserve(m_byNode.size());
+    for (const auto& [node, listeners] : m_byNode) nodes.push_back(node);
+    for (const Node* node : nodes) removeListenersForNode(node);
+}
+
 void EventDispatcher::pauseListenersForNode(const Node* node) {
     auto it = m_byNode.find(node);
     if (it == m_byNode.end()) return;

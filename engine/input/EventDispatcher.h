@@ -29,6 +29,8 @@ public:
     void addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne* listener, Node* node);
     void removeEventListener(EventListenerTouchOneByOne* listener);
     void removeListenersForNode(const Node* node);
+    /// Detaches and releases every listener.
+    void removeAllListeners();
     void pauseListenersForNode(const Node* node);
     void resumeListenersForNode(const Node* node);
     /// Whether any listener is attached to the node.

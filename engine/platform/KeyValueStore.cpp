@@ -73,20 +73,24 @@ bool KeyValueStore::ensureOpen() {
     closeHandle();
     m_openPath = path;
     OpenResult result = openFile(path);
-    if (result == OpenResult::Corrupt) {
-        closeHandle();
-        std::string aside = moveAside(path);
-        if (aside.empty()) {
-            report("cannot move the unreadable " + path + " aside");
-            result = OpenResult::Unavailable;
-        } else {
-            report("moved the unreadable " + path + " to " + aside + " and started a fresh store");
-            result = openFile(path) == OpenResult::Ok ? OpenResult::Ok : OpenResult::Unavailable;
-        }
+    if (result == OpenResult::Corrupt) result = replaceCorruptFile();
+    return result == OpenResult::Ok || fallBackToMemory();
+}
+
+KeyValueStore::OpenResult KeyValueStore::replaceCorruptFile() {
+    closeUnusableHandle();
+    std::string aside = moveAside(m_openPath);
+    if (aside.empty()) {
+        report("cannot move the unreadable " + m_openPath + " aside");
+        return OpenResult::Unavailable;
     }
-    if (result == OpenResult::Ok) return true;
-    closeHandle();
-    report("cannot use " + path + "; values are kept in memory for this run");
+    report("moved the unreadable " + m_openPath + " to " + aside + " and started a fresh store");
+    return openFile(m_openPath) == OpenResult::Ok ? OpenResult::Ok : OpenResult::Unavailable;
+}
+
+bool KeyValueStore::fallBackToMemory() {
+    closeUnusableHandle();
+    report("cannot use " + m_openPath + "; values are kept in memory for this run");
     return openInMemory();
 }
 
@@ -113,29 +117,41 @@ bool KeyValueStore::openInMemory() {
 KeyValueStore::OpenResult KeyValueStore::configure() {
     // Errors from here on come from the content of the file: SQLITE_ERROR while creating or
     // preparing means a table of ours that has another shape, which is no store of ours either.
+    // Nothing is written before the file has proved to be ours, so a file that goes aside
+    // goes unchanged.
     auto failure = [](int rc, bool schema) {
         return isCorruption(rc) || (schema && (rc & 0xff) == SQLITE_ERROR) ? OpenResult::Corrupt
                                                                           : OpenResult::Unavailable;
     };
-    int rc = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return failure(rc, false);
+    // The first column of the single row a query gives; `rc` gets the step's result.
+    auto queryText = [this](const char* sql, int& rc) {
+        sqlite3_stmt* statement = nullptr;
+        std::string text;
+        rc = sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW && sqlite3_column_text(statement, 0) != nullptr) {
+            text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        }
+        sqlite3_finalize(statement);
+        return text;
+    };
 
     // A truncated or damaged file may open cleanly and fail only on the page that is missing;
     // the store is small, so checking it whole on opening is cheap.
-    sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &check, nullptr);
-    if (rc != SQLITE_OK) return failure(rc, false);
-    rc = sqlite3_step(check);
-    bool healthy = rc == SQLITE_ROW && std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-    sqlite3_finalize(check);
+    int rc = SQLITE_OK;
+    std::string check = queryText("PRAGMA quick_check", rc);
     if (rc != SQLITE_ROW) return failure(rc, false);
-    if (!healthy) return OpenResult::Corrupt;
+    if (check != "ok") return OpenResult::Corrupt;
 
-    rc = sqlite3_exec(m_db,
-                      "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)"
-                      " STRICT, WITHOUT ROWID",
-                      nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return failure(rc, true);
+    std::string tables = queryText("SELECT count(*) FROM sqlite_schema WHERE name = 'entries'", rc);
+    if (rc != SQLITE_ROW) return failure(rc, false);
+    if (tables == "0") {
+        rc = sqlite3_exec(m_db,
+                          "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)"
+                          " STRICT, WITHOUT ROWID",
+                          nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return failure(rc, true);
+    }
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
         {&m_select, "SELECT value FROM entries WHERE key = ?1"},
         {&m_upsert, "INSERT INTO entries(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
@@ -145,22 +161,16 @@ KeyValueStore::OpenResult KeyValueStore::configure() {
         rc = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
         if (rc != SQLITE_OK) return failure(rc, true);
     }
+    rc = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failure(rc, false);
     return OpenResult::Ok;
 }
 
 void KeyValueStore::recoverFromCorruption() {
-    // Damage found after opening: the same treatment as on opening, so the next attempt starts
-    // on a fresh file and the damaged one is kept.
+    // Damage found after opening gets the same treatment as on opening, so the next attempt
+    // runs on a fresh file and the damaged one is kept.
     if (m_inMemory) return;
-    closeHandle();
-    std::string aside = moveAside(m_openPath);
-    if (!aside.empty()) {
-        report("moved the damaged " + m_openPath + " to " + aside + " and started a fresh store");
-        if (openFile(m_openPath) == OpenResult::Ok) return;
-        closeHandle();
-    }
-    report("cannot use " + m_openPath + "; values are kept in memory for this run");
-    openInMemory();
+    if (replaceCorruptFile() != OpenResult::Ok) fallBackToMemory();
 }
 
 int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
@@ -221,6 +231,13 @@ std::vector<std::pair<std::string, int>> KeyValueStore::entries() {
     sqlite3_reset(m_list);
     if (rc != SQLITE_DONE) report(std::string("cannot list the entries: ") + sqlite3_errstr(rc));
     return result;
+}
+
+void KeyValueStore::closeUnusableHandle() {
+    // Closing normally would checkpoint the log into a file that is no store of ours (or that
+    // another process holds): the file and its log must stay as they were found.
+    if (m_db != nullptr) sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    closeHandle();
 }
 
 void KeyValueStore::closeHandle() {

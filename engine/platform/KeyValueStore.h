@@ -22,7 +22,8 @@ namespace engine {
 /// The file is opened lazily on first use, and opened anew when the writable directory has
 /// changed since. A file that is not a usable store of ours (garbage, truncated, a directory,
 /// another schema) is renamed to UserDefault.sqlite.corrupt-N with its -wal, -shm and -journal
-/// companions, never deleted, and a fresh store starts with defaults. When the directory cannot
+/// companions, never deleted and unchanged (nothing is written to a file before it has proved
+/// to be ours), and a fresh store starts with defaults. When the directory cannot
 /// hold the file at all, or the file cannot be opened for another reason (it is then left
 /// untouched), the store lives in memory until close().
 class KeyValueStore {
@@ -58,8 +59,11 @@ private:
     OpenResult openFile(const std::string& path);
     bool openInMemory();
     OpenResult configure();
+    OpenResult replaceCorruptFile();
+    bool fallBackToMemory();
     void recoverFromCorruption();
     void closeHandle();
+    void closeUnusableHandle();
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_select = nullptr;

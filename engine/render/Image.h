@@ -11,8 +11,11 @@ namespace engine {
 /// A decoded picture: 8-bit RGBA with straight (not premultiplied) alpha, rows stored from the
 /// top of the picture down, `width * height * 4` bytes.
 struct Image {
+    /// Width in pixels.
     int width = 0;
+    /// Height in pixels.
     int height = 0;
+    /// The pixels, four bytes each, owned by the image.
     std::vector<std::uint8_t> rgba;
 
     /// Whether the image holds any pixels and its buffer matches its size.

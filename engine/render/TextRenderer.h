@@ -19,13 +19,16 @@ struct TextStyle {
     float fontSize = 24;
     /// Fixed box: a width wraps words to it, a height clips to it; 0 fits the text on that axis.
     Size box;
+    /// Placement of each line across the box (or across the widest line).
     TextAlign align = TextAlign::Left;
 };
 
 /// Text set into a picture: white glyphs whose alpha is their coverage (the label's colour
 /// tints them when drawn), and the content size of the label showing it.
 struct RenderedText {
+    /// The picture, rows from the top; empty when there is nothing to draw.
     Image image;
+    /// The label's content size in design units.
     Size size;
 };
 

@@ -182,8 +182,18 @@ void Node::sortAllChildren() const {
 void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
     // Leave the stage first, while the child still knows its parent.
     if (m_running) {
+        // The leave hooks may add or remove siblings, or remove this very child: hold it over
+        // them and find it again afterwards.
+        child->retain();
         child->onExitTransitionDidStart();
         child->onExit();
+        const bool stillOurs = child->m_parent == this;
+        child->release();
+        if (!stillOurs) return;
+        if (index >= m_children.size() || m_children[index] != child) {
+            index = static_cast<std::size_t>(
+                std::find(m_children.begin(), m_children.end(), child) - m_children.begin());
+        }
     }
     if (cleanup) child->cleanup();
     unindexTag(child);
@@ -337,13 +347,14 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform,
     Color3B color{static_cast<std::uint8_t>(m_color.r * parentColor.r / 255),
                   static_cast<std::uint8_t>(m_color.g * parentColor.g / 255),
                   static_cast<std::uint8_t>(m_color.b * parentColor.b / 255)};
+    const Color3B& childColor = m_cascadeColor ? color : parentColor;
     std::size_t i = 0;
     for (; i < m_children.size() && m_children[i]->m_localZOrder < 0; ++i) {
-        m_children[i]->visit(renderer, transform, opacity, color);
+        m_children[i]->visit(renderer, transform, opacity, childColor);
     }
     draw(renderer, transform, opacity, color);
     for (; i < m_children.size(); ++i) {
-        m_children[i]->visit(renderer, transform, opacity, color);
+        m_children[i]->visit(renderer, transform, opacity, childColor);
     }
 }
 

@@ -69,9 +69,13 @@ public:
     /// 0 transparent .. 255 opaque; children are multiplied by their parent's opacity.
     virtual void setOpacity(std::uint8_t opacity) { m_opacity = opacity; }
     [[nodiscard]] std::uint8_t getOpacity() const { return m_opacity; }
-    /// Tint; children are multiplied by their parent's colour.
+    /// Tint of the node itself; it reaches the children only with cascading colour on.
     virtual void setColor(const Color3B& color) { m_color = color; }
     [[nodiscard]] const Color3B& getColor() const { return m_color; }
+    /// Whether the children are tinted by this node's colour too (off by default, so a
+    /// coloured container does not dye what it holds).
+    void setCascadeColorEnabled(bool enabled) { m_cascadeColor = enabled; }
+    [[nodiscard]] bool isCascadeColorEnabled() const { return m_cascadeColor; }
 
     /// The transform from this node's space to its parent's.
     [[nodiscard]] AffineTransform getNodeToParentTransform() const;
@@ -224,6 +228,7 @@ private:
     bool m_ignoreAnchor = false;
     bool m_running = false;
     bool m_paused = false;
+    bool m_cascadeColor = false;
     std::uint8_t m_opacity = 255;
     Color3B m_color;
 

@@ -200,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const std::string& path) { fs::resize_file(makeBigStore(path), 6000); }},
         CorruptCase{"TruncatedAtAPageEnd",
                     [](const std::string& path) {
-                        fs::resize_file(makeBigStore(path), fs::file_size(path) / 2 / 4096 * 4096);
+                        makeBigStore(path);
+                        fs::resize_file(path, fs::file_size(path) / 2 / 4096 * 4096);
                     }},
         CorruptCase{"DirectoryInItsPlace",
                     [](const std::string& path) { writeFile(path + "/something", "x"); }},
@@ -222,22 +223,56 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const ::testing::TestParamInfo<CorruptCase>& param) { return std::string(param.param.name); });
 
-TEST_F(KeyValueStoreTest, CompanionsGoAsideAndEarlierCopiesAreKept) {
+TEST_F(KeyValueStoreTest, LogGoesAsideWithTheFileAndEarlierCopiesAreKept) {
     writeFile(dbPath() + ".corrupt-1", "first damaged copy");
-    writeFile(dbPath(), std::string(5000, '\x5a'));
-    writeFile(dbPath() + "-wal", "stale log");
-    writeFile(dbPath() + "-journal", "stale journal");
+    // A store left by a process that was killed: its last write is only in the log.
+    TempDir crashed;
+    const std::string crashedPath = crashed / "UserDefault.sqlite";
+    makeBigStore(crashedPath);
+    {
+        RawDatabase writer(crashedPath);
+        writer.exec("PRAGMA journal_mode=WAL; UPDATE entries SET value = -1 WHERE key LIKE 'key-0%'");
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            fs::copy_file(crashedPath + suffix, dbPath() + suffix);
+        }
+    }
+    // Then a page that only the file holds is damaged.
+    std::string damaged = readFile(dbPath());
+    ASSERT_GT(damaged.size(), 3 * 4096u);
+    damaged.replace(damaged.size() - 4096, 4096, std::string(4096, '\x5a'));
+    writeFile(dbPath(), damaged);
+    const std::string log = readFile(dbPath() + "-wal");
+    ASSERT_FALSE(log.empty());
 
-    EXPECT_EQ(store().getIntegerForKey("coin", 200), 200);
+    EXPECT_EQ(store().getIntegerForKey("key-0" + std::string(40, 'k'), 2000), 2000);
+    EXPECT_TRUE(store().entries().empty());
     store().setIntegerForKey("coin", 3);
     store().close();
-    EXPECT_EQ(store().getIntegerForKey("coin", 200), 3);
+    EXPECT_EQ(store().entries(), (Entries{{"coin", 3}}));
 
     EXPECT_EQ(readFile(dbPath() + ".corrupt-1"), "first damaged copy");
-    EXPECT_EQ(readFile(dbPath() + ".corrupt-2"), std::string(5000, '\x5a'));
-    EXPECT_EQ(readFile(dbPath() + ".corrupt-2-wal"), "stale log");
-    EXPECT_EQ(readFile(dbPath() + ".corrupt-2-journal"), "stale journal");
-    EXPECT_FALSE(fs::exists(dbPath() + "-journal"));
+    EXPECT_EQ(readFile(dbPath() + ".corrupt-2"), damaged);
+    EXPECT_EQ(readFile(dbPath() + ".corrupt-2-wal"), log);
+    EXPECT_TRUE(fs::exists(dbPath() + ".corrupt-2-shm"));
+}
+
+TEST_F(KeyValueStoreTest, DamageFoundWhileOpenMovesTheFileAside) {
+    makeBigStore(dbPath());
+    const std::string key0 = "key-0" + std::string(40, 'k');
+    EXPECT_EQ(store().getIntegerForKey(key0, 2000), 0);
+    // Another writer makes the store drop its cached pages; then the pages only the file holds
+    // are damaged under the open store.
+    RawDatabase(dbPath()).exec("INSERT INTO entries VALUES('zzz', 1)");
+    std::string damaged = readFile(dbPath());
+    damaged.replace(4096, damaged.size() - 4096, std::string(damaged.size() - 4096, '\x5a'));
+    writeFile(dbPath(), damaged);
+
+    EXPECT_EQ(store().getIntegerForKey(key0, 2000), 2000);
+    EXPECT_FALSE(store().isInMemory());
+    EXPECT_EQ(readFile(dbPath() + ".corrupt-1"), damaged);
+    store().setIntegerForKey("money", 8);
+    store().close();
+    EXPECT_EQ(store().entries(), (Entries{{"money", 8}}));
 }
 
 TEST_F(KeyValueStoreTest, UnusableDirectoryFallsBackToMemory) {

@@ -156,8 +156,12 @@ TEST(FontLibrary, ResolvesNamesToTheClosestInstalledFont) {
     EXPECT_TRUE(courier->style_flags & FT_STYLE_FLAG_BOLD);
     EXPECT_TRUE(courier->style_flags & FT_STYLE_FLAG_ITALIC);
     EXPECT_FALSE(fonts.resolve("").primary->style_flags & FT_STYLE_FLAG_BOLD);
-    EXPECT_EQ(render("iiii", 24, {}, TextAlign::Left, "CourierNewPS-BoldItalicMT").size.width,
-              render("MMMM", 24, {}, TextAlign::Left, "CourierNewPS-BoldItalicMT").size.width);
+    // Equal advances; only the slanted ink of the last glyph may reach a little further.
+    const auto width = [](const char* text, const char* font) {
+        return render(text, 24, {}, TextAlign::Left, font).size.width;
+    };
+    EXPECT_NEAR(width("iiii", "CourierNewPS-BoldItalicMT"), width("MMMM", "CourierNewPS-BoldItalicMT"), 3);
+    EXPECT_GT(width("MMMM", "Arial"), width("iiii", "Arial") + 20);
 }
 
 }  // namespace

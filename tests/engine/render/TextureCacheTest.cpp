@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace engine {
 namespace {
 
@@ -27,6 +29,7 @@ protected:
 };
 
 TEST_F(TextureCacheTest, LoadsThroughSearchPathsOnceAndSharesTheTexture) {
+    std::filesystem::create_directories(m_dir / "Image");
     ASSERT_TRUE(encodePng(test::solidImage(48, 20, 9, 9, 9), m_dir / "Image/ship.png"));
     FileUtils::getInstance().addSearchPath(m_dir / "Image", true);
 

@@ -1,0 +1,162 @@
+#include "engine/backends/sdl/SdlAudio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "engine/platform/FileUtils.h"
+
+namespace engine {
+
+SdlAudio::SdlAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "wingfire: no audio device (%s); running silent\n", SDL_GetError());
+        return;
+    }
+    // Decoders that are missing only make their files unplayable; WAV needs none.
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    m_mixerInitialised = true;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        std::fprintf(stderr, "wingfire: no audio device (%s); running silent\n", Mix_GetError());
+        Mix_Quit();
+        m_mixerInitialised = false;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_AllocateChannels(kChannels);
+    m_open = true;
+}
+
+SdlAudio::~SdlAudio() {
+    if (m_open) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
+    freeMusic();
+    for (auto& [path, cached] : m_chunks) Mix_FreeChunk(cached.chunk);
+    m_chunks.clear();
+    if (m_open) {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (m_mixerInitialised) Mix_Quit();
+}
+
+void SdlAudio::complainOnce(const std::string& what, const std::string& file) {
+    if (!m_complainedAbout.insert(file).second) return;
+    std::fprintf(stderr, "wingfire: cannot %s %s: %s\n", what.c_str(), file.c_str(), Mix_GetError());
+}
+
+void SdlAudio::freeMusic() {
+    if (!m_music) return;
+    if (m_open) Mix_HaltMusic();
+    Mix_FreeMusic(m_music);
+    m_music = nullptr;
+}
+
+void SdlAudio::playBackgroundMusic(const std::string& file, bool loop) {
+    m_musicState = MusicState::Playing;
+    m_musicFile = file;
+    m_musicLooping = loop;
+    freeMusic();
+    if (!m_open) return;
+    std::string path = FileUtils::getInstance().fullPathForFilename(file);
+    if (path.empty()) {
+        SDL_SetError("file not found");
+        complainOnce("play music", file);
+        return;
+    }
+    m_music = Mix_LoadMUS(path.c_str());
+    if (!m_music) {
+        complainOnce("play music", file);
+        return;
+    }
+    if (Mix_PlayMusic(m_music, loop ? -1 : 0) != 0) complainOnce("play music", file);
+}
+
+void SdlAudio::stopBackgroundMusic() {
+    m_musicState = MusicState::Stopped;
+    m_musicFile.clear();
+    m_musicLooping = false;
+    freeMusic();
+}
+
+void SdlAudio::pauseBackgroundMusic() {
+    if (m_musicState != MusicState::Playing) return;
+    m_musicState = MusicState::Paused;
+    if (m_open && m_music) Mix_PauseMusic();
+}
+
+void SdlAudio::resumeBackgroundMusic() {
+    if (m_musicState != MusicState::Paused) return;
+    m_musicState = MusicState::Playing;
+    if (m_open && m_music) Mix_ResumeMusic();
+}
+
+Mix_Chunk* SdlAudio::chunkFor(const std::string& fullPath) {
+    auto found = m_chunks.find(fullPath);
+    if (found != m_chunks.end()) {
+        m_chunkUse.splice(m_chunkUse.begin(), m_chunkUse, found->second.use);
+        return found->second.chunk;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+    if (!chunk) return nullptr;
+    if (m_chunks.size() >= kEffectCacheSize) {
+        const std::string& oldest = m_chunkUse.back();
+        Mix_Chunk* evicted = m_chunks.at(oldest).chunk;
+        // A chunk must not be freed while a channel still reads it.
+        for (int channel = 0; channel < kChannels; ++channel) {
+            if (Mix_GetChunk(channel) == evicted) Mix_HaltChannel(channel);
+        }
+        Mix_FreeChunk(evicted);
+        m_chunks.erase(oldest);
+        m_chunkUse.pop_back();
+    }
+    m_chunkUse.push_front(fullPath);
+    m_chunks.emplace(fullPath, CachedChunk{chunk, m_chunkUse.begin()});
+    return chunk;
+}
+
+unsigned SdlAudio::playEffect(const std::string& file, bool loop, float /*pitch*/, float pan, float gain) {
+    std::string path = FileUtils::getInstance().fullPathForFilename(file);
+    if (path.empty()) return 0;
+    if (!m_open) return m_nextEffectId++;
+
+    Mix_Chunk* chunk = chunkFor(path);
+    if (!chunk) {
+        complainOnce("play effect", file);
+        return 0;
+    }
+    // The channel is chosen first so that its volume and panning are in place before the first
+    // sample plays.
+    int channel = Mix_GroupAvailable(-1);
+    if (channel < 0) return 0;  // every channel is busy: the effect is dropped
+    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    float p = std::clamp(pan, -1.0f, 1.0f);
+    auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - p)));
+    auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p)));
+    // Full volume on both sides removes the panning a channel kept from its last effect.
+    Mix_SetPanning(channel, left, right);
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return 0;
+    return m_nextEffectId++;
+}
+
+void SdlAudio::pauseAllEffects() {
+    m_effectsPaused = true;
+    if (m_open) Mix_Pause(-1);
+}
+
+void SdlAudio::resumeAllEffects() {
+    m_effectsPaused = false;
+    if (m_open) Mix_Resume(-1);
+}
+
+void SdlAudio::stopAllEffects() {
+    m_effectsPaused = false;
+    if (m_open) Mix_HaltChannel(-1);
+}
+
+}  // namespace engine

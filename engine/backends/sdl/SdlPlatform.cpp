@@ -1,0 +1,338 @@
+#include "engine/backends/sdl/SdlPlatform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include <SDL.h>
+
+#include "engine/app/Application.h"
+#include "engine/app/Director.h"
+#include "engine/backends/sdl/SdlAudio.h"
+#include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/platform/Audio.h"
+
+namespace engine {
+
+namespace {
+
+// Room left for the window's title bar and frame when the window is fitted to the desktop;
+// SDL only knows the real borders once the window exists.
+constexpr int kWindowDecorationAllowance = 48;
+
+bool isHeadlessDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                      std::strcmp(driver, "evdev") == 0);
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(options)) {
+    if (m_options.frameSize.width < 1 || m_options.frameSize.height < 1) m_options.frameSize = {1080, 1920};
+}
+
+SdlPlatform::~SdlPlatform() {
+    Director& director = Director::getInstance();
+    if (m_renderer && director.getRenderer() == m_renderer.get()) director.setRenderer(nullptr);
+    if (m_audio && &Audio::getInstance() == m_audio) Audio::setInstance(nullptr);
+    m_audio = nullptr;
+    m_renderer.reset();
+    if (m_sdlRenderer) SDL_DestroyRenderer(m_sdlRenderer);
+    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_options.offscreen) SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    if (m_videoOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlPlatform::isRealTime() const { return m_options.realTime.value_or(!m_options.offscreen); }
+
+std::string SdlPlatform::getVideoDriver() const {
+    const char* driver = m_videoOpen ? SDL_GetCurrentVideoDriver() : nullptr;
+    return driver ? driver : "";
+}
+
+bool SdlPlatform::open() {
+    if (m_videoOpen) return true;
+    m_noDisplay = false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    bool askedHeadless = asked && isHeadlessDriver(asked);
+    if (m_options.offscreen && !(asked && std::strcmp(asked, "dummy") == 0)) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        m_error = SDL_GetError();
+        m_noDisplay = !m_options.offscreen;
+        if (m_options.offscreen) {
+            // Builds of SDL without the offscreen driver still have the dummy one.
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                m_error = SDL_GetError();
+                return false;
+            }
+        } else {
+            return false;
+        }
+    }
+    m_videoOpen = true;
+    // The override was for this start only; a later platform reads the environment again.
+    if (m_options.offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    // When no real display answers, SDL falls back to a driver that opens no visible window;
+    // a player asking for a window must hear that there is none rather than stare at nothing.
+    if (!m_options.offscreen && !askedHeadless && isHeadlessDriver(SDL_GetCurrentVideoDriver())) {
+        m_error = std::string("SDL found only its \"") + SDL_GetCurrentVideoDriver() + "\" video driver";
+        m_noDisplay = true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_videoOpen = false;
+        return false;
+    }
+    return true;
+}
+
+bool SdlPlatform::createSurface() {
+    if (m_window) return true;
+    if (!open()) return false;
+
+    m_appliedAttrs = View::getGLContextAttrs();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, m_appliedAttrs.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, m_appliedAttrs.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, m_appliedAttrs.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, m_appliedAttrs.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, m_appliedAttrs.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, m_appliedAttrs.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    const Size frame = m_options.frameSize;
+    int windowW = static_cast<int>(m_options.windowSize.width);
+    int windowH = static_cast<int>(m_options.windowSize.height);
+    if (windowW <= 0 || windowH <= 0) {
+        float scale = 1.0f;
+        SDL_Rect usable{};
+        if (!m_options.offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            float fitH = static_cast<float>(std::max(1, usable.h - kWindowDecorationAllowance)) / frame.height;
+            float fitW = static_cast<float>(usable.w) / frame.width;
+            scale = std::min({1.0f, fitH, fitW});
+        }
+        windowW = std::max(1, static_cast<int>(std::lround(frame.width * scale)));
+        windowH = std::max(1, static_cast<int>(std::lround(frame.height * scale)));
+    }
+
+    if (m_options.offscreen) {
+        // Without this SDL backs the hidden window with a GPU renderer of its own, loading the
+        // GL stack (and its leaks) for a window nobody sees; offscreen stays software throughout.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    }
+    Uint32 flags = m_options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
+    m_window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowW,
+                                windowH, flags);
+    if (!m_window) {
+        m_error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    if (!m_options.offscreen) {
+        m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!m_sdlRenderer) {
+        m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!m_sdlRenderer) {
+        m_error = std::string("cannot make a renderer: ") + SDL_GetError();
+        return false;
+    }
+    m_renderer = std::make_unique<SdlRenderer>(m_sdlRenderer, frame);
+    if (!m_renderer->isReady()) {
+        m_error = std::string("cannot make the frame texture: ") + SDL_GetError();
+        return false;
+    }
+    // Offscreen there is nothing to look at; frames are only read back.
+    m_renderer->setPresenting(!m_options.offscreen);
+    return true;
+}
+
+bool SdlPlatform::install() {
+    if (!createSurface()) return false;
+    Director& director = Director::getInstance();
+    if (!director.getOpenGLView()) director.setOpenGLView(View::create(m_options.title, m_options.frameSize));
+    director.getOpenGLView()->setFrameSize(m_options.frameSize);
+    director.setRenderer(m_renderer.get());
+    if (m_options.installAudio && !m_audio) {
+        auto audio = std::make_unique<SdlAudio>();
+        m_audio = audio.get();
+        Audio::setInstance(std::move(audio));
+    }
+    return true;
+}
+
+bool SdlPlatform::launch(Application& application) {
+    m_application = &application;
+    if (!open()) return false;
+    // The attributes must be known before the window exists: its GL context is made with them.
+    application.initGLContextAttrs();
+    if (!install()) return false;
+    if (!application.applicationDidFinishLaunching()) {
+        m_error = "the application did not finish launching";
+        return false;
+    }
+    return true;
+}
+
+Vec2 SdlPlatform::windowToFrame(Vec2 windowPoint) const {
+    if (!m_window || !m_renderer) return windowPoint;
+    int windowW = 0, windowH = 0;
+    SDL_GetWindowSize(m_window, &windowW, &windowH);
+    SDL_Rect dest = m_renderer->getPresentRect();
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(m_sdlRenderer, &outW, &outH);
+    if (windowW <= 0 || windowH <= 0 || dest.w <= 0 || dest.h <= 0) return windowPoint;
+    // Window coordinates to output pixels (they differ on high-density screens), then into the
+    // rectangle the frame is shown in.
+    float ox = windowPoint.x * static_cast<float>(outW) / static_cast<float>(windowW);
+    float oy = windowPoint.y * static_cast<float>(outH) / static_cast<float>(windowH);
+    const Size frame = m_options.frameSize;
+    return {(ox - static_cast<float>(dest.x)) * frame.width / static_cast<float>(dest.w),
+            (oy - static_cast<float>(dest.y)) * frame.height / static_cast<float>(dest.h)};
+}
+
+Vec2 SdlPlatform::windowToDesign(int x, int y) const {
+    // Pixel centres: a click on pixel column 0 is at 0.5.
+    Vec2 frame = windowToFrame({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+    View* view = Director::getInstance().getOpenGLView();
+    return view ? view->convertFramePointToDesign(frame) : frame;
+}
+
+void SdlPlatform::cancelTouch() {
+    if (!m_touchDown) return;
+    m_touchDown = false;
+    Director::getInstance().getEventDispatcher().dispatchTouchCancelled(0, m_lastTouch);
+}
+
+void SdlPlatform::enterBackground() {
+    if (m_inBackground) return;
+    m_inBackground = true;
+    cancelTouch();
+    if (m_application) m_application->applicationDidEnterBackground();
+}
+
+void SdlPlatform::enterForeground() {
+    if (!m_inBackground) return;
+    m_inBackground = false;
+    if (m_application) m_application->applicationWillEnterForeground();
+}
+
+void SdlPlatform::requestQuit() { m_quitRequested = true; }
+
+void SdlPlatform::handleEvent(const SDL_Event& event) {
+    EventDispatcher& dispatcher = Director::getInstance().getEventDispatcher();
+    switch (event.type) {
+        case SDL_QUIT:
+            requestQuit();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            enterBackground();
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+            enterForeground();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    enterForeground();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // The release may never arrive; a finger that cannot be lifted would hold a
+                    // button or the plane for ever.
+                    cancelTouch();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button != SDL_BUTTON_LEFT || m_inBackground) break;
+            if (m_touchDown) dispatcher.dispatchTouchEnded(0, m_lastTouch);
+            m_touchDown = true;
+            m_lastTouch = windowToDesign(event.button.x, event.button.y);
+            dispatcher.dispatchTouchBegan(0, m_lastTouch);
+            break;
+        case SDL_MOUSEMOTION:
+            if (!m_touchDown || !(event.motion.state & SDL_BUTTON_LMASK)) break;
+            m_lastTouch = windowToDesign(event.motion.x, event.motion.y);
+            dispatcher.dispatchTouchMoved(0, m_lastTouch);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT || !m_touchDown) break;
+            m_touchDown = false;
+            m_lastTouch = windowToDesign(event.button.x, event.button.y);
+            dispatcher.dispatchTouchEnded(0, m_lastTouch);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlPlatform::pumpEvents() {
+    if (!m_videoOpen) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+void SdlPlatform::finishQuit() {
+    if (!m_quitRequested || m_quitHandled) return;
+    m_quitHandled = true;
+    cancelTouch();
+    if (m_shutdownHook) m_shutdownHook();
+}
+
+void SdlPlatform::runFrame() {
+    pumpEvents();
+    Director& director = Director::getInstance();
+    if (!m_quitRequested) director.mainLoop(static_cast<float>(director.getAnimationInterval()));
+    finishQuit();
+}
+
+void SdlPlatform::step(int frames) {
+    for (int i = 0; i < frames && !m_quitRequested; ++i) runFrame();
+    finishQuit();
+}
+
+int SdlPlatform::run(int maxFrames, const std::function<bool(int frame)>& afterFrame) {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    auto now = [frequency] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
+    double deadline = now();
+    int frames = 0;
+    while (!m_quitRequested && (maxFrames <= 0 || frames < maxFrames)) {
+        runFrame();
+        if (m_quitRequested) break;
+        ++frames;
+        if (afterFrame && !afterFrame(frames)) break;
+        if (!isRealTime()) continue;
+        // A fixed step in real time: each frame stands for one interval; after a stall the
+        // clock is not made up for in a burst of frames, it simply starts again from now.
+        double interval = std::max(0.001, Director::getInstance().getAnimationInterval());
+        deadline += interval;
+        double wait = deadline - now();
+        if (wait > 0) {
+            SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        } else if (wait < -4 * interval) {
+            deadline = now();
+        }
+    }
+    finishQuit();
+    return frames;
+}
+
+std::optional<Image> SdlPlatform::readFrame() const {
+    if (!m_renderer) return std::nullopt;
+    return m_renderer->readFrame();
+}
+
+bool SdlPlatform::saveScreenshot(const std::string& path) const {
+    return m_renderer && m_renderer->saveScreenshot(path);
+}
+
+}  // namespace engine

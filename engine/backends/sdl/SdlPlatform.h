@@ -1,0 +1,142 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/app/View.h"
+#include "engine/core/Types.h"
+#include "engine/render/Image.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace engine {
+
+class Application;
+class SdlAudio;
+class SdlRenderer;
+
+/// How an SdlPlatform opens its surface.
+struct SdlPlatformOptions {
+    /// The frame in pixels: what the game is laid out for, whatever the window's size.
+    Size frameSize{1080, 1920};
+    /// The window's size in screen pixels; zero fits the frame into the desktop's usable area,
+    /// scaled down (never up) with its aspect kept.
+    Size windowSize{};
+    /// Renders with SDL's offscreen (or, when asked for, dummy) video driver and its software
+    /// renderer: frames can be read and saved with no display at all.
+    bool offscreen = false;
+    /// Keeps frames to the director's interval in real time; off, frames run back to back.
+    /// Unset: on for a window, off offscreen, where nobody watches.
+    std::optional<bool> realTime{};
+    /// Installs SdlAudio as the process's Audio while the platform lives.
+    bool installAudio = true;
+    /// The window's title.
+    std::string title = "Wingfire";
+};
+
+/// Runs the engine in an SDL2 window (or offscreen): the application's GL context attributes
+/// are set before the window is made, the frame's pixels are the view's frame size, frames run
+/// at the director's interval with a fixed step, the left mouse button acts as finger 0 (press,
+/// drag and release as touch began, moved and ended, in design units through the view), window
+/// minimise and restore are the application's background and foreground calls, and closing the
+/// window asks the loop to end. Main thread only; one platform at a time.
+class SdlPlatform {
+public:
+    explicit SdlPlatform(SdlPlatformOptions options = {});
+    /// Uninstalls the renderer and audio it installed and closes the window.
+    ~SdlPlatform();
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    /// Starts SDL's video. False when it cannot, with the reason in getError(); hasNoDisplay()
+    /// then tells whether the reason is that there is no display to open a window on.
+    bool open();
+    /// Opens SDL if needed, asks the application for its context attributes, makes the window
+    /// and renderer, installs view, renderer and audio, and launches the application. False
+    /// when any step fails (see getError()) or the application's launch returned false.
+    bool launch(Application& application);
+    /// Opens SDL if needed, makes the window and renderer and installs them without an
+    /// application (tests and benchmarks). False when that fails.
+    bool install();
+
+    /// Handles pending window and mouse events, then runs one frame of the director's interval
+    /// (nothing is drawn while the application is in the background).
+    void step(int frames = 1);
+    /// Runs frames until a quit is asked for or `maxFrames` frames have run (0: no limit),
+    /// keeping real time when the options say so. `afterFrame` is called with the number of the
+    /// frame just drawn (from 1); returning false from it ends the loop. Returns the number of
+    /// frames run.
+    int run(int maxFrames, const std::function<bool(int frame)>& afterFrame = {});
+
+    /// Asks the loop to end after the current frame.
+    void requestQuit();
+    /// Whether a quit was asked for (the window was closed, SIGINT, or requestQuit()).
+    [[nodiscard]] bool isQuitRequested() const { return m_quitRequested; }
+    /// Called once, at the end of the frame in which a quit was asked for, before run() returns:
+    /// the shell flushes what must survive here.
+    void setShutdownHook(std::function<void()> hook) { m_shutdownHook = std::move(hook); }
+
+    /// The last drawn frame's pixels; nothing before the first frame or without a renderer.
+    [[nodiscard]] std::optional<Image> readFrame() const;
+    /// Writes the last drawn frame as a PNG file; false when that fails.
+    bool saveScreenshot(const std::string& path) const;
+
+    /// A point in window coordinates (origin top left) as a point of the frame in pixels
+    /// (origin top left), undoing the window's scaling and any bars.
+    [[nodiscard]] Vec2 windowToFrame(Vec2 windowPoint) const;
+
+    /// Whether the application is in the background (the window is minimised).
+    [[nodiscard]] bool isInBackground() const { return m_inBackground; }
+    /// Why open(), install() or launch() failed.
+    [[nodiscard]] const std::string& getError() const { return m_error; }
+    /// Whether open() failed for want of a display.
+    [[nodiscard]] bool hasNoDisplay() const { return m_noDisplay; }
+    /// The context attributes that were set before the window was made.
+    [[nodiscard]] const GLContextAttrs& getAppliedGLContextAttrs() const { return m_appliedAttrs; }
+    /// The SDL video driver in use ("x11", "wayland", "offscreen", ...), or "" before open().
+    [[nodiscard]] std::string getVideoDriver() const;
+    /// The frame size in pixels.
+    [[nodiscard]] Size getFrameSize() const { return m_options.frameSize; }
+    /// The renderer, owned by the platform; null before install().
+    [[nodiscard]] SdlRenderer* getRenderer() const { return m_renderer.get(); }
+    /// The window, owned by the platform; null before install().
+    [[nodiscard]] SDL_Window* getWindow() const { return m_window; }
+    /// The SDL renderer, owned by the platform; null before install().
+    [[nodiscard]] SDL_Renderer* getSdlRenderer() const { return m_sdlRenderer; }
+    /// Whether frames keep real time.
+    [[nodiscard]] bool isRealTime() const;
+
+private:
+    bool createSurface();
+    void pumpEvents();
+    void handleEvent(const SDL_Event& event);
+    void enterBackground();
+    void enterForeground();
+    void cancelTouch();
+    [[nodiscard]] Vec2 windowToDesign(int x, int y) const;
+    void runFrame();
+    void finishQuit();
+
+    SdlPlatformOptions m_options;
+    bool m_videoOpen = false;
+    bool m_noDisplay = false;
+    std::string m_error;
+    GLContextAttrs m_appliedAttrs;
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_sdlRenderer = nullptr;
+    std::unique_ptr<SdlRenderer> m_renderer;
+    SdlAudio* m_audio = nullptr;  // owned by Audio once installed
+    Application* m_application = nullptr;
+    bool m_inBackground = false;
+    bool m_touchDown = false;
+    Vec2 m_lastTouch;
+    bool m_quitRequested = false;
+    bool m_quitHandled = false;
+    std::function<void()> m_shutdownHook;
+};
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/core/RefPtr.h"
+#include "engine/core/Types.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class Texture;
+class View;
+
+/// Draws the scene graph's quads through an SDL_Renderer. Every frame is drawn into a texture
+/// of the frame's size in pixels, so that what the game sees (the frame, the design resolution
+/// fitted to it) does not depend on how large the window happens to be; ending the frame copies
+/// that texture into the window, fitted with its aspect kept, and presents it.
+///
+/// Consecutive quads of one texture are collected and go out as one SDL_RenderGeometry call,
+/// so a batch node, or consecutive sprites of one atlas, cost one draw call. Textures are
+/// uploaded on first use from the Texture's pixels (straight alpha, blended) and hang on the
+/// Texture as its backend handle; they are released with the Texture or with this renderer,
+/// whichever goes first.
+class SdlRenderer final : public Renderer {
+public:
+    /// A renderer that draws through `renderer` (not owned; it must outlive this object) into a
+    /// frame of `framePixels`. Use isReady() to learn whether the frame texture could be made.
+    SdlRenderer(SDL_Renderer* renderer, Size framePixels);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    /// Whether the frame texture exists; drawing does nothing without it.
+    [[nodiscard]] bool isReady() const { return m_frame != nullptr; }
+    /// The view whose viewport and scale map design units to frame pixels; retained. Null uses
+    /// the director's view, and without one design units are frame pixels.
+    void setView(View* view);
+    /// The colour that the frame is cleared to before drawing, and that bars are filled with.
+    void setClearColor(Color3B color) { m_clearColor = color; }
+    /// Whether endFrame() copies the frame into the window and presents it. Off, frames are
+    /// only drawn into the frame texture (a benchmark, or a test reading pixels).
+    void setPresenting(bool presenting) { m_presenting = presenting; }
+
+    void beginFrame(Size designSize) override;
+    void submitQuads(Texture* texture, const Quad* quads, std::size_t count) override;
+    void endFrame() override;
+    [[nodiscard]] int getDrawCalls() const override { return m_drawCalls; }
+    [[nodiscard]] std::size_t getQuadCount() const override { return m_quads; }
+
+    /// The pixels of the last drawn frame (frame size, rows from the top, opaque); nothing when
+    /// they cannot be read. The caller owns the result.
+    [[nodiscard]] std::optional<Image> readFrame() const;
+    /// Writes the last drawn frame as a PNG file; false when it cannot be read or written.
+    bool saveScreenshot(const std::string& path) const;
+
+    /// The frame size in pixels.
+    [[nodiscard]] Size getFrameSize() const { return m_frameSize; }
+    /// Where the frame lands in the renderer's output, in output pixels: fitted with its aspect
+    /// kept and centred.
+    [[nodiscard]] SDL_Rect getPresentRect() const;
+    /// The SDL render driver's name ("software", "opengl", ...).
+    [[nodiscard]] std::string getRendererName() const;
+    /// The SDL texture that carries `texture`'s pixels in this renderer, uploaded on first use;
+    /// null when it cannot be made. Owned by the Texture (see the class comment).
+    SDL_Texture* textureFor(Texture* texture);
+
+private:
+    struct Handle;
+    static void destroyHandle(void* handle);
+    void flush();
+    void mapVertex(const Vertex& in, SDL_Vertex& out) const;
+
+    SDL_Renderer* m_renderer;
+    Size m_frameSize;
+    SDL_Texture* m_frame = nullptr;
+    RefPtr<View> m_view;
+    Color3B m_clearColor = Color3B::BLACK;
+    bool m_presenting = true;
+    bool m_inFrame = false;
+
+    // The mapping of the frame being drawn: pixel = origin + design * scale, y flipped.
+    float m_originX = 0, m_originY = 0, m_scaleX = 1, m_scaleY = 1;
+
+    // The batch being collected: quads of one texture since the last texture change.
+    Texture* m_batchTexture = nullptr;
+    bool m_batchOpen = false;
+    std::vector<SDL_Vertex> m_vertices;
+    std::vector<int> m_indices;
+
+    int m_currentCalls = 0, m_drawCalls = 0;
+    std::size_t m_currentQuads = 0, m_quads = 0;
+    std::unordered_set<Handle*> m_handles;
+    bool m_reportedUploadFailure = false;
+};
+
+}  // namespace engine

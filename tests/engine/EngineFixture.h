@@ -1,0 +1,44 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/app/Director.h"
+#include "engine/app/View.h"
+#include "engine/backends/headless/HeadlessPlatform.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Scene.h"
+
+namespace engine::test {
+
+/// A headless engine with a 640x960 frame and design resolution, 1/60 s frames, and a running
+/// scene. Every test starts from a reset director and leaves one behind with the pool drained,
+/// so timers, actions, listeners and scenes never leak from one test into the next.
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::getInstance().reset();
+        m_platform.install();
+        // The view outlives tests; set the design explicitly so no earlier test's choice stays.
+        Director::getInstance().getOpenGLView()->setDesignResolutionSize(640, 960,
+                                                                         ResolutionPolicy::ShowAll);
+        m_scene = Scene::create();
+        Director::getInstance().runWithScene(m_scene);
+    }
+
+    void TearDown() override {
+        Director::getInstance().reset();
+        AutoreleasePool::getInstance().drain();
+    }
+
+    /// Runs `frames` frames of 1/60 s (touches queued on the platform go first).
+    void step(int frames = 1) { m_platform.step(frames); }
+    /// The scene on the stage when the test started; the director owns it.
+    [[nodiscard]] Scene* scene() const { return m_scene; }
+    [[nodiscard]] HeadlessPlatform& platform() { return m_platform; }
+    [[nodiscard]] static Director& director() { return Director::getInstance(); }
+
+    HeadlessPlatform m_platform{Size(640, 960)};
+    Scene* m_scene = nullptr;
+};
+
+}  // namespace engine::test

@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/EngineFixture.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+namespace {
+
+// A named node that writes its stage hooks and draws into a shared log.
+class Probe : public Node {
+public:
+    static Probe* create(std::string name, std::vector<std::string>* log) {
+        Probe* probe = createAutoreleased<Probe>();
+        probe->setName(std::move(name));
+        probe->m_log = log;
+        return probe;
+    }
+    void onEnter() override {
+        note("enter");
+        Node::onEnter();
+    }
+    void onEnterTransitionDidFinish() override {
+        note("entered");
+        Node::onEnterTransitionDidFinish();
+    }
+    void onExitTransitionDidStart() override {
+        note("leaving");
+        Node::onExitTransitionDidStart();
+    }
+    void onExit() override {
+        note("exit");
+        Node::onExit();
+        if (onExitHook) onExitHook();
+    }
+    void draw(Renderer&, const AffineTransform&, std::uint8_t opacity, const Color3B&) override {
+        note("draw");
+        drawnOpacity = opacity;
+    }
+
+    std::function<void()> onExitHook;
+    std::uint8_t drawnOpacity = 0;
+
+private:
+    void note(const char* what) {
+        if (m_log) m_log->push_back(std::string(what) + " " + getName());
+    }
+    std::vector<std::string>* m_log = nullptr;
+};
+
+std::vector<std::string> namesInDrawingOrder(const Node* parent) {
+    parent->sortAllChildren();
+    std::vector<std::string> names;
+    for (const Node* child : parent->getChildren()) names.push_back(child->getName());
+    return names;
+}
+
+class NodeTest : public test::EngineFixture {
+protected:
+    Node* named(const std::string& name) {
+        Node* node = Node::create();
+        node->setName(name);
+        return node;
+    }
+    std::vector<std::string> m_log;
+};
+
+TEST_F(NodeTest, ChildrenAreInZOrderThenOrderOfAdding) {
+    Node* parent = Node::create();
+    parent->addChild(named("a"), 1);
+    parent->addChild(named("b"), 0);
+    parent->addChild(named("c"), 1);
+    parent->addChild(named("d"), -1);
+    parent->addChild(named("e"), 0);
+    EXPECT_EQ(namesInDrawingOrder(parent), (std::vector<std::string>{"d", "b", "e", "a", "c"}));
+
+    // A reorder counts as a new arrival among equals.
+    Node* b = parent->getChildren()[1];
+    parent->reorderChild(b, 1);
+    EXPECT_EQ(namesInDrawingOrder(parent), (std::vector<std::string>{"d", "e", "a", "c", "b"}));
+    b->setLocalZOrder(-5);
+    EXPECT_EQ(namesInDrawingOrder(parent), (std::vector<std::string>{"b", "d", "e", "a", "c"}));
+}
+
+TEST_F(NodeTest, LookupByTagFollowsDrawingOrder) {
+    Node* parent = Node::create();
+    Node* high = named("high");
+    Node* low = named("low");
+    parent->addChild(high, 5, 7);
+    parent->addChild(low, 2, 7);
+    parent->addChild(named("other"), 0, 8);
+    EXPECT_EQ(parent->getChildByTag(7), low) << "lower z wins over the order of adding";
+
+    parent->reorderChild(low, 9);
+    EXPECT_EQ(parent->getChildByTag(7), high);
+
+    Node* third = named("third");
+    parent->addChild(third, 5, 7);
+    EXPECT_EQ(parent->getChildByTag(7), high) << "same z: the one added first";
+
+    high->setTag(3);
+    EXPECT_EQ(parent->getChildByTag(7), third);
+    EXPECT_EQ(parent->getChildByTag(3), high);
+    EXPECT_EQ(parent->getChildByTag(99), nullptr);
+    EXPECT_EQ(parent->getChildByTag(kInvalidTag), nullptr);
+
+    parent->removeChildByTag(7);
+    EXPECT_EQ(parent->getChildByTag(7), low);
+    EXPECT_EQ(parent->getChildrenCount(), 3u);
+    parent->removeChildByTag(7);
+    EXPECT_EQ(parent->getChildByTag(7), nullptr);
+}
+
+TEST_F(NodeTest, AddingKeepsTheTreeConsistent) {
+    Node* parent = Node::create();
+    Node* other = Node::create();
+    Node* child = named("child");
+    child->setLocalZOrder(4);
+    child->setTag(11);
+    parent->addChild(child);
+    EXPECT_EQ(child->getParent(), parent);
+    EXPECT_EQ(child->getLocalZOrder(), 4) << "addChild(child) keeps the child's own z and tag";
+    EXPECT_EQ(parent->getChildByTag(11), child);
+
+    other->addChild(child);  // already has a parent: ignored
+    EXPECT_EQ(child->getParent(), parent);
+    EXPECT_EQ(other->getChildrenCount(), 0u);
+    parent->addChild(parent);
+    parent->addChild(nullptr);
+    EXPECT_EQ(parent->getChildrenCount(), 1u);
+
+    parent->removeChild(other);  // not a child: ignored
+    child->removeFromParent();
+    EXPECT_EQ(child->getParent(), nullptr);
+    EXPECT_EQ(parent->getChildByTag(11), nullptr);
+}
+
+TEST_F(NodeTest, StageHooksRunParentFirstAndInPairs) {
+    Probe* parent = Probe::create("p", &m_log);
+    parent->addChild(Probe::create("c0", &m_log), 0);
+    parent->addChild(Probe::create("c1", &m_log), 1);
+    EXPECT_TRUE(m_log.empty()) << "nothing enters before the parent is on the stage";
+
+    scene()->addChild(parent);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"enter p", "enter c0", "enter c1", "entered p",
+                                               "entered c0", "entered c1"}));
+    EXPECT_TRUE(parent->isRunning());
+    EXPECT_TRUE(parent->getChildren()[0]->isRunning());
+    EXPECT_EQ(parent->getChildren()[0]->getScene(), scene());
+
+    m_log.clear();
+    parent->retain();
+    parent->removeFromParent();
+    EXPECT_EQ(m_log, (std::vector<std::string>{"leaving p", "leaving c0", "leaving c1", "exit p",
+                                               "exit c0", "exit c1"}));
+    EXPECT_FALSE(parent->isRunning());
+    EXPECT_FALSE(parent->getChildren()[0]->isRunning());
+    EXPECT_EQ(parent->getChildren()[0]->getScene(), nullptr);
+    parent->release();
+}
+
+TEST_F(NodeTest, LeaveHookThatRemovesASiblingDetachesTheRightChild) {
+    Node* parent = Node::create();
+    scene()->addChild(parent);
+    Node* shadow = named("shadow");
+    Probe* plane = Probe::create("plane", &m_log);
+    Node* after = named("after");
+    parent->addChild(shadow);
+    parent->addChild(plane);
+    parent->addChild(after);
+    plane->onExitHook = [shadow] { shadow->removeFromParent(); };
+
+    parent->removeChild(plane);
+    EXPECT_EQ(namesInDrawingOrder(parent), (std::vector<std::string>{"after"}));
+    EXPECT_EQ(plane->getParent(), nullptr);
+    EXPECT_EQ(shadow->getParent(), nullptr);
+    EXPECT_EQ(after->getParent(), parent);
+    step(1);
+}
+
+TEST_F(NodeTest, RemovingWithCleanupStopsTheWholeSubtree) {
+    Node* parent = named("p");
+    Node* child = named("c");
+    Node* grandchild = named("g");
+    parent->addChild(child);
+    child->addChild(grandchild);
+    scene()->addChild(parent);
+    int calls = 0;
+    for (Node* node : {parent, child, grandchild}) {
+        node->runAction(MoveBy::create(1.0f, {60, 0}));
+        node->scheduleCallback([&calls](float) { ++calls; }, "t", 0.0f);
+    }
+    step(10);
+    EXPECT_EQ(calls, 30);
+
+    parent->retain();
+    parent->removeFromParent();
+    for (Node* node : {parent, child, grandchild}) {
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u) << node->getName();
+        EXPECT_FALSE(node->isCallbackScheduled("t")) << node->getName();
+    }
+    scene()->addChild(parent);
+    step(10);
+    EXPECT_EQ(calls, 30);
+    EXPECT_FLOAT_EQ(grandchild->getPositionX(), 10);
+    parent->release();
+}
+
+TEST_F(NodeTest, RemovingWithoutCleanupPausesUntilReadded) {
+    Node* parent = named("p");
+    Node* child = named("c");
+    parent->addChild(child);
+    scene()->addChild(parent);
+    int calls = 0;
+    child->runAction(MoveBy::create(1.0f, {60, 0}));
+    child->scheduleCallback([&calls](float) { ++calls; }, "t", 0.0f);
+    step(10);
+
+    parent->retain();
+    parent->removeFromParentAndCleanup(false);
+    step(20);
+    EXPECT_EQ(calls, 10);
+    EXPECT_FLOAT_EQ(child->getPositionX(), 10);
+    EXPECT_EQ(child->getNumberOfRunningActions(), 1u);
+
+    Node* elsewhere = Node::create();
+    scene()->addChild(elsewhere);
+    elsewhere->addChild(parent);
+    step(20);
+    EXPECT_EQ(calls, 30);
+    EXPECT_FLOAT_EQ(child->getPositionX(), 30);
+    parent->release();
+}
+
+TEST_F(NodeTest, RemoveAllChildrenEmptiesAndReleases) {
+    Node* parent = Node::create();
+    scene()->addChild(parent);
+    for (int i = 0; i < 3; ++i) parent->addChild(Probe::create("c" + std::to_string(i), &m_log), 0, i);
+    step(1);
+    m_log.clear();
+    Node* kept = parent->getChildByTag(1);
+    kept->retain();
+    parent->removeAllChildren();
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+    EXPECT_EQ(kept->getParent(), nullptr);
+    EXPECT_EQ(kept->getReferenceCount(), 1u);
+    EXPECT_EQ(std::count_if(m_log.begin(), m_log.end(),
+                            [](const std::string& line) { return line.rfind("exit", 0) == 0; }),
+              3);
+    kept->release();
+}
+
+TEST_F(NodeTest, BoundingBoxIsTheContentInTheParentsSpace) {
+    struct Case {
+        const char* name;
+        Vec2 anchor;
+        float scaleX, scaleY, rotation;
+        bool ignoreAnchor;
+        Rect box;
+    };
+    // Content 100 x 50 at (200, 300).
+    const Case cases[] = {
+        {"anchor bottom left", {0, 0}, 1, 1, 0, false, {200, 300, 100, 50}},
+        {"anchor centre", {0.5f, 0.5f}, 1, 1, 0, false, {150, 275, 100, 50}},
+        {"anchor top right", {1, 1}, 1, 1, 0, false, {100, 250, 100, 50}},
+        {"scaled about the anchor", {0.5f, 0.5f}, 2, 2, 0, false, {100, 250, 200, 100}},
+        {"scaled one axis", {0, 0}, 1, 3, 0, false, {200, 300, 100, 150}},
+        {"mirrored", {0, 0}, -1, 1, 0, false, {100, 300, 100, 50}},
+        {"quarter turn about the centre", {0.5f, 0.5f}, 1, 1, 90, false, {175, 250, 50, 100}},
+        {"quarter turn clockwise about a corner", {0, 0}, 1, 1, 90, false, {200, 200, 50, 100}},
+        {"half turn about a corner", {0, 0}, 1, 1, 180, false, {100, 250, 100, 50}},
+        {"anchor ignored for the position", {0.5f, 0.5f}, 1, 1, 0, true, {200, 300, 100, 50}},
+        {"anchor ignored, scaled about it", {0.5f, 0.5f}, 2, 2, 0, true, {150, 275, 200, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* node = Node::create();
+        node->setContentSize({100, 50});
+        node->setPosition(200, 300);
+        node->setAnchorPoint(c.anchor);
+        node->setScaleX(c.scaleX);
+        node->setScaleY(c.scaleY);
+        node->setRotation(c.rotation);
+        node->setIgnoreAnchorPointForPosition(c.ignoreAnchor);
+        Rect box = node->getBoundingBox();
+        EXPECT_NEAR(box.getMinX(), c.box.getMinX(), 1e-3);
+        EXPECT_NEAR(box.getMinY(), c.box.getMinY(), 1e-3);
+        EXPECT_NEAR(box.size.width, c.box.size.width, 1e-3);
+        EXPECT_NEAR(box.size.height, c.box.size.height, 1e-3);
+    }
+}
+
+TEST_F(NodeTest, TransformsChainThroughTheParents) {
+    Node* outer = Node::create();
+    outer->setPosition(100, 100);
+    outer->setScale(2);
+    Node* inner = Node::create();
+    inner->setPosition(10, 10);
+    inner->setRotation(90);  // clockwise: +x of the inner node points down in the outer one
+    outer->addChild(inner);
+    scene()->addChild(outer);
+
+    Vec2 world = inner->convertToWorldSpace({5, 0});
+    EXPECT_NEAR(world.x, 120, 1e-3);
+    EXPECT_NEAR(world.y, 110, 1e-3);
+    Vec2 back = inner->convertToNodeSpace(world);
+    EXPECT_NEAR(back.x, 5, 1e-3);
+    EXPECT_NEAR(back.y, 0, 1e-3);
+
+    inner->setContentSize({10, 20});
+    Rect box = inner->getWorldBoundingBox();
+    EXPECT_NEAR(box.getMinX(), 120, 1e-3);
+    EXPECT_NEAR(box.getMinY(), 100, 1e-3);
+    EXPECT_NEAR(box.size.width, 40, 1e-3);
+    EXPECT_NEAR(box.size.height, 20, 1e-3);
+}
+
+TEST_F(NodeTest, VisitDrawsBehindChildrenFirstAndSkipsHiddenSubtrees) {
+    Probe* parent = Probe::create("p", &m_log);
+    Probe* behind = Probe::create("behind", &m_log);
+    behind->addChild(Probe::create("behind-child", &m_log));
+    parent->addChild(Probe::create("front", &m_log), 1);
+    parent->addChild(behind, -1);
+    parent->addChild(Probe::create("level", &m_log), 0);
+    Probe* hidden = Probe::create("hidden", &m_log);
+    hidden->setVisible(false);
+    hidden->addChild(Probe::create("under-hidden", &m_log));
+    parent->addChild(hidden, 2);
+    parent->setOpacity(128);
+    behind->setOpacity(128);
+    scene()->addChild(parent);
+    m_log.clear();
+
+    step(1);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"draw behind", "draw behind-child", "draw p",
+                                               "draw level", "draw front"}));
+    EXPECT_EQ(parent->drawnOpacity, 128);
+    EXPECT_EQ(behind->drawnOpacity, 64) << "opacity multiplies down the tree";
+}
+
+TEST_F(NodeTest, LayersAndScenesFillTheWindowFromTheirCorner) {
+    director().getOpenGLView()->setDesignResolutionSize(640, 1138, ResolutionPolicy::ShowAll);
+    Layer* layer = Layer::create();
+    EXPECT_EQ(layer->getContentSize(), Size(640, 1138));
+    layer->setPosition(10, 20);
+    Rect box = layer->getBoundingBox();
+    EXPECT_FLOAT_EQ(box.getMinX(), 10);
+    EXPECT_FLOAT_EQ(box.getMinY(), 20);
+    EXPECT_EQ(Scene::create()->getContentSize(), Size(640, 1138));
+}
+
+}  // namespace
+}  // namespace engine
