@@ -1,23 +1,10 @@
 #include "engine/core/Ref.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace engine {
 
 Ref::~Ref() = default;
-
-void Ref::retain() {
-    assert(m_referenceCount > 0 && "retain of a released object");
-    ++m_referenceCount;
-}
-
-void Ref::release() {
-    assert(m_referenceCount > 0 && "release of a released object");
-    if (--m_referenceCount == 0) {
-        delete this;
-    }
-}
 
 Ref* Ref::autorelease() {
     AutoreleasePool::getInstance().addObject(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -15,9 +16,15 @@ public:
     virtual ~Ref();
 
     /// Takes one more reference.
-    void retain();
+    void retain() {
+        assert(m_referenceCount > 0 && "retain of a released object");
+        ++m_referenceCount;
+    }
     /// Drops one reference; the object deletes itself when none is left.
-    void release();
+    void release() {
+        assert(m_referenceCount > 0 && "release of a released object");
+        if (--m_referenceCount == 0) delete this;
+    }
     /// Gives the caller's reference to the autorelease pool; returns this for chaining.
     Ref* autorelease();
     /// Number of references held right now.

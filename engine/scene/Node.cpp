@@ -42,23 +42,49 @@ Node::~Node() {
 
 bool Node::init() { return true; }
 
-void Node::setPosition(Vec2 position) { m_position = position; }
+void Node::setPosition(Vec2 position) {
+    m_position = position;
+    m_transformDirty = true;
+}
 
-void Node::setAnchorPoint(Vec2 anchor) { m_anchorPoint = anchor; }
+void Node::setAnchorPoint(Vec2 anchor) {
+    m_anchorPoint = anchor;
+    m_transformDirty = true;
+}
 
 Vec2 Node::getAnchorPointInPoints() const {
     return {m_anchorPoint.x * m_contentSize.width, m_anchorPoint.y * m_contentSize.height};
 }
 
-void Node::setContentSize(const Size& size) { m_contentSize = size; }
+void Node::setContentSize(const Size& size) {
+    m_contentSize = size;
+    m_transformDirty = true;
+}
 
-void Node::setIgnoreAnchorPointForPosition(bool ignore) { m_ignoreAnchor = ignore; }
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    m_ignoreAnchor = ignore;
+    m_transformDirty = true;
+}
 
-void Node::setScaleX(float scale) { m_scaleX = scale; }
-void Node::setScaleY(float scale) { m_scaleY = scale; }
-void Node::setRotation(float degreesClockwise) { m_rotation = degreesClockwise; }
+void Node::setScaleX(float scale) {
+    m_scaleX = scale;
+    m_transformDirty = true;
+}
 
-AffineTransform Node::getNodeToParentTransform() const {
+void Node::setScaleY(float scale) {
+    m_scaleY = scale;
+    m_transformDirty = true;
+}
+
+void Node::setRotation(float degreesClockwise) {
+    m_rotation = degreesClockwise;
+    m_transformDirty = true;
+}
+
+const AffineTransform& Node::getNodeToParentTransform() const {
+    // Kept until a setter changes the geometry: most nodes stand still in most frames, and the
+    // visit of every frame asks for every node's transform.
+    if (!m_transformDirty) return m_transform;
     Vec2 anchor = getAnchorPointInPoints();
     float x = m_position.x;
     float y = m_position.y;
@@ -74,7 +100,7 @@ AffineTransform Node::getNodeToParentTransform() const {
         cosR = std::cos(radians);
         sinR = std::sin(radians);
     }
-    AffineTransform t;
+    AffineTransform& t = m_transform;
     t.a = cosR * m_scaleX;
     t.b = sinR * m_scaleX;
     t.c = -sinR * m_scaleY;
@@ -82,6 +108,7 @@ AffineTransform Node::getNodeToParentTransform() const {
     // Pivot on the anchor: the anchor point of the content lands on (x, y).
     t.tx = x - (t.a * anchor.x + t.c * anchor.y);
     t.ty = y - (t.b * anchor.x + t.d * anchor.y);
+    m_transformDirty = false;
     return t;
 }
 

@@ -77,8 +77,9 @@ public:
     void setCascadeColorEnabled(bool enabled) { m_cascadeColor = enabled; }
     [[nodiscard]] bool isCascadeColorEnabled() const { return m_cascadeColor; }
 
-    /// The transform from this node's space to its parent's.
-    [[nodiscard]] AffineTransform getNodeToParentTransform() const;
+    /// The transform from this node's space to its parent's, owned by the node (valid until
+    /// its geometry changes).
+    [[nodiscard]] const AffineTransform& getNodeToParentTransform() const;
     /// The transform from this node's space to the world (the scene's space).
     [[nodiscard]] AffineTransform getNodeToWorldTransform() const;
     [[nodiscard]] AffineTransform getWorldToNodeTransform() const;
@@ -219,11 +220,14 @@ private:
     void unindexTag(Node* child);
 
     Vec2 m_position;
+    // Next to the position, so that a move touches one cache line of the node.
+    mutable bool m_transformDirty = true;
     Vec2 m_anchorPoint;
     Size m_contentSize;
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;
     float m_rotation = 0.0f;
+    mutable AffineTransform m_transform;
     bool m_visible = true;
     bool m_ignoreAnchor = false;
     bool m_running = false;

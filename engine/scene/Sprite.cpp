@@ -58,6 +58,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     m_frame = frame;
+    m_localQuadDirty = true;
     m_pictureName.clear();
     setContentSize(frame ? frame->getOriginalSize() : Size());
 }
@@ -69,8 +70,8 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
 
 Texture* Sprite::getTexture() const { return m_frame ? m_frame->getTexture() : nullptr; }
 
-Quad Sprite::makeQuad(const AffineTransform& transform, std::uint8_t opacity,
-                      const Color3B& color) const {
+void Sprite::updateLocalQuad() const {
+    m_localQuadDirty = false;
     const Rect& rect = m_frame->getRect();
     const Size original = m_frame->getOriginalSize();
     const Vec2 offset = m_frame->getOffset();
@@ -89,18 +90,28 @@ Quad Sprite::makeQuad(const AffineTransform& transform, std::uint8_t opacity,
         std::swap(uv.bl, uv.tl);
         std::swap(uv.br, uv.tr);
     }
-    auto vertex = [&](float x, float y, Vec2 texCoord) {
-        Vertex v;
-        v.position = transform.apply({x, y});
-        v.texCoord = texCoord;
-        v.r = color.r;
-        v.g = color.g;
-        v.b = color.b;
-        v.a = opacity;
-        return v;
-    };
-    return {vertex(x0, y0, uv.bl), vertex(x1, y0, uv.br), vertex(x0, y1, uv.tl),
-            vertex(x1, y1, uv.tr)};
+    m_localQuad.bl.position = {x0, y0};
+    m_localQuad.br.position = {x1, y0};
+    m_localQuad.tl.position = {x0, y1};
+    m_localQuad.tr.position = {x1, y1};
+    m_localQuad.bl.texCoord = uv.bl;
+    m_localQuad.br.texCoord = uv.br;
+    m_localQuad.tl.texCoord = uv.tl;
+    m_localQuad.tr.texCoord = uv.tr;
+}
+
+Quad Sprite::makeQuad(const AffineTransform& transform, std::uint8_t opacity,
+                      const Color3B& color) const {
+    if (m_localQuadDirty) updateLocalQuad();
+    Quad quad = m_localQuad;
+    for (Vertex* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
+        v->position = transform.apply(v->position);
+        v->r = color.r;
+        v->g = color.g;
+        v->b = color.b;
+        v->a = opacity;
+    }
+    return quad;
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity,

@@ -42,8 +42,15 @@ public:
     [[nodiscard]] const std::string& getPictureName() const { return m_pictureName; }
 
     /// Mirrors the picture left to right (the geometry stays).
-    void setFlippedX(bool flipped) { m_flippedX = flipped; }
-    void setFlippedY(bool flipped) { m_flippedY = flipped; }
+    void setFlippedX(bool flipped) {
+        m_flippedX = flipped;
+        m_localQuadDirty = true;
+    }
+    /// Mirrors the picture top to bottom (the geometry stays).
+    void setFlippedY(bool flipped) {
+        m_flippedY = flipped;
+        m_localQuadDirty = true;
+    }
     [[nodiscard]] bool isFlippedX() const { return m_flippedX; }
     [[nodiscard]] bool isFlippedY() const { return m_flippedY; }
 
@@ -57,8 +64,14 @@ protected:
                                 const Color3B& color) const;
 
 private:
+    void updateLocalQuad() const;
+
     RefPtr<SpriteFrame> m_frame;
     std::string m_pictureName;
+    // The picture's corners in the sprite's own space with their texture coordinates; frames
+    // never change, so this is rebuilt only when the frame or a flip does.
+    mutable Quad m_localQuad;
+    mutable bool m_localQuadDirty = true;
     bool m_flippedX = false;
     bool m_flippedY = false;
 };

@@ -17,19 +17,21 @@ struct Scheduler::TargetRecord {
     Entry* update = nullptr;
 };
 
+// The fields every tick reads come first, so a timer that is not due costs one cache line.
 struct Scheduler::Entry {
-    Callback callback;
-    Ref* target = nullptr;
-    TargetRecord* record = nullptr;
-    std::string key;
+    std::uint64_t addedInTick = 0;
+    double elapsed = 0;
     double interval = 0;
     double delay = 0;
-    double elapsed = 0;
     unsigned repeat = kRepeatForever;
     unsigned timesExecuted = 0;
-    std::uint64_t addedInTick = 0;
-    bool useDelay = false;
     bool dead = false;
+    bool paused = false;  // a copy of the target's state, kept by pauseTarget and resumeTarget
+    bool useDelay = false;
+    Ref* target = nullptr;
+    Callback callback;
+    TargetRecord* record = nullptr;
+    std::string key;
 };
 
 Scheduler::Scheduler() = default;
@@ -60,6 +62,7 @@ void Scheduler::schedule(Callback callback, Ref* target, const std::string& key,
     entry->delay = delay;
     entry->useDelay = delay > 0;
     entry->addedInTick = m_tickIndex;
+    entry->paused = record.paused;
     record.timers.push_back(entry.get());
     m_timers.push_back(std::move(entry));
     ++m_liveTimers;
@@ -112,6 +115,7 @@ void Scheduler::scheduleUpdate(Callback callback, Ref* target, bool paused) {
     entry->target = target;
     entry->record = &record;
     entry->addedInTick = m_tickIndex;
+    entry->paused = record.paused;
     record.update = entry.get();
     m_updates.push_back(std::move(entry));
 }
@@ -142,15 +146,18 @@ void Scheduler::unscheduleAll() {
     for (Ref* target : targets) unscheduleAllForTarget(target);
 }
 
-void Scheduler::pauseTarget(Ref* target) {
+void Scheduler::setTargetPaused(Ref* target, bool paused) {
     auto it = m_targets.find(target);
-    if (it != m_targets.end()) it->second.paused = true;
+    if (it == m_targets.end()) return;
+    TargetRecord& record = it->second;
+    record.paused = paused;
+    for (Entry* entry : record.timers) entry->paused = paused;
+    if (record.update) record.update->paused = paused;
 }
 
-void Scheduler::resumeTarget(Ref* target) {
-    auto it = m_targets.find(target);
-    if (it != m_targets.end()) it->second.paused = false;
-}
+void Scheduler::pauseTarget(Ref* target) { setTargetPaused(target, true); }
+
+void Scheduler::resumeTarget(Ref* target) { setTargetPaused(target, false); }
 
 bool Scheduler::isTargetPaused(const Ref* target) const {
     auto it = m_targets.find(target);
@@ -175,8 +182,9 @@ void Scheduler::fireTimer(Entry& entry, double dt) {
     auto finished = [&entry] {
         return entry.repeat != kRepeatForever && entry.timesExecuted > entry.repeat;
     };
-    // Copy the callback: the call may cancel or replace the entry's own.
-    Callback callback = entry.callback;
+    // No copy of the callback is needed: a timer cancelled during the tick keeps its callback
+    // until the tick ends, and re-scheduling never replaces it.
+    const Callback& callback = entry.callback;
     bool firedDelay = false;
     if (entry.useDelay) {
         if (entry.elapsed + kEpsilon < entry.delay) return;
@@ -208,7 +216,7 @@ void Scheduler::fireTimer(Entry& entry, double dt) {
             removeEntry(&entry);
             return;
         }
-        if (entry.record->paused) return;
+        if (entry.paused) return;
     }
 }
 
@@ -220,13 +228,14 @@ void Scheduler::update(float dt) {
     // Indices, not iterators: callbacks may schedule more entries (they wait for the next tick).
     for (std::size_t i = 0, n = m_updates.size(); i < n; ++i) {
         Entry* entry = m_updates[i].get();
-        if (entry->dead || entry->addedInTick == m_tickIndex || entry->record->paused) continue;
+        if (entry->dead || entry->addedInTick == m_tickIndex || entry->paused) continue;
+        // Copied: the update may schedule itself again, replacing the callback that runs.
         Callback callback = entry->callback;
         callRetained(callback, entry->target, dt);
     }
     for (std::size_t i = 0, n = m_timers.size(); i < n; ++i) {
         Entry* entry = m_timers[i].get();
-        if (entry->dead || entry->addedInTick == m_tickIndex || entry->record->paused) continue;
+        if (entry->dead || entry->addedInTick == m_tickIndex || entry->paused) continue;
         fireTimer(*entry, dt);
     }
     m_ticking = false;

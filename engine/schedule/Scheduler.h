@@ -88,6 +88,7 @@ private:
     struct TargetRecord;
 
     TargetRecord& recordFor(Ref* target, bool paused);
+    void setTargetPaused(Ref* target, bool paused);
     void removeEntry(Entry* entry);
     void compact();
     void fireTimer(Entry& entry, double dt);

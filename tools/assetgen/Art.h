@@ -43,7 +43,8 @@ namespace assetgen::art {
 /// A full-screen picture for 640 x 960 by file name ("Default.png", "mainbg.png", ...).
 [[nodiscard]] Canvas fullScreen(const std::string& name);
 
-/// A user-interface image by file name (buttons, panels, icons, bars, counters).
+/// A user-interface image by file name (buttons, panels, icons, bars, counters); an empty canvas
+/// for a name it does not know.
 [[nodiscard]] Canvas ui(const std::string& name);
 /// The picture of level button n (1 to 15) of the level map.
 [[nodiscard]] Canvas levelButton(int n);

@@ -9,23 +9,23 @@ namespace assetgen {
 
 /// One named picture of an atlas.
 struct AtlasFrame {
-    std::string name;
-    Canvas image;
+    std::string name;  ///< Frame name as the game asks for it ("plane1-1.png").
+    Canvas image;      ///< The frame's picture, stored untrimmed.
 };
 
 /// Where a frame landed in the packed texture.
 struct PackedFrame {
-    std::string name;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
+    std::string name;  ///< Frame name.
+    int x = 0;         ///< Left edge in the texture.
+    int y = 0;         ///< Top edge in the texture.
+    int width = 0;     ///< Width in pixels.
+    int height = 0;    ///< Height in pixels.
 };
 
 /// A packed atlas: one texture and the frame rectangles inside it.
 struct PackedAtlas {
-    Canvas texture;
-    std::vector<PackedFrame> frames;
+    Canvas texture;                   ///< All frames in one picture.
+    std::vector<PackedFrame> frames;  ///< Where each frame lies, in the order given.
 };
 
 /// Packs frames on shelves (tallest first, 2 px apart, never rotated), trying texture widths

@@ -45,11 +45,11 @@ Color Canvas::sample(float x, float y) const {
     const int iy = static_cast<int>(std::floor(fy));
     const float tx = fx - static_cast<float>(ix);
     const float ty = fy - static_cast<float>(iy);
-    auto px = [this](int px, int py) {
-        if (px < 0 || py < 0 || px >= m_width || py >= m_height) {
+    auto px = [this](int qx, int qy) {
+        if (qx < 0 || qy < 0 || qx >= m_width || qy >= m_height) {
             return Color(0, 0, 0, 0);
         }
-        return at(px, py);
+        return at(qx, qy);
     };
     const Color top = mix(px(ix, iy), px(ix + 1, iy), tx);
     const Color bottom = mix(px(ix, iy + 1), px(ix + 1, iy + 1), tx);
@@ -57,6 +57,28 @@ Color Canvas::sample(float x, float y) const {
 }
 
 void Canvas::draw(const Canvas& src, float x, float y, float scaleX, float scaleY, float opacity, Blend mode) {
+    if (scaleX == 1 && scaleY == 1 && opacity == 1 && mode == Blend::Over && x == std::floor(x) && y == std::floor(y)) {
+        // Whole-pixel copies (atlas packing, the contact sheet) need no resampling.
+        const int ox = static_cast<int>(x);
+        const int oy = static_cast<int>(y);
+        for (int sy = 0; sy < src.height(); ++sy) {
+            const int dy = oy + sy;
+            if (dy < 0 || dy >= m_height) {
+                continue;
+            }
+            for (int sx = 0; sx < src.width(); ++sx) {
+                const int dx = ox + sx;
+                if (dx < 0 || dx >= m_width) {
+                    continue;
+                }
+                const Color& s = src.at(sx, sy);
+                Color& d = at(dx, dy);
+                const float k = 1 - s.a;
+                d = Color(s.r + d.r * k, s.g + d.g * k, s.b + d.b * k, s.a + d.a * k);
+            }
+        }
+        return;
+    }
     const Box box = Box{x, y, x + static_cast<float>(src.width()) * std::abs(scaleX),
                         y + static_cast<float>(src.height()) * std::abs(scaleY)}
                         .intersected(bounds());
@@ -173,7 +195,43 @@ void Canvas::fade(float factor) {
     }
 }
 
-bool Canvas::savePng(const std::string& path) const {
+Canvas Canvas::loadPng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        return {};
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) == 0) {
+        png_image_free(&image);
+        return {};
+    }
+    Canvas c(static_cast<int>(image.width), static_cast<int>(image.height));
+    for (int y = 0; y < c.height(); ++y) {
+        for (int x = 0; x < c.width(); ++x) {
+            const unsigned char* q = &bytes[(static_cast<std::size_t>(y) * c.width() + x) * 4];
+            const float a = static_cast<float>(q[3]) / 255.0f;
+            c.at(x, y) = Color(static_cast<float>(q[0]) / 255.0f * a, static_cast<float>(q[1]) / 255.0f * a,
+                               static_cast<float>(q[2]) / 255.0f * a, a);
+        }
+    }
+    return c;
+}
+
+Canvas Canvas::cropped(int x, int y, int w, int h) const {
+    Canvas out(std::max(0, w), std::max(0, h));
+    for (int yy = 0; yy < out.height(); ++yy) {
+        for (int xx = 0; xx < out.width(); ++xx) {
+            if (x + xx >= 0 && y + yy >= 0 && x + xx < m_width && y + yy < m_height) {
+                out.at(xx, yy) = at(x + xx, y + yy);
+            }
+        }
+    }
+    return out;
+}
+
+bool Canvas::savePng(const std::string& path, int compression) const {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!file) {
         return false;
@@ -215,7 +273,11 @@ bool Canvas::savePng(const std::string& path) const {
         return false;
     }
     png_init_io(png, file.get());
-    png_set_compression_level(png, 6);
+    png_set_compression_level(png, compression);
+    if (compression <= 2) {
+        // Quick files (the contact sheet) skip the per-row search for the best filter.
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    }
     png_set_IHDR(png, info, static_cast<png_uint_32>(m_width), static_cast<png_uint_32>(m_height), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

@@ -23,7 +23,9 @@ public:
     /// A transparent canvas of the given size in pixels.
     Canvas(int width, int height);
 
+    /// Width in pixels.
     [[nodiscard]] int width() const { return m_width; }
+    /// Height in pixels.
     [[nodiscard]] int height() const { return m_height; }
     /// The whole canvas as a box.
     [[nodiscard]] Box bounds() const { return {0, 0, static_cast<float>(m_width), static_cast<float>(m_height)}; }
@@ -52,9 +54,14 @@ public:
     void blur(int radius);
     /// Multiplies every pixel's alpha (and premultiplied colour) by a factor.
     void fade(float factor);
+    /// Reads a PNG file; an empty canvas when it cannot be read.
+    [[nodiscard]] static Canvas loadPng(const std::string& path);
+    /// A copy of a rectangle of the canvas.
+    [[nodiscard]] Canvas cropped(int x, int y, int w, int h) const;
     /// Writes the canvas as an 8-bit RGBA PNG without time or text chunks, so equal pixels give
-    /// equal files; returns false when the file cannot be written.
-    [[nodiscard]] bool savePng(const std::string& path) const;
+    /// equal files; returns false when the file cannot be written. Level 4 of zlib packs nearly
+    /// as tight as the default at a third of the time.
+    [[nodiscard]] bool savePng(const std::string& path, int compression = 4) const;
 
 private:
     int m_width = 0;

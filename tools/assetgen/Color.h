@@ -9,12 +9,14 @@ namespace assetgen {
 /// A straight (not premultiplied) colour with channels in [0, 1]; values above 1 are allowed
 /// while composing glows and are clamped when the image is written.
 struct Color {
-    float r = 0;
-    float g = 0;
-    float b = 0;
-    float a = 1;
+    float r = 0;  ///< Red.
+    float g = 0;  ///< Green.
+    float b = 0;  ///< Blue.
+    float a = 1;  ///< Opacity.
 
+    /// Opaque black.
     constexpr Color() = default;
+    /// A colour from its channels.
     constexpr Color(float pr, float pg, float pb, float pa = 1.0f) : r(pr), g(pg), b(pb), a(pa) {}
 
     /// The colour with another alpha.

@@ -142,7 +142,7 @@ Canvas enemy(int level, int kind) {
         d.height = static_cast<int>(112 * grow);
         const float L = static_cast<float>(d.height) - 12;
         const float span = static_cast<float>(d.width) / 2 - 3;
-        d.fuselage = {{3, 0}, {8, L * 0.12f}, {12, L * 0.34f}, {13, L * 0.7f}, {10, L * 0.9f}, {7, L}};
+        d.fuselage = {{2.5f, 0}, {7, L * 0.12f}, {10, L * 0.34f}, {10.5f, L * 0.7f}, {8, L * 0.9f}, {6, L}};
         d.wing = {{11, L * 0.1f}, {span, L * (0.62f + sweep * 0.5f)}, {span, L * (0.74f + sweep * 0.5f)},
                   {span * 0.72f, L * 0.7f}, {span * 0.52f, L * 0.86f}, {span * 0.32f, L * 0.8f}, {11, L * 0.94f}};
         d.canard = {};

@@ -12,15 +12,22 @@ inline constexpr float kPi = 3.14159265f;
 
 /// A point or vector in image pixels: x to the right, y downwards (row order).
 struct Vec2 {
-    float x = 0;
-    float y = 0;
+    float x = 0;  ///< To the right.
+    float y = 0;  ///< Downwards.
 
+    /// The origin.
     constexpr Vec2() = default;
+    /// A point from its coordinates.
     constexpr Vec2(float px, float py) : x(px), y(py) {}
+    /// Component-wise sum.
     constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
+    /// Component-wise difference.
     constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
+    /// Scaled by a factor.
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
+    /// Divided by a factor.
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
+    /// Pointing the other way.
     constexpr Vec2 operator-() const { return {-x, -y}; }
     /// Length of the vector.
     [[nodiscard]] float length() const { return std::sqrt(x * x + y * y); }
@@ -38,10 +45,10 @@ struct Vec2 {
 
 /// An axis-aligned pixel rectangle [x0, x1) x [y0, y1).
 struct Box {
-    float x0 = 0;
-    float y0 = 0;
-    float x1 = 0;
-    float y1 = 0;
+    float x0 = 0;  ///< Left edge.
+    float y0 = 0;  ///< Top edge.
+    float x1 = 0;  ///< Right edge (outside).
+    float y1 = 0;  ///< Bottom edge (outside).
 
     /// The box grown by d on every side.
     [[nodiscard]] constexpr Box grown(float d) const { return {x0 - d, y0 - d, x1 + d, y1 + d}; }
@@ -53,7 +60,9 @@ struct Box {
     [[nodiscard]] constexpr Box intersected(const Box& o) const {
         return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
     }
+    /// Horizontal extent.
     [[nodiscard]] constexpr float width() const { return x1 - x0; }
+    /// Vertical extent.
     [[nodiscard]] constexpr float height() const { return y1 - y0; }
 };
 

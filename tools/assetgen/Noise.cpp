@@ -2,7 +2,31 @@
 
 #include "Math.h"
 
+#include <array>
+
 namespace assetgen {
+
+namespace {
+
+struct Gradient {
+    float x;
+    float y;
+};
+
+// 256 unit vectors spread evenly round the circle; looking them up avoids trigonometry per sample.
+const Gradient* gradients() {
+    static const auto table = [] {
+        std::array<Gradient, 256> t{};
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const float a = static_cast<float>(i) / 256.0f * 2.0f * kPi;
+            t[i] = {std::cos(a), std::sin(a)};
+        }
+        return t;
+    }();
+    return table.data();
+}
+
+} // namespace
 
 PeriodicNoise::PeriodicNoise(std::uint64_t seed, int periodX, int periodY)
     : m_seed(seed), m_periodX(periodX), m_periodY(periodY) {}
@@ -16,8 +40,8 @@ float PeriodicNoise::gradientDot(int ix, int iy, int px, int py, int octave, flo
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
     h ^= h >> 33;
-    const float a = static_cast<float>(h & 0xFFFF) / 65536.0f * 2.0f * kPi;
-    return std::cos(a) * dx + std::sin(a) * dy;
+    const Gradient& g = gradients()[h & 255];
+    return g.x * dx + g.y * dy;
 }
 
 float PeriodicNoise::at(float u, float v, int octave) const {

@@ -92,7 +92,7 @@ void paint(Canvas& canvas, const Shape& shape, const Material& m) {
                 gx /= gl;
                 gy /= gl;
                 const float t = saturate(-d / m.bevel);
-                const float tilt = (1 - t) * (1 - t) * maxTilt + (1 - t) * 0.0f;
+                const float tilt = (1 - t) * (1 - t) * maxTilt;
                 nx = gx * std::sin(tilt);
                 ny = gy * std::sin(tilt);
                 nz = std::cos(tilt);

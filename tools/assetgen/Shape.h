@@ -11,8 +11,8 @@ namespace assetgen {
 /// holds every inside point. Every outline, bevel and glow of the art is derived from it, which
 /// is what keeps the style consistent from the smallest bullet to the map.
 struct Shape {
-    std::function<float(Vec2)> dist;
-    Box bounds;
+    std::function<float(Vec2)> dist;  ///< Signed distance in pixels at a point.
+    Box bounds;                       ///< Holds every point with a negative distance.
 
     /// Signed distance at a point.
     [[nodiscard]] float operator()(Vec2 p) const { return dist(p); }

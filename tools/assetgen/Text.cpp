@@ -253,6 +253,19 @@ Shape textShape(const std::string& text, float pixelSize, Vec2 centre, float tra
             box};
 }
 
+void drawText(Canvas& canvas, const std::string& text, float pixelSize, Vec2 topLeft, Color c) {
+    const TextMask mask = Font::bold().render(text, pixelSize);
+    const int x0 = static_cast<int>(std::lround(topLeft.x));
+    const int y0 = static_cast<int>(std::lround(topLeft.y));
+    for (int y = 0; y < mask.height; ++y) {
+        for (int x = 0; x < mask.width; ++x) {
+            canvas.blend(x0 + x, y0 + y, c, mask.coverage[static_cast<std::size_t>(y) * mask.width + x]);
+        }
+    }
+}
+
+int textWidth(const std::string& text, float pixelSize) { return Font::bold().render(text, pixelSize).width; }
+
 Shape fitText(const std::string& text, float maxSize, float maxWidth, float maxHeight, Vec2 centre, float tracking) {
     float size = maxSize;
     while (size > 6) {

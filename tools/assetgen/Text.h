@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Canvas.h"
 #include "Shape.h"
 
 #include <memory>
@@ -11,9 +12,9 @@ namespace assetgen {
 
 /// A coverage image of rendered text, cropped to its ink.
 struct TextMask {
-    int width = 0;
-    int height = 0;
-    std::vector<float> coverage;
+    int width = 0;                ///< Width of the ink in pixels.
+    int height = 0;               ///< Height of the ink in pixels.
+    std::vector<float> coverage;  ///< Row-major coverage in [0, 1].
 };
 
 /// The bold sans-serif face that every word of the pack is set in, loaded once through
@@ -23,6 +24,7 @@ public:
     /// The shared bold face; aborts the program when no such font is installed, since a pack
     /// without its words would be broken.
     static Font& bold();
+    /// Releases the face and the FreeType library.
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -44,6 +46,10 @@ private:
 /// Text as a shape (from a distance field of its rendered mask) centred on a point, so words get
 /// the same outlines, bevels and glows as every other part.
 [[nodiscard]] Shape textShape(const std::string& text, float pixelSize, Vec2 centre, float tracking = 0);
+/// Draws text flat in one colour with its ink's top-left corner at a point (for captions).
+void drawText(Canvas& canvas, const std::string& text, float pixelSize, Vec2 topLeft, Color c);
+/// Width in pixels of the ink of rendered text.
+[[nodiscard]] int textWidth(const std::string& text, float pixelSize);
 /// Text at the largest size up to `maxSize` whose ink fits into maxWidth x maxHeight.
 [[nodiscard]] Shape fitText(const std::string& text, float maxSize, float maxWidth, float maxHeight, Vec2 centre,
                             float tracking = 0);

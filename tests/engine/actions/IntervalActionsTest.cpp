@@ -163,6 +163,15 @@ TEST_F(IntervalActionsTest, SplinePassesEveryControlPointInOrderAtTheSegmentBoun
     EXPECT_LT(mid.y, 300);
 }
 
+TEST_F(IntervalActionsTest, SplineBendsAsACardinalSplineOfTensionHalf) {
+    RefPtr<PointArray> square(PointArray::create());
+    for (Vec2 p : {Vec2(0, 0), Vec2(100, 0), Vec2(100, 100), Vec2(0, 100)}) square->addControlPoint(p);
+    auto* spline = CatmullRomTo::create(3.0f, square.get());
+    // Midway along the middle side: 0.53125 (P1 + P2) - 0.03125 (P0 + P3). The textbook
+    // Catmull-Rom curve would bulge further out, to x = 112.5.
+    expectNear(spline->positionAt(0.5f), {106.25f, 50.0f});
+}
+
 TEST_F(IntervalActionsTest, SplineNeedsAtLeastOnePoint) {
     EXPECT_EQ(CatmullRomTo::create(1.0f, nullptr), nullptr);
     EXPECT_EQ(CatmullRomTo::create(1.0f, PointArray::create()), nullptr);

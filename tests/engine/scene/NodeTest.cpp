@@ -241,7 +241,7 @@ TEST_F(NodeTest, RemovingWithoutCleanupPausesUntilReadded) {
 TEST_F(NodeTest, RemoveAllChildrenEmptiesAndReleases) {
     Node* parent = Node::create();
     scene()->addChild(parent);
-    for (int i = 0; i < 3; ++i) parent->addChild(Probe::create("c" + std::to_string(i), &m_log), 0, i);
+    for (const char* name : {"c0", "c1", "c2"}) parent->addChild(Probe::create(name, &m_log), 0, name[1] - '0');
     step(1);
     m_log.clear();
     Node* kept = parent->getChildByTag(1);

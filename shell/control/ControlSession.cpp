@@ -1,0 +1,234 @@
+#include "ControlSession.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <system_error>
+#include <utility>
+
+#include "EffectLogAudio.h"
+#include "JsonWriter.h"
+#include "LineReader.h"
+#include "SceneDump.h"
+#include "engine/app/Director.h"
+#include "engine/core/Clock.h"
+#include "engine/platform/Audio.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/scene/Scene.h"
+
+namespace wingfire::control {
+
+namespace {
+
+// The touch commands drive one finger, as the mouse does on the desktop.
+constexpr int kFinger = 0;
+
+const char* musicStateName(engine::MusicState state) {
+    switch (state) {
+        case engine::MusicState::Playing: return "playing";
+        case engine::MusicState::Paused: return "paused";
+        case engine::MusicState::Stopped: break;
+    }
+    return "stopped";
+}
+
+// The save file's text, or nothing when there is no such file. Read as bytes: a damaged save is
+// shown as it is (the writer makes any bytes valid JSON).
+std::optional<std::string> readSave() {
+    const std::string path = engine::FileUtils::getInstance().getWritablePath() + "myplane.json";
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+ControlSession::ControlSession(ControlHooks hooks) : m_hooks(std::move(hooks)) {}
+
+std::string ControlSession::errorReply(std::string_view message) {
+    JsonWriter out;
+    out.beginObject().key("ok").value(false).key("error").value(message).endObject();
+    return out.take();
+}
+
+std::string ControlSession::frameReply() const {
+    JsonWriter out;
+    out.beginObject().key("ok").value(true).key("frame").value(m_frame).endObject();
+    return out.take();
+}
+
+ControlSession::Reply ControlSession::handleLine(std::string_view line) {
+    ParsedCommand parsed = parseCommand(line);
+    if (!parsed.command) return {errorReply(parsed.error), false};
+    return handle(*parsed.command);
+}
+
+ControlSession::Reply ControlSession::handle(const Command& command) {
+    switch (command.kind) {
+        case CommandKind::Step: {
+            const bool goOn = runFrames(command.frames);
+            return {frameReply(), !goOn};
+        }
+        case CommandKind::Down:
+            queueTouch(TouchPhase::Began, command.point);
+            return {frameReply(), false};
+        case CommandKind::Move:
+            queueTouch(TouchPhase::Moved, command.point);
+            return {frameReply(), false};
+        case CommandKind::Up:
+            queueTouch(TouchPhase::Ended, command.point);
+            return {frameReply(), false};
+        case CommandKind::Tap: {
+            // The release goes out at the start of the next frame, as a real finger's would.
+            queueTouch(TouchPhase::Began, command.point);
+            const bool goOn = runFrames(1);
+            queueTouch(TouchPhase::Ended, command.point);
+            return {frameReply(), !goOn};
+        }
+        case CommandKind::Dump: return {dump(), false};
+        case CommandKind::Find:
+        case CommandKind::FindTag: return {find(command), false};
+        case CommandKind::Screenshot: return screenshot(command.text);
+        case CommandKind::Quit: {
+            engine::KeyValueStore::getInstance().flush();
+            JsonWriter out;
+            out.beginObject().key("ok").value(true).endObject();
+            return {out.take(), true};
+        }
+    }
+    return {errorReply("unknown command"), false};
+}
+
+void ControlSession::queueTouch(TouchPhase phase, engine::Vec2 location) {
+    m_pending.push_back({phase, location});
+}
+
+bool ControlSession::runFrames(int frames) {
+    engine::EventDispatcher& dispatcher = engine::Director::getInstance().getEventDispatcher();
+    for (int i = 0; i < frames; ++i) {
+        std::vector<PendingTouch> pending;
+        pending.swap(m_pending);
+        for (const PendingTouch& touch : pending) {
+            switch (touch.phase) {
+                case TouchPhase::Began: dispatcher.dispatchTouchBegan(kFinger, touch.location); break;
+                case TouchPhase::Moved: dispatcher.dispatchTouchMoved(kFinger, touch.location); break;
+                case TouchPhase::Ended: dispatcher.dispatchTouchEnded(kFinger, touch.location); break;
+            }
+        }
+        m_hooks.runFrame();
+        ++m_frame;
+        if (m_hooks.isQuitRequested && m_hooks.isQuitRequested()) return false;
+    }
+    return true;
+}
+
+std::string ControlSession::dump() {
+    engine::Director& director = engine::Director::getInstance();
+    JsonWriter out;
+    out.beginObject();
+    out.key("ok").value(true);
+    out.key("frame").value(m_frame);
+    out.key("time").value(engine::Clock::now());
+    out.key("elapsed").value(director.getTotalTime());
+    out.key("paused").value(director.isPaused());
+    const engine::Size window = director.getWinSize();
+    out.key("window").beginObject().key("w").value(window.width).key("h").value(window.height).endObject();
+
+    out.key("scene");
+    if (engine::Scene* scene = director.getRunningScene()) {
+        writeNode(out, *scene, true);
+    } else {
+        out.null();
+    }
+
+    out.key("store").beginObject();
+    for (const auto& [key, number] : engine::KeyValueStore::getInstance().entries()) {
+        out.key(key).value(number);
+    }
+    out.endObject();
+
+    const engine::Audio& audio = engine::Audio::getInstance();
+    const engine::MusicState state = audio.getMusicState();
+    out.key("music").beginObject();
+    out.key("file");
+    if (state == engine::MusicState::Stopped) {
+        out.null();
+    } else {
+        out.value(audio.getMusicFile());
+    }
+    out.key("loop").value(state != engine::MusicState::Stopped && audio.isMusicLooping());
+    out.key("state").value(musicStateName(state));
+    out.endObject();
+
+    out.key("effects").beginArray();
+    for (const std::string& file : takeEffectsStarted()) out.value(file);
+    out.endArray();
+
+    out.key("save");
+    if (auto save = readSave()) {
+        out.value(*save);
+    } else {
+        out.null();
+    }
+    out.endObject();
+    return out.take();
+}
+
+std::string ControlSession::find(const Command& command) {
+    JsonWriter out;
+    out.beginObject();
+    out.key("ok").value(true);
+    out.key("frame").value(m_frame);
+    out.key("nodes").beginArray();
+    if (engine::Scene* scene = engine::Director::getInstance().getRunningScene()) {
+        forEachInDrawingOrder(*scene, [&](engine::Node& node) {
+            const bool matches = command.kind == CommandKind::Find ? className(node) == command.text
+                                                                   : node.getTag() == command.tag;
+            if (matches) writeNode(out, node, false);
+        });
+    }
+    out.endArray();
+    out.endObject();
+    return out.take();
+}
+
+ControlSession::Reply ControlSession::screenshot(const std::string& file) {
+    if (!m_hooks.saveScreenshot) {
+        return {errorReply("nothing is drawn in headless mode: run with a window or --offscreen "
+                           "to take screenshots"),
+                false};
+    }
+    if (!m_hooks.saveScreenshot(file)) {
+        return {errorReply("cannot write a screenshot to " + file +
+                           " (no frame drawn yet, or the file cannot be written)"),
+                false};
+    }
+    JsonWriter out;
+    out.beginObject().key("ok").value(true).key("frame").value(m_frame).key("file").value(file);
+    out.endObject();
+    return {out.take(), false};
+}
+
+void ControlSession::run(std::istream& in, std::ostream& out) {
+    LineReader reader(in, kMaxLineBytes);
+    std::string line;
+    for (;;) {
+        const LineReader::Status status = reader.read(line);
+        if (status == LineReader::Status::End) break;
+        Reply reply = status == LineReader::Status::TooLong
+                          ? Reply{errorReply("line longer than " + std::to_string(kMaxLineBytes) +
+                                             " bytes"),
+                                  false}
+                          : handleLine(line);
+        out << reply.json << '\n' << std::flush;
+        if (reply.quit) break;
+    }
+    engine::KeyValueStore::getInstance().flush();
+}
+
+}  // namespace wingfire::control

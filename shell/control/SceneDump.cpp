@@ -1,0 +1,131 @@
+#include "SceneDump.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/LabelTTF.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+#include "engine/ui/PageView.h"
+#include "engine/ui/Widget.h"
+
+namespace wingfire::control {
+
+namespace {
+
+// Drops the namespaces in front of the outermost name, leaving template arguments whole:
+// "engine::Sprite" is "Sprite", "wingfire::(anonymous namespace)::DemoLayer" is "DemoLayer".
+std::string withoutNamespaces(const std::string& name) {
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '<' || c == '(') ++depth;
+        if (c == '>' || c == ')') --depth;
+        if (depth == 0 && c == ':' && i + 1 < name.size() && name[i + 1] == ':') {
+            start = i + 2;
+            ++i;
+        }
+    }
+    return name.substr(start);
+}
+
+std::string demangle(const char* mangled) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return withoutNamespaces(status == 0 && readable ? readable.get() : mangled);
+}
+
+}  // namespace
+
+std::string className(const engine::Node& node) {
+    // Demangling allocates and parses; a dump of a battle asks for the same few types
+    // thousands of times.
+    static std::unordered_map<std::type_index, std::string> cache;
+    const std::type_info& type = typeid(node);
+    auto it = cache.find(type);
+    if (it == cache.end()) it = cache.emplace(type, demangle(type.name())).first;
+    return it->second;
+}
+
+std::vector<engine::Node*> childrenInDrawingOrder(const engine::Node& node) {
+    if (const auto* fade = dynamic_cast<const engine::TransitionCrossFade*>(&node)) {
+        std::vector<engine::Node*> scenes;
+        if (fade->getOutScene()) scenes.push_back(fade->getOutScene());
+        if (fade->getInScene()) scenes.push_back(fade->getInScene());
+        return scenes;
+    }
+    node.sortAllChildren();
+    return node.getChildren();
+}
+
+void forEachInDrawingOrder(engine::Node& root, const std::function<void(engine::Node&)>& visit) {
+    const std::vector<engine::Node*> children = childrenInDrawingOrder(root);
+    const bool isFade = dynamic_cast<const engine::TransitionCrossFade*>(&root) != nullptr;
+    std::size_t i = 0;
+    if (!isFade) {
+        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+            forEachInDrawingOrder(*children[i], visit);
+        }
+    }
+    visit(root);
+    for (; i < children.size(); ++i) forEachInDrawingOrder(*children[i], visit);
+}
+
+void writeNode(JsonWriter& out, const engine::Node& node, bool withChildren) {
+    out.beginObject();
+    out.key("class").value(className(node));
+    out.key("tag").value(node.getTag());
+    out.key("z").value(node.getLocalZOrder());
+    const engine::Vec2& position = node.getPosition();
+    out.key("pos").beginArray().value(position.x).value(position.y).endArray();
+    const engine::Rect box = node.getWorldBoundingBox();
+    out.key("box").beginArray();
+    out.value(box.origin.x).value(box.origin.y).value(box.size.width).value(box.size.height);
+    out.endArray();
+    out.key("visible").value(node.isVisible());
+    out.key("opacity").value(static_cast<int>(node.getOpacity()));
+
+    if (const auto* sprite = dynamic_cast<const engine::Sprite*>(&node)) {
+        out.key("frame").value(sprite->getPictureName());
+    }
+    if (const auto* label = dynamic_cast<const engine::LabelTTF*>(&node)) {
+        out.key("text").value(label->getString());
+    }
+    if (const auto* label = dynamic_cast<const engine::LabelAtlas*>(&node)) {
+        out.key("text").value(label->getString());
+    }
+    if (const auto* bar = dynamic_cast<const engine::ProgressTimer*>(&node)) {
+        out.key("percent").value(bar->getPercentage());
+    }
+    if (const auto* pages = dynamic_cast<const engine::PageView*>(&node)) {
+        out.key("page").value(pages->getCurrentPageIndex());
+    }
+    if (const auto* menu = dynamic_cast<const engine::Menu*>(&node)) {
+        out.key("enabled").value(menu->isEnabled());
+    } else if (const auto* item = dynamic_cast<const engine::MenuItem*>(&node)) {
+        out.key("enabled").value(item->isEnabled());
+    } else if (const auto* widget = dynamic_cast<const engine::Widget*>(&node)) {
+        out.key("enabled").value(widget->isEnabled());
+    }
+
+    if (withChildren) {
+        out.key("children").beginArray();
+        for (const engine::Node* child : childrenInDrawingOrder(node)) writeNode(out, *child, true);
+        out.endArray();
+    }
+    out.endObject();
+}
+
+}  // namespace wingfire::control

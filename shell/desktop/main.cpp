@@ -1,0 +1,195 @@
+// The desktop program: plays the part of the phone's shell. It makes the application object,
+// the window (or the headless or offscreen stand-in), forwards input and life-cycle events, and
+// flushes the store on the way out.
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <SDL.h>
+
+#include "CommandLine.h"
+#include "DemoApplication.h"
+#include "engine/app/Director.h"
+#include "engine/backends/headless/HeadlessPlatform.h"
+#include "engine/backends/sdl/SdlPlatform.h"
+#include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+
+#if __has_include("src/app/GameApplication.h")
+#include "src/app/GameApplication.h"
+#define WINGFIRE_HAVE_GAME 1
+#else
+#define WINGFIRE_HAVE_GAME 0
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void onInterrupt(int) { g_interrupted = 1; }
+
+bool isDirectory(const fs::path& path) {
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+// The asset pack: the one given, else the one this build generated, else one beside the
+// program (an installed layout), else one in the current directory.
+std::string findAssets(const wingfire::CommandLine& line, const char* argv0) {
+    if (line.assetsDir) return *line.assetsDir;
+    std::vector<fs::path> candidates;
+#ifdef WINGFIRE_ASSET_DIR
+    candidates.emplace_back(WINGFIRE_ASSET_DIR);
+#endif
+    std::error_code error;
+    fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    if (error) exe = fs::absolute(argv0, error);
+    if (!exe.empty()) candidates.push_back(exe.parent_path() / ".." / "assets");
+    candidates.emplace_back("assets");
+    for (const fs::path& candidate : candidates) {
+        if (isDirectory(candidate)) return fs::absolute(candidate, error).lexically_normal().string();
+    }
+    return {};
+}
+
+std::unique_ptr<engine::Application> makeApplication(bool demo) {
+#if WINGFIRE_HAVE_GAME
+    if (!demo) return std::make_unique<GameApplication>();
+#else
+    (void)demo;
+#endif
+    return std::make_unique<wingfire::DemoApplication>();
+}
+
+// Ends the running scene (its leave hooks may still write to the store), then makes every write
+// durable.
+void shutDownGame() {
+    engine::Director::getInstance().reset();
+    engine::KeyValueStore::getInstance().flush();
+}
+
+int runHeadless(const wingfire::CommandLine& line, engine::Application& app) {
+    engine::HeadlessPlatform platform(line.frame);
+    if (!platform.launch(app)) {
+        std::fprintf(stderr, "wingfire: the game did not start\n");
+        shutDownGame();
+        return 1;
+    }
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    // Without a frame count nobody is waiting for the run to end, so it keeps real time;
+    // with one it runs as fast as it can.
+    bool realTime = line.frames == 0;
+    auto next = std::chrono::steady_clock::now();
+    for (int frame = 0; (line.frames == 0 || frame < line.frames) && !g_interrupted; ++frame) {
+        platform.step();
+        if (realTime) {
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(engine::Director::getInstance().getAnimationInterval()));
+            std::this_thread::sleep_until(next);
+        }
+    }
+    shutDownGame();
+    return 0;
+}
+
+int runWindowed(const wingfire::CommandLine& line, engine::Application& app) {
+    engine::SdlPlatformOptions options;
+    options.frameSize = line.frame;
+    options.offscreen = line.offscreen;
+    auto platform = std::make_unique<engine::SdlPlatform>(options);
+    if (!platform->open()) {
+        if (platform->hasNoDisplay()) {
+            std::fprintf(stderr,
+                         "wingfire: there is no display to open a window on (%s).\n"
+                         "Use --headless to run the game without a window, or --offscreen to render it\n"
+                         "without a display (with --screenshot FRAME:FILE to see it).\n",
+                         platform->getError().c_str());
+        } else {
+            std::fprintf(stderr, "wingfire: cannot start the video: %s\n", platform->getError().c_str());
+        }
+        return 1;
+    }
+    platform->setShutdownHook([] { engine::KeyValueStore::getInstance().flush(); });
+    if (!platform->launch(app)) {
+        std::fprintf(stderr, "wingfire: the game did not start: %s\n", platform->getError().c_str());
+        shutDownGame();
+        return 1;
+    }
+    std::fprintf(stderr, "wingfire: %s video, %s renderer, frame %.0fx%.0f\n", platform->getVideoDriver().c_str(),
+                 platform->getRenderer()->getRendererName().c_str(), line.frame.width, line.frame.height);
+
+    int status = 0;
+    std::vector<bool> taken(line.screenshots.size(), false);
+    platform->run(line.frames, [&](int frame) {
+        for (std::size_t i = 0; i < line.screenshots.size(); ++i) {
+            const wingfire::ScreenshotRequest& shot = line.screenshots[i];
+            if (shot.frame != frame) continue;
+            taken[i] = true;
+            if (platform->saveScreenshot(shot.file)) {
+                std::fprintf(stderr, "wingfire: frame %d saved to %s\n", frame, shot.file.c_str());
+            } else {
+                std::fprintf(stderr, "wingfire: cannot save frame %d to %s\n", frame, shot.file.c_str());
+                status = 1;
+            }
+        }
+        return true;
+    });
+    for (std::size_t i = 0; i < line.screenshots.size(); ++i) {
+        if (taken[i]) continue;
+        std::fprintf(stderr, "wingfire: frame %d was never drawn, so %s was not saved\n", line.screenshots[i].frame,
+                     line.screenshots[i].file.c_str());
+        status = 1;
+    }
+    shutDownGame();
+    platform.reset();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    wingfire::ParseResult parsed = wingfire::parseCommandLine(args);
+    if (!parsed.commandLine) {
+        std::fprintf(stderr, "wingfire: %s\n%s", parsed.error.c_str(), wingfire::usageText().c_str());
+        return 2;
+    }
+    const wingfire::CommandLine& line = *parsed.commandLine;
+    if (line.help) {
+        std::fputs(wingfire::usageText().c_str(), stdout);
+        return 0;
+    }
+
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    std::string assets = findAssets(line, argv[0]);
+    if (line.assetsDir && !isDirectory(assets)) {
+        std::fprintf(stderr, "wingfire: the asset directory %s does not exist\n", assets.c_str());
+        return 2;
+    }
+    if (assets.empty()) {
+        std::fprintf(stderr, "wingfire: no asset pack found (build the 'assetpack' target or pass --assets DIR); "
+                             "the screens will be empty\n");
+    } else {
+        files.setResourceRoot(assets);
+    }
+    if (line.dataDir) files.setWritablePath(*line.dataDir);
+    if (line.seed) std::srand(*line.seed);
+
+    std::unique_ptr<engine::Application> app = makeApplication(line.demo);
+    int status = line.headless ? runHeadless(line, *app) : runWindowed(line, *app);
+    app.reset();
+    SDL_Quit();
+    return status;
+}

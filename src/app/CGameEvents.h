@@ -1,0 +1,12 @@
+#pragma once
+
+/// The one switch between the game's screens.
+class CGameEvents {
+public:
+    CGameEvents() = delete;
+
+    /// Builds the screen of `scene` (1 start menu, 2 level map, 3 hangar, 4 upgrade screen,
+    /// 5 battle) completely in a new scene, then cross-fades to it over 0.5 s. A number outside
+    /// 1 to 5 does nothing; a screen that cannot be built leaves its scene empty.
+    static void startFlipInterface(int scene);
+};

@@ -1,0 +1,63 @@
+#include "app/GameApplication.h"
+
+#include "app/CLoadLogo.h"
+#include "engine/app/Director.h"
+#include "engine/app/View.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/TextureKey.h"
+
+#if !defined(WINGFIRE_TEXTURE_KEY_0) || !defined(WINGFIRE_TEXTURE_KEY_1) || \
+    !defined(WINGFIRE_TEXTURE_KEY_2) || !defined(WINGFIRE_TEXTURE_KEY_3)
+#error "The texture key comes from the build configuration (WINGFIRE_TEXTURE_KEY)."
+#endif
+
+void GameApplication::initGLContextAttrs() {
+    engine::GLContextAttrs attrs;
+    attrs.redBits = 8;
+    attrs.greenBits = 8;
+    attrs.blueBits = 8;
+    attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    engine::View::setGLContextAttrs(attrs);
+}
+
+std::array<std::uint32_t, 4> GameApplication::configuredTextureKey() {
+    return {WINGFIRE_TEXTURE_KEY_0, WINGFIRE_TEXTURE_KEY_1, WINGFIRE_TEXTURE_KEY_2, WINGFIRE_TEXTURE_KEY_3};
+}
+
+bool GameApplication::applicationDidFinishLaunching() {
+    engine::Director& director = engine::Director::getInstance();
+    engine::View* view = director.getOpenGLView();
+    if (view == nullptr) {
+        view = engine::View::create("Wingfire");
+        director.setOpenGLView(view);
+    }
+
+    director.setAnimationInterval(1.0 / 60.0);
+
+    view->setDesignResolutionSize(480, 320, engine::ResolutionPolicy::NoBorder);
+    // The design width is always 640 and the height follows the frame's aspect ratio, so the
+    // whole screen is used and nothing is cropped or letter-boxed.
+    engine::Size frame = view->getFrameSize();
+    if (frame.width > 0 && frame.height > 0) {
+        view->setDesignResolutionSize(640, 640.0f * frame.height / frame.width, engine::ResolutionPolicy::ShowAll);
+    }
+
+    // Before the first texture loads, or encrypted textures could not be read.
+    std::array<std::uint32_t, 4> key = configuredTextureKey();
+    for (int i = 0; i < 4; ++i) engine::TextureKey::setKeyPart(key[static_cast<std::size_t>(i)], i);
+
+    // Each goes to the front, so lookups try "Music", then "json", then "Image".
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.addSearchPath("Image", true);
+    files.addSearchPath("json", true);
+    files.addSearchPath("Music", true);
+
+    director.runWithScene(CLoadLogo::scene());
+    return true;
+}
+
+void GameApplication::applicationDidEnterBackground() { engine::Director::getInstance().stopAnimation(); }
+
+void GameApplication::applicationWillEnterForeground() { engine::Director::getInstance().startAnimation(); }

@@ -1,0 +1,95 @@
+#include "battle/actors/CBulletManager.h"
+
+#include "battle/actors/CBulletSprite.h"
+#include "battle/actors/CEnemyManager.h"
+#include "battle/actors/CRoleSprite.h"
+#include "engine/app/Director.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace {
+// The boss is the enemy layer's child under this tag.
+constexpr int kBossTag = 100;
+}  // namespace
+
+CBulletManager* CBulletManager::create() { return engine::createAutoreleased<CBulletManager>(); }
+
+bool CBulletManager::init() {
+    if (!Layer::init()) return false;
+    m_iTagCount = 0;
+    engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("bullet.plist");
+    m_pBatch = engine::SpriteBatchNode::create("bullet.png", 29);
+    addChild(m_pBatch);
+    scheduleUpdate();
+    return true;
+}
+
+void CBulletManager::createBullet(int kind, int type, int count, float x, float y) {
+    if (m_pBatch == nullptr) return;
+    for (int i = 1; i <= count; ++i) {
+        float startX = x;
+        float startY = y;
+        if (kind == 11 && count % 2 == 0) {
+            startX = x + 40.0f * static_cast<float>((i - 1) % 2);
+            startY = y + 80.0f * static_cast<float>((i - 1) / 2);
+        }
+        CBulletSprite* bullet = CBulletSprite::create(kind, type, count, i, startX, startY);
+        if (bullet == nullptr) continue;
+        bullet->m_pOwner = this;
+        const int tag = getFreeTag();
+        m_pBatch->addChild(bullet->m_pSprite, 1, tag);
+        addChild(bullet, 1, tag);
+    }
+}
+
+int CBulletManager::getFreeTag() {
+    if (m_pBatch != nullptr) {
+        for (int tag = 0; tag < m_iTagCount; ++tag) {
+            if (m_pBatch->getChildByTag(tag) == nullptr) return tag;
+        }
+    }
+    return m_iTagCount++;
+}
+
+void CBulletManager::update(float /*dt*/) {
+    if (m_pBatch == nullptr) return;
+    for (int tag = 0; tag < m_iTagCount; ++tag) {
+        engine::Node* body = m_pBatch->getChildByTag(tag);
+        if (body == nullptr || body->isVisible()) continue;
+        m_pBatch->removeChild(body, true);
+        removeChildByTag(tag, true);
+    }
+}
+
+void CBulletManager::onExit() {
+    Layer::onExit();
+    // The bullets go with their bodies, so that no bullet is left holding a body that the
+    // batch node took with it.
+    removeAllChildrenWithCleanup(true);
+    m_pBatch = nullptr;
+    m_targets.clear();
+    m_pTargetsLayer = nullptr;
+}
+
+const std::vector<engine::RefPtr<CRoleSprite>>& CBulletManager::getEnemyTargets(
+    const CEnemyManager* enemies) {
+    const std::uint64_t frame = engine::Director::getInstance().getTotalFrames();
+    if (enemies == m_pTargetsLayer && frame == m_targetsFrame &&
+        enemies->m_iTagCount == m_targetsTagCount &&
+        enemies->getChildrenCount() == m_targetsChildCount) {
+        return m_targets;
+    }
+    m_targets.clear();
+    auto gather = [&](int tag) {
+        if (auto* role = dynamic_cast<CRoleSprite*>(enemies->getChildByTag(tag))) {
+            m_targets.emplace_back(role);
+        }
+    };
+    for (int tag = 0; tag < enemies->m_iTagCount; ++tag) gather(tag);
+    // A layer with more than 100 enemy tags has already gathered the boss's tag in the loop.
+    if (enemies->m_iTagCount <= kBossTag) gather(kBossTag);
+    m_pTargetsLayer = enemies;
+    m_targetsFrame = frame;
+    m_targetsTagCount = enemies->m_iTagCount;
+    m_targetsChildCount = enemies->getChildrenCount();
+    return m_targets;
+}

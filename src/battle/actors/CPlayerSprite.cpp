@@ -1,0 +1,235 @@
+#include "battle/actors/CPlayerSprite.h"
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "battle/CGameManager.h"
+#include "battle/CGameOver.h"
+#include "battle/actors/CBulletManager.h"
+#include "data/Config.h"
+#include "engine/actions/Animate.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/app/Director.h"
+#include "engine/platform/Audio.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace {
+
+// Tags of the body's children: the shield images and the muzzle flash.
+constexpr int kShieldBaseTag = 0;
+constexpr int kShieldAnimatedTag = 1;
+constexpr int kShootTag = 2;
+// The plane's own bullet layer, made when no battle is running.
+constexpr int kOwnBulletLayerTag = 2;
+constexpr const char* kWingmanFrame = "planesmall1-1.png";
+
+}  // namespace
+
+CPlayerSprite* CPlayerSprite::create(int planeType) {
+    return engine::createAutoreleased<CPlayerSprite>(planeType);
+}
+
+bool CPlayerSprite::init(int planeType) {
+    if (!Layer::init()) return false;
+    m_pBulletLayer = CGameManager::m_pBulletManager;
+
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
+    frames.addSpriteFramesWithFile("Shield.plist", "Shield.png");
+    frames.addSpriteFramesWithFile("Shoot.plist");
+
+    m_bShield = false;
+    m_bWin = false;
+    m_iType = planeType;
+
+    const std::map<int, PlaneType> planes = Config::sharedConfig()->getPlaneType();
+    if (auto row = planes.find(planeType); row != planes.end()) {
+        m_plane = row->second;
+        m_iMaxHp = m_plane.hp;
+        m_iHp = m_plane.hp;
+        m_iAttack = m_plane.ap;
+        m_fShootInterval = m_plane.shootspace;
+        m_iBulletType = m_plane.bullettype;
+        m_iBulletCount = m_plane.bulletnum;
+        m_iWingBulletType = m_plane.wingbullettype;
+        m_iWingBulletCount = m_plane.wingbulletnum;
+        m_iFlyFrames = m_plane.flyframes;
+        m_iTurnFrames = m_plane.turnframes;
+        std::snprintf(m_szImage, sizeof m_szImage, "%s", m_plane.picture.c_str());
+        m_pSprite = engine::Sprite::createWithSpriteFrameName(m_szImage);
+    } else if (planeType == kWingmanType) {
+        std::snprintf(m_szImage, sizeof m_szImage, "%s", kWingmanFrame);
+        m_pSprite = engine::Sprite::createWithSpriteFrameName(m_szImage);
+        m_iBulletCount = 2;
+        m_iBulletType = 5;
+        m_fShootInterval = 0.1f;
+    } else {
+        // An unknown type (a damaged store, say) flies an empty body rather than none, so
+        // that nothing that reaches the plane has to cope with a missing body.
+        m_pSprite = engine::Sprite::create();
+    }
+    const engine::Size& size = m_pSprite->getContentSize();
+    m_iWidth = static_cast<int>(size.width);
+    m_iHeight = static_cast<int>(size.height);
+    addChild(m_pSprite, 1);
+
+    if (planeType <= 3) {
+        m_pLeftWing = engine::Sprite::createWithSpriteFrameName(kWingmanFrame);
+        m_pRightWing = engine::Sprite::createWithSpriteFrameName(kWingmanFrame);
+        const float leftWidth = m_pLeftWing->getContentSize().width;
+        const float rightWidth = m_pRightWing->getContentSize().width;
+        m_pLeftWing->setPosition(-leftWidth / 2, 0);
+        m_pRightWing->setPosition(size.width + rightWidth / 2, 0);
+        m_pSprite->addChild(m_pLeftWing);
+        m_pSprite->addChild(m_pRightWing);
+    }
+
+    m_iLives = 3;
+    m_iScore = 0;
+    initAttrWithDie();
+    return true;
+}
+
+bool CPlayerSprite::onTouchBegan(engine::Touch* /*touch*/, engine::Event* /*event*/) {
+    return true;
+}
+
+void CPlayerSprite::onTouchMoved(engine::Touch* touch, engine::Event* /*event*/) {
+    m_pSprite->setPosition(touch->getLocation());
+}
+
+void CPlayerSprite::onTouchEnded(engine::Touch* touch, engine::Event* /*event*/) {
+    m_pSprite->setPosition(touch->getLocation());
+}
+
+void CPlayerSprite::shoot(float /*dt*/) {
+    if (m_pBulletLayer == nullptr) {
+        m_pBulletLayer = CBulletManager::create();
+        if (m_pBulletLayer == nullptr) return;
+        addChild(m_pBulletLayer, 0, kOwnBulletLayerTag);
+    }
+    CBulletManager* bullets = m_pBulletLayer;
+    const float px = m_pSprite->getPositionX();
+    const float py = m_pSprite->getPositionY();
+    const int type = m_iBulletType;
+
+    // The per-bullet patterns read the count anew for every bullet.
+    switch (m_iType) {
+        case 2:
+            for (int j = 0; j < m_iBulletCount; ++j) {
+                const int half = m_iBulletCount / 2;
+                bullets->createBullet(4, type, 1, px - 30.0f * half + 40.0f * j, py);
+            }
+            break;
+        case 3:
+            bullets->createBullet(4, type, m_iBulletCount / 2, px - 40, py);
+            bullets->createBullet(4, type, m_iBulletCount / 2, px + 40, py);
+            break;
+        case 6:
+            for (int j = 0; j < m_iBulletCount; ++j) {
+                const int half = m_iBulletCount / 2;
+                const float sign = m_iBulletCount > 2 ? 1.0f : -1.0f;
+                bullets->createBullet(4, type, 1, px - 20.0f * half + sign * 20.0f * j + 10, py);
+            }
+            break;
+        default:
+            bullets->createBullet(4, type, m_iBulletCount, px, py);
+            break;
+    }
+
+    const float bodyWidth = m_pSprite->getContentSize().width;
+    float leftX = px - bodyWidth / 3;
+    float rightX = px + bodyWidth / 3;
+    if (m_iType >= 1 && m_iType <= 3 && m_pLeftWing != nullptr && m_pRightWing != nullptr) {
+        leftX = px - bodyWidth / 2 - m_pLeftWing->getContentSize().width / 2;
+        rightX = px + bodyWidth / 2 + m_pRightWing->getContentSize().width / 2;
+    }
+    bullets->createBullet(m_plane.leftwingshoot, m_iWingBulletType, m_iWingBulletCount, leftX,
+                          py - 20);
+    bullets->createBullet(m_plane.rightwingshoot, m_iWingBulletType, m_iWingBulletCount, rightX,
+                          py - 20);
+}
+
+void CPlayerSprite::setShoot() {
+    // A restart must not stack a second flash on one that is still shown.
+    clearShoot();
+    engine::Sprite* flash = engine::Sprite::createWithSpriteFrameName("Shoot_01.png");
+    flash->setPosition(static_cast<float>(m_iWidth / 2), static_cast<float>(m_iHeight));
+
+    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+    std::vector<engine::SpriteFrame*> frames;
+    char name[32];
+    for (int i = 1; i <= 4; ++i) {
+        std::snprintf(name, sizeof name, "Shoot_%02d.png", i);
+        frames.push_back(cache.getSpriteFrameByName(name));
+    }
+    engine::Animation* animation =
+        engine::Animation::createWithSpriteFrames(frames, m_fShootInterval * 0.25f, 1);
+    if (engine::Animate* animate = engine::Animate::create(animation)) {
+        flash->runAction(engine::RepeatForever::create(animate));
+    }
+    m_pSprite->addChild(flash, -2, kShootTag);
+}
+
+void CPlayerSprite::clearShoot() { m_pSprite->removeChildByTag(kShootTag, true); }
+
+void CPlayerSprite::clearShield(float /*dt*/) {
+    if (!m_bShield) return;
+    m_bShield = false;
+    m_pSprite->removeChildByTag(kShieldBaseTag, true);
+    m_pSprite->removeChildByTag(kShieldAnimatedTag, true);
+}
+
+void CPlayerSprite::addScore(int points) { m_iScore += points; }
+
+void CPlayerSprite::destroy(engine::Node* /*sender*/) {
+    m_bRemoved = true;
+    if (m_pExplosion != nullptr) {
+        removeChild(m_pExplosion, true);
+        m_pExplosion = nullptr;
+    }
+    clearShield(0);
+    clearShoot();
+    m_iLives -= 1;
+    // The defeat music plays whatever the audio setting says.
+    if (m_iLives <= 0) engine::Audio::getInstance().playBackgroundMusic("Music/GameOver.mp3", false);
+    if (engine::Node* battle = getParent()) battle->addChild(CGameOver::create(), 20);
+}
+
+void CPlayerSprite::initAttrWithDie() {
+    m_pSprite->setVisible(true);
+    m_bRemoved = false;
+    initAttrWithWin();
+    m_iHp = m_iMaxHp;
+}
+
+void CPlayerSprite::initAttrWithWin() {
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+    m_pSprite->setPosition(win.width / 2, win.height / 5);
+    m_iDirection = 1;
+    setShoot();
+    schedule(&CPlayerSprite::shoot, m_fShootInterval);
+}
+
+void CPlayerSprite::setWinMove() {
+    // The take-off sound plays whatever the audio setting says.
+    engine::Audio::getInstance().playEffect("Music/Fly.mp3", false, 1.0f, 0.0f, 1.0f);
+    unscheduleAllCallbacks();
+    m_pSprite->stopAllActions();
+    clearShoot();
+    const float height = engine::Director::getInstance().getWinSize().height;
+    m_pSprite->runAction(engine::Sequence::create(
+        {engine::MoveBy::create(height / 300.0f, engine::Vec2(0, height)),
+         engine::CallFuncN::create([this](engine::Node* sender) { win(sender); })}));
+}
+
+void CPlayerSprite::win(engine::Node* /*sender*/) {
+    clearShield(0);
+    m_bWin = true;
+}
+
+void CPlayerSprite::playSound(const char* file) {
+    if (Config::sharedConfig()->getAudioState()) engine::Audio::getInstance().playEffect(file);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "battle/actors/CRoleSprite.h"
+#include "data/PlaneType.h"
+
+class CBulletManager;
+
+/// The plane the player flies, built from a row of the plane table (types 1 to 6), or the small
+/// wingman plane (type 11). Its body follows the finger, it fires its type's pattern on a
+/// timer, has lives, and flies off the top of the screen when the level is won. Hangar and
+/// upgrade screens show a live, firing copy that makes its own bullet layer.
+class CPlayerSprite : public CRoleSprite {
+public:
+    /// The plane type of the wingman form.
+    static constexpr int kWingmanType = 11;
+
+    /// An auto-released plane of the type, or null when the layer cannot be set up. A type
+    /// that is neither in the plane table nor 11 gets an empty body.
+    static CPlayerSprite* create(int planeType);
+
+    using CRoleSprite::init;
+    /// Builds the body (and for types 1 to 3 the two wingman images), gives three lives and
+    /// puts the plane at its start with fire scheduled.
+    bool init(int planeType);
+
+    /// Claims the touch so that its moves and end reach the plane.
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    /// Puts the body's centre on the finger, with no offset and no clamping.
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+
+    /// One volley of the main gun by plane type, then the side guns.
+    void shoot(float dt) override;
+    /// Adds the animated muzzle flash at the body's top centre (body child, tag 2).
+    void setShoot();
+    /// Removes the muzzle flash.
+    void clearShoot();
+    /// Switches the shield off if it is on, removing its images (body children 0 and 1).
+    void clearShield(float dt);
+    /// Adds to the battle score.
+    void addScore(int points);
+    /// End of the explosion: takes a life and puts the result layer over the battle.
+    void destroy(engine::Node* sender) override;
+    /// Revives the plane: body shown, full hit points, back at the start and firing.
+    void initAttrWithDie();
+    /// Puts the body back at (W/2, H/5) facing straight and restarts fire.
+    void initAttrWithWin();
+    /// Starts the victory flight off the top of the screen at 300 points per second.
+    void setWinMove();
+    /// End of the victory flight: shield off, `m_bWin` set.
+    void win(engine::Node* sender);
+    /// Plays a sound effect when the audio setting is on.
+    void playSound(const char* file);
+
+    [[nodiscard]] const char* getClassName() const override { return "CPlayerSprite"; }
+
+    /// Layer that receives this plane's bullets: the battle's, or one of its own made on the
+    /// first volley (a child of this plane, tag 2). The scene graph owns it.
+    CBulletManager* m_pBulletLayer = nullptr;
+    /// Battle score; not reset on revival.
+    int m_iScore = 0;
+    /// Shield active: enemy bullets and rams do not hurt the plane.
+    bool m_bShield = false;
+    /// Set when the victory flight has ended; enemy bullets ignore the plane then.
+    bool m_bWin = false;
+    /// Copy of the plane table row of this type.
+    PlaneType m_plane;
+};

@@ -1,0 +1,253 @@
+#include "data/GameData.h"
+
+#include <climits>
+#include <filesystem>
+#include <map>
+
+#include <json/value.h>
+#include <json/writer.h>
+
+#include "data/Config.h"
+#include "data/JsonFields.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+
+namespace {
+
+GameData* s_gameData = nullptr;
+
+constexpr int kHighestLevel = 14;
+constexpr const char* kSaveFileName = "myplane.json";
+
+// Balances are unbounded, but an int that wraps is undefined and would turn a rich player poor;
+// a sum past the range stays at its end.
+int saturatingAdd(int a, int b) {
+    int sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? INT_MAX : INT_MIN;
+}
+
+// Truncation toward zero of a raised attribute; a value past the int range (from absurd
+// upgrade levels in a damaged file) stays at the range's end instead of being undefined.
+int truncateToInt(double value) {
+    if (value != value) return 0;
+    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+std::string writeCompact(const Json::Value& root) {
+    Json::FastWriter writer;
+    return writer.write(root);
+}
+
+}  // namespace
+
+GameData* GameData::shareGameData() {
+    if (s_gameData == nullptr) {
+        s_gameData = new GameData();
+        s_gameData->load();
+    }
+    return s_gameData;
+}
+
+void GameData::purge() {
+    delete s_gameData;
+    s_gameData = nullptr;
+}
+
+void GameData::load() {
+    m_heros.clear();
+    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    m_iLevel = store.getIntegerForKey("level", 1);
+    m_iMaxLevel = store.getIntegerForKey("maplevel", 1);
+    m_iSmallPlane = store.getIntegerForKey("smallplane", 3);
+    m_iCurLevel = 0;
+    m_iXp = store.getIntegerForKey("xp", 1);
+    m_iMoney = store.getIntegerForKey("money", 2000);
+    m_iCoin = store.getIntegerForKey("coin", 200);
+    m_iSelectPlane = store.getIntegerForKey("selectplane", 1);
+    store.flush();
+    m_iGameMode = 1;
+    readJson();
+}
+
+void GameData::storeInteger(const char* key, int value) {
+    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    store.setIntegerForKey(key, value);
+    store.flush();
+}
+
+void GameData::addMoney(int n) {
+    m_iMoney = saturatingAdd(m_iMoney, n);
+    storeInteger("money", m_iMoney);
+}
+
+void GameData::setMoney(int v) {
+    m_iMoney = v;
+    storeInteger("money", m_iMoney);
+}
+
+void GameData::addCoin(int n) {
+    m_iCoin = saturatingAdd(m_iCoin, n);
+    storeInteger("coin", m_iCoin);
+}
+
+void GameData::setCoin(int v) {
+    m_iCoin = v;
+    storeInteger("coin", m_iCoin);
+}
+
+void GameData::setMapLevel(int level) { m_iCurLevel = level > kHighestLevel ? kHighestLevel : level; }
+
+void GameData::setMapMaxLevel(int level) {
+    m_iMaxLevel = level > kHighestLevel ? kHighestLevel : level;
+    storeInteger("maplevel", m_iMaxLevel);
+}
+
+void GameData::setSmallPlane(int count) {
+    m_iSmallPlane = count;
+    storeInteger("smallplane", m_iSmallPlane);
+}
+
+void GameData::setSelcetPlane(int type) { m_iSelectPlane = type; }
+
+int GameData::addHero(PlaneType p) {
+    p.index = static_cast<int>(m_heros.size());
+    m_heros.push_back(std::move(p));
+    saveHero();
+    return 1;
+}
+
+void GameData::setHero(PlaneType p) {
+    for (PlaneType& hero : m_heros) {
+        if (hero.type != p.type) continue;
+        hero.index0 = p.index0;
+        hero.index1 = p.index1;
+        hero.index2 = p.index2;
+        hero.index3 = p.index3;
+        hero.index4 = p.index4;
+        hero.index5 = p.index5;
+    }
+    saveHero();
+}
+
+void GameData::saveHero() {
+    Json::Value root;  // An empty list stays null.
+    for (const PlaneType& hero : m_heros) {
+        Json::Value item;
+        item["index"] = hero.index;
+        item["index0"] = hero.index0;
+        item["index1"] = hero.index1;
+        item["index2"] = hero.index2;
+        item["index3"] = hero.index3;
+        item["index4"] = hero.index4;
+        item["index5"] = hero.index5;
+        item["level"] = hero.level;
+        item["pos"] = hero.pos;
+        item["type"] = hero.type;
+        root.append(item);
+    }
+    writeSaveFile(writeCompact(root));
+}
+
+void GameData::saveDefault() { writeSaveFile(defaultSaveText()); }
+
+std::string GameData::defaultSaveText() {
+    Json::Value item;
+    item["exlevel"] = 0;
+    item["index"] = 0;
+    item["index0"] = 0;
+    item["index1"] = 0;
+    item["index2"] = 0;
+    item["index3"] = 0;
+    item["index4"] = 0;
+    item["index5"] = 0;
+    item["level"] = 1;
+    item["pos"] = 1;
+    item["type"] = 1;
+    item["xp"] = 0;
+    Json::Value root;
+    root.append(item);
+    return writeCompact(root);
+}
+
+std::string GameData::saveFilePath() {
+    return engine::FileUtils::getInstance().getWritablePath() + kSaveFileName;
+}
+
+bool GameData::writeSaveFile(const std::string& text) {
+    const std::string path = saveFilePath();
+    if (m_bUnreadableSave) {
+        // The unreadable text may still be repaired by hand: it goes to a file of its own
+        // before anything replaces it, and if that fails the old file is not replaced either.
+        std::string backup;
+        std::error_code error;
+        for (int n = 1; backup.empty() && n < 1000; ++n) {
+            std::string candidate = path + ".corrupt-" + std::to_string(n);
+            if (!std::filesystem::exists(candidate, error) && !error) backup = candidate;
+        }
+        if (backup.empty() || !engine::FileUtils::getInstance().writeStringToFile(m_szUnreadableSave, backup)) {
+            return false;
+        }
+        m_bUnreadableSave = false;
+        m_szUnreadableSave.clear();
+    }
+    // A temporary file renamed over the old one: whatever happens during the write, the file
+    // on disk holds either the old list or the new one, never a cut-off mix.
+    return engine::FileUtils::getInstance().writeStringToFile(text, path);
+}
+
+void GameData::readJson() {
+    m_heros.clear();
+    m_bUnreadableSave = false;
+    m_szUnreadableSave.clear();
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::string path = saveFilePath();
+    std::string text = files.getStringFromFile(path);
+    if (text.empty()) {
+        saveDefault();
+        text = files.getStringFromFile(path);
+        // When the default cannot be written, the player still starts with plane 1 this run.
+        if (text.empty()) text = defaultSaveText();
+    }
+
+    Json::Value root;
+    if (!JsonFields::parse(text, root) || !(root.isArray() || root.isNull())) {
+        m_bUnreadableSave = true;
+        m_szUnreadableSave = std::move(text);
+        return;
+    }
+
+    const std::map<int, PlaneType> table = Config::sharedConfig()->getPlaneType();
+    for (Json::ArrayIndex i = 0; i < root.size(); ++i) {
+        const Json::Value& element = root[i];
+        int type = JsonFields::readInt(element, "type");
+        auto row = table.find(type);
+        if (row == table.end()) continue;
+        const PlaneType& base = row->second;
+
+        PlaneType hero;
+        hero.type = type;
+        hero.picture = base.picture;
+        hero.name = base.name;
+        hero.bullettype = base.bullettype;
+        hero.bulletnum = base.bulletnum;
+        hero.shootspace = base.shootspace;
+        hero.price = base.price;
+        hero.level = JsonFields::readInt(element, "level");
+        hero.exlevel = JsonFields::readInt(element, "exlevel");
+        hero.pos = JsonFields::readInt(element, "pos");
+        hero.index = JsonFields::readInt(element, "index");
+        hero.index0 = JsonFields::readInt(element, "index0");
+        hero.index1 = JsonFields::readInt(element, "index1");
+        hero.index2 = JsonFields::readInt(element, "index2");
+        hero.index3 = JsonFields::readInt(element, "index3");
+        hero.index4 = JsonFields::readInt(element, "index4");
+        hero.index5 = JsonFields::readInt(element, "index5");
+        // Each upgrade level of "hp" or "ap" adds a tenth of the base value.
+        hero.hp = truncateToInt(base.hp * (hero.index0 / 10.0 + 1.0));
+        hero.ap = truncateToInt(base.ap * (hero.index1 / 10.0 + 1.0));
+        m_heros.push_back(std::move(hero));
+    }
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/PlaneType.h"
+
+/// The process-wide store of the player's progress and of the values passed between screens.
+/// Scalars persist one by one in the key-value store, each write flushed at once; the owned
+/// planes persist in "myplane.json" in the writable directory. The screens read the members
+/// directly; the mode and the current level they also write directly.
+class GameData {
+public:
+    GameData(const GameData&) = delete;
+    GameData& operator=(const GameData&) = delete;
+
+    /// The one instance, created (and loaded) on first use and kept for the whole process; the
+    /// class owns it.
+    static GameData* shareGameData();
+    /// Drops the instance so that the next shareGameData() loads afresh, as a new process
+    /// would. Tests only.
+    static void purge();
+
+    /// m_iMoney += n, stored under "money".
+    void addMoney(int n);
+    /// m_iMoney = v, stored under "money".
+    void setMoney(int v);
+    /// m_iCoin += n, stored under "coin".
+    void addCoin(int n);
+    /// m_iCoin = v, stored under "coin".
+    void setCoin(int v);
+    /// The level to play, at most 14; kept in memory only.
+    void setMapLevel(int level);
+    /// The highest unlocked level, at most 14, stored under "maplevel".
+    void setMapMaxLevel(int level);
+    /// The small-plane count, stored under "smallplane".
+    void setSmallPlane(int count);
+    /// The plane type chosen for the next battle; kept in memory only.
+    void setSelcetPlane(int type);
+
+    /// A copy of the owned planes in the order they were acquired.
+    [[nodiscard]] std::vector<PlaneType> getHeros() const { return m_heros; }
+    /// Appends a plane numbered with the next list position and saves the list; returns 1.
+    int addHero(PlaneType p);
+    /// Copies p's upgrade levels into every owned plane of p's type and saves the list.
+    void setHero(PlaneType p);
+    /// Writes the whole owned list to "myplane.json".
+    void saveHero();
+    /// Writes the default "myplane.json": plane 1 without upgrades.
+    void saveDefault();
+    /// Loads the owned list from "myplane.json", writing the default file first when there is
+    /// none.
+    void readJson();
+
+    /// The full path of "myplane.json" in the writable directory.
+    [[nodiscard]] static std::string saveFilePath();
+    /// The text of the default "myplane.json", as the compact writer writes it.
+    [[nodiscard]] static std::string defaultSaveText();
+
+    /// Play mode: 1 normal (level map), 2 boss mode. Not persisted.
+    int m_iGameMode = 1;
+    /// The level being played, 0-based. Not persisted.
+    int m_iCurLevel = 0;
+    /// Highest unlocked level, 0-based; "maplevel".
+    int m_iMaxLevel = 1;
+
+private:
+    GameData() = default;
+    void load();
+    void storeInteger(const char* key, int value);
+    bool writeSaveFile(const std::string& text);
+
+    // The owned list sits among the scalars in the order the progress is laid out, but only the
+    // operations above reach it, because every change must be saved.
+    std::vector<PlaneType> m_heros;
+    // Set when the save file held text that could not be read as a list of planes: the first
+    // save keeps a copy of that text aside before replacing it.
+    bool m_bUnreadableSave = false;
+    std::string m_szUnreadableSave;
+
+public:
+    /// Read at start-up; nothing changes it. "level".
+    int m_iLevel = 1;
+    /// Experience points; read at start-up; nothing changes them. "xp".
+    int m_iXp = 1;
+    /// Gold balance; "money".
+    int m_iMoney = 2000;
+    /// Diamond balance; "coin".
+    int m_iCoin = 200;
+    /// Type of the plane chosen for the next battle; read from "selectplane" at start-up.
+    int m_iSelectPlane = 1;
+    /// Wingman calls left; "smallplane".
+    int m_iSmallPlane = 3;
+};

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "app/GameApplication.h"
+#include "app/ScreenRegistry.h"
+#include "data/Config.h"
+#include "data/GameData.h"
+#include "engine/app/Director.h"
+#include "engine/backends/headless/HeadlessPlatform.h"
+#include "engine/platform/Audio.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/RecordingAudio.h"
+#include "engine/platform/TextureKey.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/AnimationCache.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace game::test {
+
+/// A fresh directory under the system's temporary directory, removed with its content.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "wingfire-game-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        m_path = pattern;
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir() {
+        std::error_code error;
+        std::filesystem::remove_all(m_path, error);
+    }
+
+    /// The directory, without a trailing '/'.
+    [[nodiscard]] const std::string& path() const { return m_path; }
+    /// A path inside the directory.
+    [[nodiscard]] std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+/// Writes a file, creating its parent directories.
+inline void writeFile(const std::string& path, const std::string& content) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+/// The whole content of a file; "" when it cannot be read.
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// A clean process for every test: the generated asset pack as resource root, a writable
+/// directory of its own, recording audio, and every singleton of the engine and the game back
+/// at its start.
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetAll();
+        engine::FileUtils::getInstance().setResourceRoot(WINGFIRE_ASSET_DIR);
+        engine::FileUtils::getInstance().setWritablePath(m_writable.path());
+    }
+
+    void TearDown() override {
+        m_platform.reset();
+        m_application.reset();
+        resetAll();
+        engine::FileUtils::getInstance().setWritablePath("");
+    }
+
+    /// Ends this "process" as far as the game can tell: the game's singletons go and the store
+    /// closes, so the next use loads everything from disk again.
+    static void restartProcess() {
+        GameData::purge();
+        Config::purge();
+        engine::KeyValueStore::getInstance().close();
+    }
+
+    /// Boots the game on a headless platform with a frame of the given size.
+    void launch(engine::Size frame = {1080, 1920}) {
+        m_platform = std::make_unique<engine::HeadlessPlatform>(frame);
+        m_application = std::make_unique<GameApplication>();
+        ASSERT_TRUE(m_platform->launch(*m_application));
+    }
+
+    [[nodiscard]] engine::HeadlessPlatform& platform() { return *m_platform; }
+    [[nodiscard]] static engine::RecordingAudio& audio() {
+        return static_cast<engine::RecordingAudio&>(engine::Audio::getInstance());
+    }
+    [[nodiscard]] std::string writablePath(const std::string& name) const { return m_writable / name; }
+
+private:
+    static void resetAll() {
+        engine::Director::getInstance().reset();
+        restartProcess();
+        ScreenRegistry::resetFactories();
+        engine::FileUtils& files = engine::FileUtils::getInstance();
+        files.setSearchPaths({});
+        files.setResourceRoot("");
+        files.purgeCachedEntries();
+        engine::TextureKey::reset();
+        engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+        engine::AnimationCache::getInstance().removeAll();
+        engine::TextureCache::getInstance().removeAllTextures();
+        engine::Audio::setInstance(std::make_unique<engine::RecordingAudio>());
+    }
+
+    TempDir m_writable;
+    std::unique_ptr<engine::HeadlessPlatform> m_platform;
+    std::unique_ptr<GameApplication> m_application;
+};
+
+}  // namespace game::test
