@@ -9,6 +9,8 @@ namespace {
 
 // The largest frame side accepted; anything bigger is a typing error, not a phone.
 constexpr int kMaxFrameSide = 8192;
+// The last second of the year 9999: later times are typing errors, and local time stays defined.
+constexpr long long kMaxClock = 253402300799;
 
 std::optional<long long> parseInteger(const std::string& text) {
     long long value = 0;
@@ -41,6 +43,10 @@ std::string usageText() {
            "  --seed N              seed the random generator; the game seeds it again from\n"
            "                        the clock whenever a battle background is made\n"
            "  --demo                show the backend's own test scene instead of the game\n"
+           "  --control             take commands on stdin, answer in JSON on stdout\n"
+           "                        (see \"Scripting the game\" in the README)\n"
+           "  --clock SECONDS       start the engine's clock at this Unix time and advance it\n"
+           "                        by the frame time, so runs repeat exactly\n"
            "  --help                show this text\n";
 }
 
@@ -95,6 +101,19 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             auto n = text ? parseInteger(*text) : std::nullopt;
             if (!n || *n < 0 || *n > UINT_MAX) return fail("--seed needs a number from 0 to " + std::to_string(UINT_MAX));
             line.seed = static_cast<unsigned>(*n);
+        } else if (arg == "--control") {
+            line.control = true;
+        } else if (arg == "--clock") {
+            auto text = value();
+            double seconds = 0;
+            bool ok = false;
+            if (text) {
+                const char* end = text->data() + text->size();
+                auto [ptr, ec] = std::from_chars(text->data(), end, seconds);
+                ok = !text->empty() && ec == std::errc() && ptr == end && seconds >= 0 && seconds <= kMaxClock;
+            }
+            if (!ok) return fail("--clock needs a Unix time in seconds from 0 to " + std::to_string(kMaxClock));
+            line.clock = seconds;
         } else {
             return fail("unknown option '" + arg + "'");
         }
@@ -103,6 +122,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     if (line.headless && line.offscreen) return fail("--headless and --offscreen exclude each other");
     if (line.headless && !line.screenshots.empty()) {
         return fail("--headless draws nothing, so it cannot take screenshots; use --offscreen");
+    }
+    if (line.control && (line.frames > 0 || !line.screenshots.empty())) {
+        return fail("--control runs frames and takes screenshots on command; drop --frames and --screenshot");
     }
     if (line.frames > 0) {
         for (const ScreenshotRequest& shot : line.screenshots) {

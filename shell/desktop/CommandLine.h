@@ -35,6 +35,10 @@ struct CommandLine {
     std::optional<std::string> assetsDir;
     /// The seed of the process-wide generator, when given.
     std::optional<unsigned> seed;
+    /// Take commands on stdin and answer them on stdout (the control channel).
+    bool control = false;
+    /// The Unix time the engine's clock starts at, advancing by the frame time, when given.
+    std::optional<double> clock;
     /// The phone's frame in pixels.
     engine::Size frame{1080, 1920};
 };

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -16,11 +17,16 @@
 #include <SDL.h>
 
 #include "CommandLine.h"
+#include "ControlSession.h"
 #include "DemoApplication.h"
+#include "EffectLogAudio.h"
 #include "engine/app/Director.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
+#include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlPlatform.h"
 #include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/core/Clock.h"
+#include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 
@@ -86,6 +92,13 @@ int runHeadless(const wingfire::CommandLine& line, engine::Application& app) {
         shutDownGame();
         return 1;
     }
+    if (line.control) {
+        wingfire::control::ControlHooks hooks;
+        hooks.runFrame = [&platform] { platform.step(); };
+        wingfire::control::ControlSession(hooks).run(std::cin, std::cout);
+        shutDownGame();
+        return 0;
+    }
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
     // Without a frame count nobody is waiting for the run to end, so it keeps real time;
@@ -108,6 +121,8 @@ int runWindowed(const wingfire::CommandLine& line, engine::Application& app) {
     engine::SdlPlatformOptions options;
     options.frameSize = line.frame;
     options.offscreen = line.offscreen;
+    // The control channel lists the effects started, which the mixer does not keep.
+    options.installAudio = !line.control;
     auto platform = std::make_unique<engine::SdlPlatform>(options);
     if (!platform->open()) {
         if (platform->hasNoDisplay()) {
@@ -122,17 +137,42 @@ int runWindowed(const wingfire::CommandLine& line, engine::Application& app) {
         return 1;
     }
     platform->setShutdownHook([] { engine::KeyValueStore::getInstance().flush(); });
+    if (line.control) {
+        engine::Audio::setInstance(std::make_unique<wingfire::control::EffectLogAudio>(std::make_unique<engine::SdlAudio>()));
+    }
     if (!platform->launch(app)) {
         std::fprintf(stderr, "wingfire: the game did not start: %s\n", platform->getError().c_str());
         shutDownGame();
+        if (line.control) engine::Audio::setInstance(nullptr);
         return 1;
     }
     std::fprintf(stderr, "wingfire: %s video, %s renderer, frame %.0fx%.0f\n", platform->getVideoDriver().c_str(),
                  platform->getRenderer()->getRendererName().c_str(), line.frame.width, line.frame.height);
 
+    engine::Director& director = engine::Director::getInstance();
+    // The headless backend moves a manual clock with its frames; here the shell does.
+    auto advanceClock = [&director] {
+        if (engine::Clock::isManual() && director.isAnimating()) engine::Clock::advance(director.getAnimationInterval());
+    };
+    if (line.control) {
+        wingfire::control::ControlHooks hooks;
+        hooks.runFrame = [&] {
+            advanceClock();
+            platform->step();
+        };
+        hooks.saveScreenshot = [&platform](const std::string& file) { return platform->saveScreenshot(file); };
+        hooks.isQuitRequested = [&platform] { return platform->isQuitRequested(); };
+        wingfire::control::ControlSession(hooks).run(std::cin, std::cout);
+        shutDownGame();
+        engine::Audio::setInstance(nullptr);
+        platform.reset();
+        return 0;
+    }
+
     int status = 0;
     std::vector<bool> taken(line.screenshots.size(), false);
     platform->run(line.frames, [&](int frame) {
+        advanceClock();
         for (std::size_t i = 0; i < line.screenshots.size(); ++i) {
             const wingfire::ScreenshotRequest& shot = line.screenshots[i];
             if (shot.frame != frame) continue;
@@ -186,6 +226,7 @@ int main(int argc, char** argv) {
     }
     if (line.dataDir) files.setWritablePath(*line.dataDir);
     if (line.seed) std::srand(*line.seed);
+    if (line.clock) engine::Clock::setManual(*line.clock);
 
     std::unique_ptr<engine::Application> app = makeApplication(line.demo);
     int status = line.headless ? runHeadless(line, *app) : runWindowed(line, *app);
