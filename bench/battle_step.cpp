@@ -2,7 +2,6 @@
 // scheduler with every bullet's flight and hit test, the bullet layer's sweep, the background,
 // and the visit of the scene. Target: at most 0.25 ms a frame.
 #include <benchmark/benchmark.h>
-
 #include <stdlib.h>
 
 #include <filesystem>

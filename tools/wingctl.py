@@ -154,6 +154,27 @@ class Wingfire:
             self.process.kill()
             self.process.wait()
             raise WingfireError("the program did not end within %.0f s" % self.timeout) from None
+        finally:
+            self._release_pipes()
+
+    def kill(self):
+        """Ends the program at once, without a flush."""
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+        self._release_pipes()
+
+    def _release_pipes(self):
+        if self.process.stdin and not self.process.stdin.closed:
+            try:
+                self.process.stdin.close()
+            except BrokenPipeError:
+                pass
+        # The reader stops at the end of the output, which an ended program has given.
+        if self.process.poll() is not None:
+            self._reader.join(timeout=self.timeout)
+            if not self._reader.is_alive() and self.process.stdout:
+                self.process.stdout.close()
 
     def close(self):
         if self.process.poll() is None:
@@ -204,6 +225,12 @@ class Wingfire:
     def find_tappable(self, classes=TAPPABLE_CLASSES):
         """The front-most node a finger can press (of `classes`, enabled, shown with all its
         ancestors), from a fresh dump; None when the screen has none."""
+        found = self.find_tappables(classes)
+        return found[0] if found else None
+
+    def find_tappables(self, classes=TAPPABLE_CLASSES):
+        """Every node a finger can press (of `classes`, enabled, shown with all its ancestors),
+        front-most first, from a fresh dump. None while scenes cross-fade: touches are off then."""
         found = []
 
         def walk(node, shown):
@@ -214,9 +241,12 @@ class Wingfire:
                 walk(child, shown)
 
         scene = self.dump()["scene"]
-        if scene:
+        if scene and scene["class"] != "TransitionCrossFade":
             walk(scene, True)
-        return found[-1] if found else None
+        # The walk meets nodes about in drawing order (children below z 0 aside), so the last
+        # one drawn, on top, comes last.
+        found.reverse()
+        return found
 
 
 def centre(node):
@@ -231,12 +261,13 @@ def _run_client_command(game, line):
     if words and words[0] == "tap-node" and len(words) in (2, 3):
         tag = int(words[2]) if len(words) == 3 else None
         node = game.tap_node(words[1], tag)
-        return json.dumps({"ok": True, "frame": game.step(0), "tapped": node}, ensure_ascii=False)
+        return json.dumps({"ok": True, "frame": game.step(0), "tapped": node}, ensure_ascii=False,
+                          separators=(",", ":"))
     if words and words[0] == "wait-for" and 2 <= len(words) <= 4:
         tag = int(words[2]) if len(words) >= 3 else None
         frames = int(words[3]) if len(words) == 4 else 600
         node = game.wait_for(words[1], tag, max_frames=frames)
-        return json.dumps({"ok": node is not None, "frame": game.step(0), "node": node},
+        return json.dumps({"ok": node is not None, "frame": game.step(0), "node": node}, separators=(",", ":"),
                           ensure_ascii=False)
     return game.send_raw(line).decode("utf-8")
 

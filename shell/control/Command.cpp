@@ -72,8 +72,8 @@ ParsedCommand parseCommand(std::string_view line) {
 
     if (name == "step") {
         if (arguments == 1) {
-            if (auto frames = parseInteger<int>(words[1]); frames && *frames >= 0 &&
-                                                           *frames <= kMaxStepFrames) {
+            if (auto frames = parseInteger<int>(words[1]);
+                frames && *frames >= 0 && *frames <= kMaxStepFrames) {
                 Command command{CommandKind::Step};
                 command.frames = *frames;
                 return succeed(std::move(command));

@@ -28,9 +28,12 @@ constexpr int kFinger = 0;
 
 const char* musicStateName(engine::MusicState state) {
     switch (state) {
-        case engine::MusicState::Playing: return "playing";
-        case engine::MusicState::Paused: return "paused";
-        case engine::MusicState::Stopped: break;
+        case engine::MusicState::Playing:
+            return "playing";
+        case engine::MusicState::Paused:
+            return "paused";
+        case engine::MusicState::Stopped:
+            break;
     }
     return "stopped";
 }
@@ -90,10 +93,13 @@ ControlSession::Reply ControlSession::handle(const Command& command) {
             queueTouch(TouchPhase::Ended, command.point);
             return {frameReply(), !goOn};
         }
-        case CommandKind::Dump: return {dump(), false};
+        case CommandKind::Dump:
+            return {dump(), false};
         case CommandKind::Find:
-        case CommandKind::FindTag: return {find(command), false};
-        case CommandKind::Screenshot: return screenshot(command.text);
+        case CommandKind::FindTag:
+            return {find(command), false};
+        case CommandKind::Screenshot:
+            return screenshot(command.text);
         case CommandKind::Quit: {
             engine::KeyValueStore::getInstance().flush();
             JsonWriter out;
@@ -115,9 +121,15 @@ bool ControlSession::runFrames(int frames) {
         pending.swap(m_pending);
         for (const PendingTouch& touch : pending) {
             switch (touch.phase) {
-                case TouchPhase::Began: dispatcher.dispatchTouchBegan(kFinger, touch.location); break;
-                case TouchPhase::Moved: dispatcher.dispatchTouchMoved(kFinger, touch.location); break;
-                case TouchPhase::Ended: dispatcher.dispatchTouchEnded(kFinger, touch.location); break;
+                case TouchPhase::Began:
+                    dispatcher.dispatchTouchBegan(kFinger, touch.location);
+                    break;
+                case TouchPhase::Moved:
+                    dispatcher.dispatchTouchMoved(kFinger, touch.location);
+                    break;
+                case TouchPhase::Ended:
+                    dispatcher.dispatchTouchEnded(kFinger, touch.location);
+                    break;
             }
         }
         m_hooks.runFrame();
@@ -137,7 +149,13 @@ std::string ControlSession::dump() {
     out.key("elapsed").value(director.getTotalTime());
     out.key("paused").value(director.isPaused());
     const engine::Size window = director.getWinSize();
-    out.key("window").beginObject().key("w").value(window.width).key("h").value(window.height).endObject();
+    out.key("window")
+        .beginObject()
+        .key("w")
+        .value(window.width)
+        .key("h")
+        .value(window.height)
+        .endObject();
 
     out.key("scene");
     if (engine::Scene* scene = director.getRunningScene()) {
@@ -220,11 +238,11 @@ void ControlSession::run(std::istream& in, std::ostream& out) {
     for (;;) {
         const LineReader::Status status = reader.read(line);
         if (status == LineReader::Status::End) break;
-        Reply reply = status == LineReader::Status::TooLong
-                          ? Reply{errorReply("line longer than " + std::to_string(kMaxLineBytes) +
-                                             " bytes"),
-                                  false}
-                          : handleLine(line);
+        Reply reply =
+            status == LineReader::Status::TooLong
+                ? Reply{errorReply("line longer than " + std::to_string(kMaxLineBytes) + " bytes"),
+                        false}
+                : handleLine(line);
         out << reply.json << '\n' << std::flush;
         if (reply.quit) break;
     }

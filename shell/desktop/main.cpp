@@ -138,7 +138,8 @@ int runWindowed(const wingfire::CommandLine& line, engine::Application& app) {
     }
     platform->setShutdownHook([] { engine::KeyValueStore::getInstance().flush(); });
     if (line.control) {
-        engine::Audio::setInstance(std::make_unique<wingfire::control::EffectLogAudio>(std::make_unique<engine::SdlAudio>()));
+        engine::Audio::setInstance(
+            std::make_unique<wingfire::control::EffectLogAudio>(std::make_unique<engine::SdlAudio>()));
     }
     if (!platform->launch(app)) {
         std::fprintf(stderr, "wingfire: the game did not start: %s\n", platform->getError().c_str());

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "battle/CGameManager.h"
 #include "menus/GameMapLayer.h"
 #include "menus/PlaneLayer.h"
 #include "menus/ShengJiLayer.h"
@@ -23,6 +24,8 @@ ScreenRegistry::Factory builtInFactory(int scene) {
             return [] { return static_cast<engine::Layer*>(PlaneLayer::create()); };
         case 4:
             return [] { return static_cast<engine::Layer*>(ShengJiLayer::create()); };
+        case 5:
+            return [] { return static_cast<engine::Layer*>(CGameManager::create()); };
         default:
             return {};
     }

@@ -88,8 +88,8 @@ bool CGameManager::init() {
     m_pGameMessage = CGameMessage::create();
     addChild(m_pGameMessage, kMessageTag, kMessageTag);
 
-    auto* button = engine::MenuItemImage::create("buwinman.png", "buwinman.png", this,
-                                                 &CGameManager::shoot);
+    auto* button =
+        engine::MenuItemImage::create("buwinman.png", "buwinman.png", this, &CGameManager::shoot);
     button->setTag(kWingmanButtonTag);
     const engine::Size buttonSize = button->getContentSize();
     button->setPosition(buttonSize.width / 2, buttonSize.height / 2 + 10);

@@ -1,10 +1,10 @@
 #include "menus/GameMapLayer.h"
 
+#include <rapidjson/document.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <rapidjson/document.h>
 
 #include "app/CGameEvents.h"
 #include "data/Config.h"
@@ -35,8 +35,8 @@ bool isLevelElement(const rapidjson::Value& element) {
     if (!element.IsObject()) return false;
     const auto name = element.FindMember("name");
     const auto picture = element.FindMember("picture");
-    return name != element.MemberEnd() && name->value.IsString() && picture != element.MemberEnd() &&
-           picture->value.IsString();
+    return name != element.MemberEnd() && name->value.IsString() &&
+           picture != element.MemberEnd() && picture->value.IsString();
 }
 
 }  // namespace
@@ -65,7 +65,8 @@ bool GameMapLayer::init() {
     engine::AnimationCache::getInstance().addAnimation(
         engine::Animation::createWithSpriteFrames(attack, kAttackFrameSeconds, 1), "attack");
 
-    auto* back = engine::MenuItemImage::create("backicon_1.png", "backicon_2.png", this, &GameMapLayer::back);
+    auto* back = engine::MenuItemImage::create("backicon_1.png", "backicon_2.png", this,
+                                               &GameMapLayer::back);
     addChild(MenuKit::menuAt(back, {50, 50}), 10);
 
     m_pMapView = engine::ScrollView::create();
@@ -106,8 +107,8 @@ void GameMapLayer::readJson() {
 
     rapidjson::Document document;
     document.Parse(text.c_str(), text.size());
-    const bool usable = !document.HasParseError() && document.IsObject() && document.HasMember("data") &&
-                        document["data"].IsArray();
+    const bool usable = !document.HasParseError() && document.IsObject() &&
+                        document.HasMember("data") && document["data"].IsArray();
     if (usable) {
         const int highest = GameData::shareGameData()->m_iMaxLevel;
         const rapidjson::Value& levels = document["data"];
@@ -121,7 +122,8 @@ void GameMapLayer::readJson() {
                 engine::LabelTTF* marker = engine::LabelTTF::create();
                 marker->setColor(engine::Color3B::RED);
                 engine::Sprite* flame = engine::Sprite::createWithSpriteFrameName("attack_2.png");
-                if (engine::Animation* animation = engine::AnimationCache::getInstance().getAnimation("attack")) {
+                if (engine::Animation* animation =
+                        engine::AnimationCache::getInstance().getAnimation("attack")) {
                     if (engine::Animate* animate = engine::Animate::create(animation)) {
                         flame->runAction(engine::RepeatForever::create(animate));
                     }
@@ -135,7 +137,8 @@ void GameMapLayer::readJson() {
             engine::Button* button = engine::Button::create(picture, picture);
             button->setTouchEnabled(true);
             button->setPosition(levelPosition(j, win.width));
-            button->addClickEventListener([this](engine::Ref* sender) { buttonTouchEvent(sender); });
+            button->addClickEventListener(
+                [this](engine::Ref* sender) { buttonTouchEvent(sender); });
             m_pMapView->addChild(button, 0, j);
         }
     }

@@ -20,7 +20,8 @@ engine::Sprite* addSprite(engine::Node* layer, const char* file, engine::Vec2 po
 }
 
 engine::LabelTTF* addBalance(engine::Node* layer, int value, engine::Vec2 iconPosition) {
-    engine::LabelTTF* label = engine::LabelTTF::create(MenuKit::format(value), "", kCounterFontSize);
+    engine::LabelTTF* label =
+        engine::LabelTTF::create(MenuKit::format(value), "", kCounterFontSize);
     label->setPosition(iconPosition.x, iconPosition.y - kLabelDrop);
     layer->addChild(label, 0);
     return label;
@@ -55,6 +56,7 @@ MenuKit::Counters MenuKit::addCountersSideBySide(engine::Node* layer, int money,
     Counters counters;
     counters.money = addBalance(layer, money, coins->getPosition());
     counters.coin = addBalance(layer, coin, diamond->getPosition());
+    counters.frame = box;
     return counters;
 }
 
@@ -79,11 +81,13 @@ MenuKit::Counters MenuKit::addCountersStacked(engine::Node* layer, int money, in
     Counters counters;
     counters.money = addBalance(layer, money, coins->getPosition());
     counters.coin = addBalance(layer, coin, diamond->getPosition());
+    counters.frame = box;
     return counters;
 }
 
-engine::LabelTTF* MenuKit::showNotice(engine::Node* layer, const std::string& text, const std::string& font,
-                                      float size, const engine::Color3B& color) {
+engine::LabelTTF* MenuKit::showNotice(engine::Node* layer, const std::string& text,
+                                      const std::string& font, float size,
+                                      const engine::Color3B& color) {
     const engine::Size win = engine::Director::getInstance().getWinSize();
     const engine::Vec2 centre(win.width / 2, win.height / 2);
 
@@ -92,7 +96,8 @@ engine::LabelTTF* MenuKit::showNotice(engine::Node* layer, const std::string& te
     layer->addChild(frame, 1);
     frame->runAction(engine::FadeOut::create(kNoticeSeconds));
 
-    engine::LabelTTF* label = engine::LabelTTF::create(text, font, size, engine::Size(), engine::TextAlign::Center);
+    engine::LabelTTF* label =
+        engine::LabelTTF::create(text, font, size, engine::Size(), engine::TextAlign::Center);
     label->setColor(color);
     label->setPosition(centre);
     layer->addChild(label, 100);

@@ -22,10 +22,12 @@ public:
     /// `position`.
     static engine::Menu* menuAt(engine::MenuItem* item, engine::Vec2 position);
 
-    /// The two balance labels of a counter block; the layer owns them.
+    /// The two balance labels of a counter block, owned by the layer, and the size of its
+    /// first frame.
     struct Counters {
         engine::LabelTTF* money = nullptr;
         engine::LabelTTF* coin = nullptr;
+        engine::Size frame;
     };
     /// Adds the counter block with the money and diamond counters side by side in the
     /// bottom-right corner (start menu and coin shop), all at z 0.
@@ -37,8 +39,9 @@ public:
     /// Shows a notice in the middle of the layer: the "kuang.png" frame at z 1 and the text at
     /// z 100, both fading out over 2 s and then left on the layer, transparent. Returns the
     /// text label, owned by the layer.
-    static engine::LabelTTF* showNotice(engine::Node* layer, const std::string& text, const std::string& font,
-                                        float size, const engine::Color3B& color = engine::Color3B::WHITE);
+    static engine::LabelTTF* showNotice(engine::Node* layer, const std::string& text,
+                                        const std::string& font, float size,
+                                        const engine::Color3B& color = engine::Color3B::WHITE);
 
     /// The integer as "%d" writes it.
     [[nodiscard]] static std::string format(int value);

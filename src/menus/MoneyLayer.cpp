@@ -51,7 +51,8 @@ bool MoneyLayer::init() {
     title->setPosition(W / 2, H / 2 + 280);
     addChild(title);
 
-    auto* back = engine::MenuItemImage::create("backicon_1.png", "backicon_2.png", this, &MoneyLayer::toMainLayer);
+    auto* back = engine::MenuItemImage::create("backicon_1.png", "backicon_2.png", this,
+                                               &MoneyLayer::toMainLayer);
     addChild(MenuKit::menuAt(back, {50, 50}), 10);
 
     for (int r = 0; r < kPackageCount; ++r) {
@@ -68,8 +69,8 @@ bool MoneyLayer::init() {
         mark->setPosition(180, y);
         addChild(mark);
 
-        engine::LabelTTF* amount =
-            engine::LabelTTF::create(package.amount, kFont, kFontSize, engine::Size(), engine::TextAlign::Center);
+        engine::LabelTTF* amount = engine::LabelTTF::create(
+            package.amount, kFont, kFontSize, engine::Size(), engine::TextAlign::Center);
         amount->setColor(engine::Color3B::YELLOW);
         amount->setPosition(W / 2, y);
         addChild(amount);
@@ -81,13 +82,15 @@ bool MoneyLayer::init() {
         price->setRotation(-45);
         addChild(price);
 
-        auto* button = engine::MenuItemImage::create("buy_1.png", "buy_2.png", this, &MoneyLayer::buy);
+        auto* button =
+            engine::MenuItemImage::create("buy_1.png", "buy_2.png", this, &MoneyLayer::buy);
         button->setTag(r + 1);
         addChild(MenuKit::menuAt(button, {W - button->getContentSize().width / 2 - 90, y}));
     }
 
     const GameData* data = GameData::shareGameData();
-    const MenuKit::Counters counters = MenuKit::addCountersSideBySide(this, data->m_iMoney, data->m_iCoin);
+    const MenuKit::Counters counters =
+        MenuKit::addCountersSideBySide(this, data->m_iMoney, data->m_iCoin);
     m_pMoneyLabel = counters.money;
     m_pCoinLabel = counters.coin;
 

@@ -67,13 +67,15 @@ bool PlaneLayer::init() {
     addChild(glow, 0, 1);
 
     const GameData* data = GameData::shareGameData();
-    const MenuKit::Counters counters = MenuKit::addCountersStacked(this, data->m_iMoney, data->m_iCoin);
+    const MenuKit::Counters counters =
+        MenuKit::addCountersStacked(this, data->m_iMoney, data->m_iCoin);
     m_pMoneyLabel = counters.money;
     m_pCoinLabel = counters.coin;
 
-    // The button sits above the counters, measured by the counter frame.
-    const engine::Size box = engine::Sprite::create("coinsbg.png")->getContentSize();
-    auto* add = engine::MenuItemImage::create("add_1.png", "add_2.png", this, &PlaneLayer::menuCallback);
+    // The button sits above the counters, measured by their frame.
+    const engine::Size box = counters.frame;
+    auto* add =
+        engine::MenuItemImage::create("add_1.png", "add_2.png", this, &PlaneLayer::menuCallback);
     addChild(MenuKit::menuAt(add, {w - box.width / 2, 2.5f * box.height}), 2);
 
     m_pPageView = engine::PageView::create();
@@ -88,7 +90,8 @@ bool PlaneLayer::init() {
     for (int i = 0; i < m_iPlaneCount; ++i) addPage(i);
     addPageDots(m_iPlaneCount);
 
-    auto* back = engine::MenuItemImage::create("backicon_1.png", "backicon_2.png", this, &PlaneLayer::close);
+    auto* back =
+        engine::MenuItemImage::create("backicon_1.png", "backicon_2.png", this, &PlaneLayer::close);
     const engine::Size backSize = back->getContentSize();
     addChild(MenuKit::menuAt(back, {backSize.width / 2, backSize.height / 2}), 2);
 
@@ -124,39 +127,46 @@ void PlaneLayer::addPage(int index) {
             }
         }
     }
-    const int values[6] = {figures.hp, figures.ap, figures.index2, figures.index3, figures.index4, figures.index5};
-    const char* icons[6] = {"head0.png", "head1.png", "head2.png", "head3.png", "head4.png", "head5.png"};
+    const int values[6] = {figures.hp,     figures.ap,     figures.index2,
+                           figures.index3, figures.index4, figures.index5};
+    const char* icons[6] = {"head0.png", "head1.png", "head2.png",
+                            "head3.png", "head4.png", "head5.png"};
     for (int k = 0; k < 6; ++k) {
         const bool left = k < 3;
         const float y = h / 2 - 40 - 80.0f * static_cast<float>(k % 3);
         addSprite(page, icons[k], left ? w / 2 - 160 : w / 2 + 30, y, 1);
-        engine::LabelTTF* figure =
-            engine::LabelTTF::create(MenuKit::format(values[k]), "", 32, engine::Size(), engine::TextAlign::Center);
+        engine::LabelTTF* figure = engine::LabelTTF::create(
+            MenuKit::format(values[k]), "", 32, engine::Size(), engine::TextAlign::Center);
         figure->setPosition(left ? w / 2 - 80 : w / 2 + 120, y);
         page->addChild(figure, 0);
     }
 
-    engine::LabelTTF* name =
-        engine::LabelTTF::create(row->second.name, MenuKit::kNoticeFont, 32, engine::Size(), engine::TextAlign::Center);
+    engine::LabelTTF* name = engine::LabelTTF::create(row->second.name, MenuKit::kNoticeFont, 32,
+                                                      engine::Size(), engine::TextAlign::Center);
     name->setColor(engine::Color3B::YELLOW);
     name->setPosition(w / 2 + 30, h / 2 + 40);
     page->addChild(name, 0);
 
     engine::MenuItemImage* button = nullptr;
     if (owned) {
-        button = engine::MenuItemImage::create("start_1.png", "start_2.png", this, &PlaneLayer::newGame);
+        button =
+            engine::MenuItemImage::create("start_1.png", "start_2.png", this, &PlaneLayer::newGame);
     } else {
-        button = engine::MenuItemImage::create("buyplane_1.png", "buyplane_2.png", this, &PlaneLayer::buy);
+        button = engine::MenuItemImage::create("buyplane_1.png", "buyplane_2.png", this,
+                                               &PlaneLayer::buy);
         button->setTag(index);
         const engine::Size size = button->getContentSize();
-        engine::LabelTTF* price = engine::LabelTTF::create(MenuKit::format(row->second.price), MenuKit::kNoticeFont,
-                                                           24, engine::Size(), engine::TextAlign::Center);
+        engine::LabelTTF* price =
+            engine::LabelTTF::create(MenuKit::format(row->second.price), MenuKit::kNoticeFont, 24,
+                                     engine::Size(), engine::TextAlign::Center);
         price->setPosition(size.width / 2 - 30, size.height / 2);
         button->addChild(price, 1, 10 + index);
     }
-    page->addChild(MenuKit::menuAt(button, {w / 2, button->getContentSize().height / 2 + 10}), 1, kButtonMenuTag);
+    page->addChild(MenuKit::menuAt(button, {w / 2, button->getContentSize().height / 2 + 10}), 1,
+                   kButtonMenuTag);
 
-    auto* arrow = engine::MenuItemImage::create("nextplane_1.png", "nextplane_2.png", this, &PlaneLayer::scorll);
+    auto* arrow = engine::MenuItemImage::create("nextplane_1.png", "nextplane_2.png", this,
+                                                &PlaneLayer::scorll);
     arrow->setTag(10 + index);
     page->addChild(MenuKit::menuAt(arrow, {w - 113, h / 2 + 43}), 2);
 }
@@ -171,7 +181,8 @@ void PlaneLayer::addPageDots(int count) {
         dot->setPosition((w - 5 * d) / 2 + static_cast<float>(j) * (d + 5), 180);
         addChild(dot, 0, kFirstDotTag + j);
     }
-    if (auto* first = dynamic_cast<engine::Sprite*>(getChildByTag(kFirstDotTag))) first->setSpriteFrame(kDotSelected);
+    if (auto* first = dynamic_cast<engine::Sprite*>(getChildByTag(kFirstDotTag)))
+        first->setSpriteFrame(kDotSelected);
 }
 
 bool PlaneLayer::findPlane(int type) const {
@@ -210,7 +221,8 @@ void PlaneLayer::buy(engine::Ref* sender) {
 
     // The page becomes an owned page in place: no price, the start picture, and the start
     // handler, so a second press cannot buy the plane again.
-    if (auto* label = dynamic_cast<engine::LabelTTF*>(button->getChildByTag(type + 9))) label->setString("");
+    if (auto* label = dynamic_cast<engine::LabelTTF*>(button->getChildByTag(type + 9)))
+        label->setString("");
     engine::SpriteFrame* start = engine::SpriteFrame::createWithImageFile("start_1.png");
     button->setNormalSpriteFrame(start);
     button->setSelectedSpriteFrame(start);

@@ -96,23 +96,28 @@ bool ShengJiLayer::init() {
     for (std::size_t i = 0; i < heros.size(); ++i) addPage(heros[i], static_cast<int>(i));
 
     m_iCurPlane = 1;
-    for (int row = 0; row < kAbilityCount; ++row) addRow(row, heros.empty() ? 0 : levelOf(heros.front(), row));
+    for (int row = 0; row < kAbilityCount; ++row)
+        addRow(row, heros.empty() ? 0 : levelOf(heros.front(), row));
     // Without an owned plane there is no level to show.
     if (heros.empty()) updateData();
 
-    auto* previous = engine::MenuItemImage::create("nextplane_1.png", "nextplane_2.png", this, &ShengJiLayer::scorll);
+    auto* previous = engine::MenuItemImage::create("nextplane_1.png", "nextplane_2.png", this,
+                                                   &ShengJiLayer::scorll);
     previous->setScaleX(-1);
     previous->setTag(kPreviousTag);
     addChild(MenuKit::menuAt(previous, {60, h - 180}), 2);
-    auto* next = engine::MenuItemImage::create("nextplane_1.png", "nextplane_2.png", this, &ShengJiLayer::scorll);
+    auto* next = engine::MenuItemImage::create("nextplane_1.png", "nextplane_2.png", this,
+                                               &ShengJiLayer::scorll);
     next->setTag(kNextTag);
     addChild(MenuKit::menuAt(next, {w - 60, h - 180}), 2);
-    auto* back = engine::MenuItemImage::create("backicon_1.png", "backicon_2.png", this, &ShengJiLayer::toMainLayer);
+    auto* back = engine::MenuItemImage::create("backicon_1.png", "backicon_2.png", this,
+                                               &ShengJiLayer::toMainLayer);
     const engine::Size backSize = back->getContentSize();
     addChild(MenuKit::menuAt(back, {backSize.width / 2, backSize.height / 2}), 10);
 
     const GameData* data = GameData::shareGameData();
-    const MenuKit::Counters counters = MenuKit::addCountersStacked(this, data->m_iMoney, data->m_iCoin);
+    const MenuKit::Counters counters =
+        MenuKit::addCountersStacked(this, data->m_iMoney, data->m_iCoin);
     m_pMoneyLabel = counters.money;
     m_pCoinLabel = counters.coin;
     return true;
@@ -149,8 +154,8 @@ void ShengJiLayer::addRow(int row, int level) {
     engine::Sprite* icon = engine::Sprite::create(ability.icon);
     icon->setPosition(icon->getContentSize().width / 2 + 80, y);
     addChild(icon, 0);
-    engine::LabelTTF* label =
-        engine::LabelTTF::create(ability.label, MenuKit::kNoticeFont, 24, engine::Size(), engine::TextAlign::Center);
+    engine::LabelTTF* label = engine::LabelTTF::create(ability.label, MenuKit::kNoticeFont, 24,
+                                                       engine::Size(), engine::TextAlign::Center);
     label->setPosition(w / 2 - 120, y + 30);
     addChild(label, 1);
 
@@ -170,8 +175,9 @@ void ShengJiLayer::addRow(int row, int level) {
     raise->setTag(row);
     const float x = w - raise->getContentSize().width / 2 - 90;
     addChild(MenuKit::menuAt(raise, {x, y}), 0);
-    engine::LabelTTF* price = engine::LabelTTF::create(MenuKit::format(priceOf(row, level)), MenuKit::kNoticeFont, 24,
-                                                       engine::Size(), engine::TextAlign::Center);
+    engine::LabelTTF* price =
+        engine::LabelTTF::create(MenuKit::format(priceOf(row, level)), MenuKit::kNoticeFont, 24,
+                                 engine::Size(), engine::TextAlign::Center);
     price->setPosition(x, y);
     addChild(price, 1, kFirstPriceTag + row);
 }
@@ -180,7 +186,8 @@ void ShengJiLayer::updateData() {
     const std::vector<PlaneType> heros = GameData::shareGameData()->getHeros();
     const bool hasPlane = m_iCurPlane >= 1 && m_iCurPlane <= static_cast<int>(heros.size());
     for (int row = 0; row < kAbilityCount; ++row) {
-        const int level = hasPlane ? levelOf(heros[static_cast<std::size_t>(m_iCurPlane - 1)], row) : 0;
+        const int level =
+            hasPlane ? levelOf(heros[static_cast<std::size_t>(m_iCurPlane - 1)], row) : 0;
         if (auto* price = dynamic_cast<engine::LabelTTF*>(getChildByTag(kFirstPriceTag + row))) {
             price->setString(hasPlane ? MenuKit::format(priceOf(row, level)) : "");
         }
@@ -207,7 +214,9 @@ void ShengJiLayer::onBuy(engine::Ref* sender) {
     if (button == nullptr) return;
     const int row = button->getTag();
     const std::vector<PlaneType> heros = GameData::shareGameData()->getHeros();
-    if (row < 0 || row >= kAbilityCount || m_iCurPlane < 1 || m_iCurPlane > static_cast<int>(heros.size())) return;
+    if (row < 0 || row >= kAbilityCount || m_iCurPlane < 1 ||
+        m_iCurPlane > static_cast<int>(heros.size()))
+        return;
 
     PlaneType plane = heros[static_cast<std::size_t>(m_iCurPlane - 1)];
     const int level = levelOf(plane, row);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 
 #include "app/CGameEvents.h"
@@ -44,6 +45,22 @@ std::tm minuteOf(const std::tm& time) {
     return minute;
 }
 
+// The local calendar time of the last claim as stored, with seconds 0 and no daylight saving.
+std::tm storedClaimTime() {
+    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    std::tm stored{};
+    stored.tm_year = store.getIntegerForKey("year", 0);
+    stored.tm_mon = store.getIntegerForKey("month", 0);
+    stored.tm_mday = store.getIntegerForKey("day", 0);
+    stored.tm_wday = store.getIntegerForKey("wday", 0);
+    stored.tm_yday = store.getIntegerForKey("yday", 0);
+    stored.tm_hour = store.getIntegerForKey("hour", 0);
+    stored.tm_min = store.getIntegerForKey("minute", 0);
+    stored.tm_sec = 0;
+    stored.tm_isdst = 0;
+    return stored;
+}
+
 }  // namespace
 
 engine::Scene* StartMenu::scene() {
@@ -72,9 +89,12 @@ bool StartMenu::init() {
     title->setPosition(w / 2, h - title->getContentSize().height - 100);
     addChild(title, 0);
 
-    auto* start = engine::MenuItemImage::create("start_1.png", "start_2.png", this, &StartMenu::newGame);
-    auto* bossMode = engine::MenuItemImage::create("bossmode_1.png", "bossmode_2.png", this, &StartMenu::menuCallback);
-    auto* abilities = engine::MenuItemImage::create("abilities_1.png", "abilities_2.png", this, &StartMenu::Store);
+    auto* start =
+        engine::MenuItemImage::create("start_1.png", "start_2.png", this, &StartMenu::newGame);
+    auto* bossMode = engine::MenuItemImage::create("bossmode_1.png", "bossmode_2.png", this,
+                                                   &StartMenu::menuCallback);
+    auto* abilities = engine::MenuItemImage::create("abilities_1.png", "abilities_2.png", this,
+                                                    &StartMenu::Store);
     engine::Menu* column = engine::Menu::create(start, bossMode, abilities);
     column->alignItemsVerticallyWithPadding(20);
     addChild(column, 1, kMenuTag);
@@ -83,16 +103,19 @@ bool StartMenu::init() {
 
     const std::map<int, PlaneType> planes = Config::sharedConfig()->getPlaneType();
     const auto first = planes.find(1);
-    m_pPlane = engine::Sprite::createWithSpriteFrameName(first != planes.end() ? first->second.picture : "");
+    m_pPlane = engine::Sprite::createWithSpriteFrameName(
+        first != planes.end() ? first->second.picture : "");
     addChild(m_pPlane, 0, kPlaneTag);
     m_pPlane->setPosition(random01() * 400 + m_pPlane->getContentSize().width / 2, 0);
     m_pPlane->runAction(engine::MoveTo::create(2.0f, {random01() * 400, h + 200}));
 
-    auto* reward = engine::MenuItemImage::create("reward_1.png", "reward_2.png", this, &StartMenu::OnGetMoney);
+    auto* reward =
+        engine::MenuItemImage::create("reward_1.png", "reward_2.png", this, &StartMenu::OnGetMoney);
     addChild(MenuKit::menuAt(reward, {w / 2, 150}), 1, kMenuTag);
 
     const GameData* data = GameData::shareGameData();
-    const MenuKit::Counters counters = MenuKit::addCountersSideBySide(this, data->m_iMoney, data->m_iCoin);
+    const MenuKit::Counters counters =
+        MenuKit::addCountersSideBySide(this, data->m_iMoney, data->m_iCoin);
     m_pMoneyLabel = counters.money;
     m_pCoinLabel = counters.coin;
     return true;
@@ -117,7 +140,8 @@ void StartMenu::movePlane(float /*dt*/) {
     // The move still running is left alone; a move of 0 s lands at once and the next step
     // brings the plane back to the bottom.
     const float seconds = std::floor(random01() * 10);
-    m_pPlane->runAction(engine::MoveTo::create(seconds, {random01() * 400 + plane.width, m_winSize.height + 200}));
+    m_pPlane->runAction(
+        engine::MoveTo::create(seconds, {random01() * 400 + plane.width, m_winSize.height + 200}));
 }
 
 StartMenu::Reward StartMenu::rewardFor(double minutes) {
@@ -135,21 +159,6 @@ StartMenu::Reward StartMenu::rewardFor(double minutes) {
     reward.diamonds = static_cast<int>(diamonds);
     reward.gold = static_cast<int>(gold);
     return reward;
-}
-
-std::tm StartMenu::storedClaimTime() {
-    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
-    std::tm stored{};
-    stored.tm_year = store.getIntegerForKey("year", 0);
-    stored.tm_mon = store.getIntegerForKey("month", 0);
-    stored.tm_mday = store.getIntegerForKey("day", 0);
-    stored.tm_wday = store.getIntegerForKey("wday", 0);
-    stored.tm_yday = store.getIntegerForKey("yday", 0);
-    stored.tm_hour = store.getIntegerForKey("hour", 0);
-    stored.tm_min = store.getIntegerForKey("minute", 0);
-    stored.tm_sec = 0;
-    stored.tm_isdst = 0;
-    return stored;
 }
 
 void StartMenu::OnGetMoney(engine::Ref* /*sender*/) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <ctime>
-
 #include "engine/core/Types.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Layer.h"
@@ -48,8 +46,6 @@ public:
     /// The payout for the minutes between two claims, cut to whole numbers; nothing for a
     /// negative time, and the limits together when either is passed.
     [[nodiscard]] static Reward rewardFor(double minutes);
-    /// The local calendar time of the last claim as stored (seconds 0, no daylight saving).
-    [[nodiscard]] static std::tm storedClaimTime();
 
     /// The flying plane, money and diamond labels; owned by the layer.
     [[nodiscard]] engine::Sprite* getPlane() const { return m_pPlane; }

@@ -49,10 +49,22 @@ TEST_F(Session, BadCommandsAnswerAnErrorAndChangeNothing) {
     const std::string before = m_session.handleLine("dump").json;
 
     const std::vector<std::string> bad = {
-        "",          "fly",           "step -5",       "step 5000000000", "down 1",
-        "tap nan 1", "tap 1 1e6",     "up a b",        "dump x",          "find",
-        "find-tag",  "quit now",      "screenshot",    std::string("step\0 1", 7),
-        "\x01\x02\xFF", "move 1 2 3",
+        "",
+        "fly",
+        "step -5",
+        "step 5000000000",
+        "down 1",
+        "tap nan 1",
+        "tap 1 1e6",
+        "up a b",
+        "dump x",
+        "find",
+        "find-tag",
+        "quit now",
+        "screenshot",
+        std::string("step\0 1", 7),
+        "\x01\x02\xFF",
+        "move 1 2 3",
     };
     for (const std::string& line : bad) {
         SCOPED_TRACE(line);
@@ -197,7 +209,8 @@ TEST_F(Session, DumpReportsTheStoreTheMusicTheEffectsAndTheSave) {
 }
 
 TEST_F(Session, ADamagedSaveStillGivesValidJson) {
-    std::ofstream(m_data / "myplane.json", std::ios::binary) << std::string("{\"a\":\"\xFF\0\x01\"", 9);
+    std::ofstream(m_data / "myplane.json", std::ios::binary)
+        << std::string("{\"a\":\"\xFF\0\x01\"", 9);
     Json::Value dump = send("dump");
     EXPECT_EQ(dump["save"].asString(), std::string("{\"a\":\"\xEF\xBF\xBD\0\x01\"", 11));
 }
@@ -255,12 +268,12 @@ TEST_F(Session, QuitFlushesTheStoreAndEndsTheSession) {
 
 TEST_F(Session, RunAnswersEachLineOnceAndStopsAtQuit) {
     std::string input = "step 2\n";
-    input += std::string(5000, 'a') + "\n";          // overlong
-    input += std::string("\x00\xFF\xFE\n", 4);       // binary
-    input += "find-tag 3\r\n";                       // a Windows line break
-    input += "\n";                                   // empty
+    input += std::string(5000, 'a') + "\n";     // overlong
+    input += std::string("\x00\xFF\xFE\n", 4);  // binary
+    input += "find-tag 3\r\n";                  // a Windows line break
+    input += "\n";                              // empty
     input += "quit\n";
-    input += "step 10\n";                            // never read
+    input += "step 10\n";  // never read
     std::istringstream in(input);
     std::ostringstream out;
     m_session.run(in, out);
@@ -290,7 +303,9 @@ TEST_F(Session, TheEndOfInputEndsTheSessionWithoutAnAnswer) {
 
 TEST_F(Session, AHostThatAsksToEndStopsTheStepAndTheSession) {
     ControlHooks closing = hooks();
-    closing.isQuitRequested = [this] { return engine::Director::getInstance().getTotalFrames() >= 3; };
+    closing.isQuitRequested = [this] {
+        return engine::Director::getInstance().getTotalFrames() >= 3;
+    };
     ControlSession session(closing);
     std::istringstream in("step 10\nstep 10\n");
     std::ostringstream out;

@@ -31,7 +31,10 @@ TEST(JsonWriterTest, EscapesWhatJsonRequiresAndKeepsUtf8) {
         {"four-byte character", "\xF0\x9F\x9A\x80", "\"\xF0\x9F\x9A\x80\""},
         {"stray continuation byte", "a\x80z", "\"a\xEF\xBF\xBDz\""},
         {"lone lead byte", "\xE5", "\"\xEF\xBF\xBD\""},
-        {"cut sequence then ASCII", "\xE5\x8F" "x", "\"\xEF\xBF\xBD\xEF\xBF\xBDx\""},
+        {"cut sequence then ASCII",
+         "\xE5\x8F"
+         "x",
+         "\"\xEF\xBF\xBD\xEF\xBF\xBDx\""},
         {"overlong slash", "\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
         {"surrogate", "\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
         {"past U+10FFFF", "\xF4\x90\x80\x80",
@@ -59,7 +62,15 @@ TEST(JsonWriterTest, EveryByteValueGivesValidJson) {
 TEST(JsonWriterTest, PlacesCommasAndWritesNumbersInTheirShortestForm) {
     JsonWriter out;
     out.beginObject();
-    out.key("a").value(1).key("b").beginArray().value(0.1f).value(-2.5).value(true).null().endArray();
+    out.key("a")
+        .value(1)
+        .key("b")
+        .beginArray()
+        .value(0.1f)
+        .value(-2.5)
+        .value(true)
+        .null()
+        .endArray();
     out.key("c").beginObject().endObject();
     out.key("d").beginArray().endArray();
     out.key("e").value(std::numeric_limits<double>::quiet_NaN());
@@ -68,9 +79,8 @@ TEST(JsonWriterTest, PlacesCommasAndWritesNumbersInTheirShortestForm) {
     out.key("h").value(std::int64_t{-9007199254740993});
     out.key("i").value(320.0f);
     out.endObject();
-    EXPECT_EQ(out.str(),
-              R"({"a":1,"b":[0.1,-2.5,true,null],"c":{},"d":[],"e":null,"f":null,)"
-              R"("g":18446744073709551615,"h":-9007199254740993,"i":320})");
+    EXPECT_EQ(out.str(), R"({"a":1,"b":[0.1,-2.5,true,null],"c":{},"d":[],"e":null,"f":null,)"
+                         R"("g":18446744073709551615,"h":-9007199254740993,"i":320})");
     Json::Value back = test::parseJson(out.str());
     EXPECT_FLOAT_EQ(back["b"][0].asFloat(), 0.1f);
     EXPECT_EQ(back["g"].asUInt64(), 18446744073709551615u);

@@ -44,10 +44,13 @@ TEST(LineReaderTest, SplitsLinesAndSkipsOverlongOnesWhole) {
         {"exactly the limit", "12345\nx\n", {{S::Line, "12345"}, {S::Line, "x"}}},
         {"exactly the limit at the end", "12345", {{S::Line, "12345"}}},
         {"one past the limit", "123456\nx\n", {{S::TooLong, ""}, {S::Line, "x"}}},
-        {"far past the limit", std::string(100000, 'z') + "\nstep\n",
+        {"far past the limit",
+         std::string(100000, 'z') + "\nstep\n",
          {{S::TooLong, ""}, {S::Line, "step"}}},
         {"overlong at the end", std::string(100, 'z'), {{S::TooLong, ""}}},
-        {"binary bytes kept", std::string("a\0\xFF\r\n", 5), {{S::Line, std::string("a\0\xFF\r", 4)}}},
+        {"binary bytes kept",
+         std::string("a\0\xFF\r\n", 5),
+         {{S::Line, std::string("a\0\xFF\r", 4)}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -126,16 +126,17 @@ TEST_F(SceneDumpTest, TheDumpOfAKnownSceneMatchesWhatTheEngineHolds) {
     label->setPosition(320, 900);
     hud->addChild(label, 0, 12);
 
-    engine::ProgressTimer* bar = engine::ProgressTimer::create(
-        engine::Sprite::create(image("bar.png", 200, 10)));
+    engine::ProgressTimer* bar =
+        engine::ProgressTimer::create(engine::Sprite::create(image("bar.png", 200, 10)));
     bar->setPercentage(42.5f);
     hud->addChild(bar, 0, 13);
 
-    engine::LabelAtlas* score = engine::LabelAtlas::create("0123", "missing_digits.png", 20, 30, '0');
+    engine::LabelAtlas* score =
+        engine::LabelAtlas::create("0123", "missing_digits.png", 20, 30, '0');
     hud->addChild(score, 0, 14);
 
-    engine::MenuItemImage* start = engine::MenuItemImage::create(image("start_1.png", 100, 40),
-                                                                 image("start_2.png", 100, 40));
+    engine::MenuItemImage* start =
+        engine::MenuItemImage::create(image("start_1.png", 100, 40), image("start_2.png", 100, 40));
     start->setEnabled(false);
     start->setTag(20);
     engine::Menu* menu = engine::Menu::create({start});
@@ -315,15 +316,17 @@ std::vector<std::string> runScript(const std::vector<std::string>& script) {
     for (int i = 0; i < 20; ++i) {
         engine::Sprite* sprite = engine::Sprite::create();
         sprite->setContentSize({10, 10});
-        sprite->setPosition(static_cast<float>(std::rand() % 640), static_cast<float>(std::rand() % 960));
+        sprite->setPosition(static_cast<float>(std::rand() % 640),
+                            static_cast<float>(std::rand() % 960));
         layer->addChild(sprite, std::rand() % 3 - 1, i);
         sprites.push_back(sprite);
     }
     layer->scheduleCallback(
         [sprites](float dt) {
             for (engine::Sprite* sprite : sprites) {
-                sprite->setPosition(sprite->getPosition() +
-                                    engine::Vec2(dt * static_cast<float>(std::rand() % 50), dt * 30));
+                sprite->setPosition(
+                    sprite->getPosition() +
+                    engine::Vec2(dt * static_cast<float>(std::rand() % 50), dt * 30));
             }
         },
         "drift", 0.0f);
@@ -352,9 +355,9 @@ std::vector<std::string> runScript(const std::vector<std::string>& script) {
 }
 
 TEST_F(SceneDumpTest, TwoIdenticalSessionsGiveIdenticalAnswers) {
-    const std::vector<std::string> script = {"step 30", "dump",   "tap 100 200", "step 1", "dump",
-                                             "find Sprite", "down 5 5", "move 9 9", "step 120",
-                                             "find-tag 3", "dump"};
+    const std::vector<std::string> script = {"step 30",  "dump",        "tap 100 200", "step 1",
+                                             "dump",     "find Sprite", "down 5 5",    "move 9 9",
+                                             "step 120", "find-tag 3",  "dump"};
     const std::vector<std::string> first = runScript(script);
     const std::vector<std::string> second = runScript(script);
     EXPECT_EQ(first, second);

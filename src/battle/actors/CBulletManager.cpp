@@ -72,6 +72,10 @@ void CBulletManager::onExit() {
 
 const std::vector<engine::RefPtr<CRoleSprite>>& CBulletManager::getEnemyTargets(
     const CEnemyManager* enemies) {
+    // Each player bullet tests every enemy every frame; looking the enemies up once a frame
+    // instead of once a bullet keeps a screen full of bullets cheap. Enemies are spawned by
+    // timers and swept by the enemy layer's own step, both outside the bullets' steps, and any
+    // change of the children or the tag count starts a new gathering in any case.
     const std::uint64_t frame = engine::Director::getInstance().getTotalFrames();
     if (enemies == m_pTargetsLayer && frame == m_targetsFrame &&
         enemies->m_iTagCount == m_targetsTagCount &&

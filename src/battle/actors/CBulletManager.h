@@ -34,10 +34,11 @@ public:
 
     /// The roles the player's bullets test, in order: the enemy layer's children under tags
     /// 0 to its `m_iTagCount` - 1, then the boss under tag 100. Gathered once a frame for all
-    /// bullets of this layer (anew when the layer's children or tag count change); a role
-    /// taken off the layer since is skipped by the caller through its parent. Owned by this
-    /// layer until the next gathering.
-    const std::vector<engine::RefPtr<CRoleSprite>>& getEnemyTargets(const CEnemyManager* enemies);
+    /// bullets of this layer, and anew whenever the enemy layer's children or tag count have
+    /// changed since; a role taken off the layer since is skipped by the caller through its
+    /// parent. Owned by this layer until the next gathering.
+    [[nodiscard]] const std::vector<engine::RefPtr<CRoleSprite>>& getEnemyTargets(
+        const CEnemyManager* enemies);
 
     [[nodiscard]] const char* getClassName() const override { return "CBulletManager"; }
 

@@ -16,12 +16,14 @@ namespace {
 
 constexpr float kDegreesToRadians = 0.01745329f;
 
+// Which way a track turns its body at the start: not at all, to face its move, or to face
+// the move's reverse (for pictures drawn pointing down).
+enum class Facing { None, Move, Reverse };
+
 struct Track {
     engine::Vec2 move;
     float duration = 0.0f;
-    // 0 not turned, 1 facing the move, -1 facing the move's reverse (pictures drawn pointing
-    // down).
-    int facing = 0;
+    Facing facing = Facing::None;
 };
 
 // The relative flight of place i (1-based) in a volley of n on a track kind.
@@ -31,39 +33,55 @@ Track trackFor(int kind, int n, int i, engine::Size win) {
     // c centres the volley on 0 with a step of 20; a fans around straight down, 20 degrees
     // between neighbours.
     const float c = static_cast<float>(20 * (i - 1) - 10 * (n - 1));
-    const float degrees = 270.0f + 20.0f * (static_cast<float>(i) - 0.5f -
-                                            0.5f * static_cast<float>(n % 2) -
-                                            static_cast<float>(n / 2));
+    const float degrees =
+        270.0f + 20.0f * (static_cast<float>(i) - 0.5f - 0.5f * static_cast<float>(n % 2) -
+                          static_cast<float>(n / 2));
     const float a = degrees * kDegreesToRadians;
     const float fi = static_cast<float>(i);
 
     switch (kind) {
-        case 1: return {{4 * c, H}, 1.0f, 0};
-        case 2: return {{-60 * (fi + 1), H}, 1.0f, 1};
-        case 3: return {{60 * (fi + 1), H}, 1.0f, 1};
-        case 4: return {{6 * c, H}, 1.0f, 1};
-        case 5: return {{0, H}, 1.0f, 1};
+        case 1:
+            return {{4 * c, H}, 1.0f, Facing::None};
+        case 2:
+            return {{-60 * (fi + 1), H}, 1.0f, Facing::Move};
+        case 3:
+            return {{60 * (fi + 1), H}, 1.0f, Facing::Move};
+        case 4:
+            return {{6 * c, H}, 1.0f, Facing::Move};
+        case 5:
+            return {{0, H}, 1.0f, Facing::Move};
         // No gun uses kind 6; it flies straight up like kind 5 so that it still ends.
-        case 6: return {{0, H}, 1.0f, 1};
+        case 6:
+            return {{0, H}, 1.0f, Facing::Move};
         case 9:
-            return {{(i % 3 != 0 ? 60.0f : -60.0f) * (fi + 1), H}, 1.0f, 1};
-        case 11: return {{0, -H}, 1.5f, 0};
-        case 12: return {{4 * c, -H}, 2.0f, 0};
-        case 13: return {{2 * W * std::cos(a), H * std::sin(a)}, 1.5f, 0};
-        case 14: return {{200.0f * static_cast<float>(i % 2), -H - 80 * fi}, 2.0f, 0};
-        case 15: return {{2 * (W / 10) * std::cos(a), H * std::sin(a)}, 2.0f, 0};
-        case 16: return {{W * std::cos(a), (H / 2) * std::sin(a)}, 4.0f, 0};
+            return {{(i % 3 != 0 ? 60.0f : -60.0f) * (fi + 1), H}, 1.0f, Facing::Move};
+        case 11:
+            return {{0, -H}, 1.5f, Facing::None};
+        case 12:
+            return {{4 * c, -H}, 2.0f, Facing::None};
+        case 13:
+            return {{2 * W * std::cos(a), H * std::sin(a)}, 1.5f, Facing::None};
+        case 14:
+            return {{200.0f * static_cast<float>(i % 2), -H - 80 * fi}, 2.0f, Facing::None};
+        case 15:
+            return {{2 * (W / 10) * std::cos(a), H * std::sin(a)}, 2.0f, Facing::None};
+        case 16:
+            return {{W * std::cos(a), (H / 2) * std::sin(a)}, 4.0f, Facing::None};
         case 20:
-            return {{-10 * fi - 80.0f * static_cast<float>(i % 4), -H - 80 * fi}, 2.0f, 0};
-        case 21: return {{6 * c, -H}, 1.0f, -1};
+            return {
+                {-10 * fi - 80.0f * static_cast<float>(i % 4), -H - 80 * fi}, 2.0f, Facing::None};
+        case 21:
+            return {{6 * c, -H}, 1.0f, Facing::Reverse};
         case 22:
-            return {{-80.0f * static_cast<float>(i % 6),
-                     -H - 300.0f * static_cast<float>(i / 3)},
-                    3.0f, 0};
-        case 23: return {{5 * c, -H}, 4.0f, -1};
-        case 24: return {{20 * c, -H}, 1.5f, -1};
+            return {{-80.0f * static_cast<float>(i % 6), -H - 300.0f * static_cast<float>(i / 3)},
+                    3.0f,
+                    Facing::None};
+        case 23:
+            return {{5 * c, -H}, 4.0f, Facing::Reverse};
+        case 24:
+            return {{20 * c, -H}, 1.5f, Facing::Reverse};
         default:
-            return {{2 * (5 * W / 4) * std::cos(a), (5 * H / 4) * std::sin(a)}, 2.0f, 0};
+            return {{2 * (5 * W / 4) * std::cos(a), (5 * H / 4) * std::sin(a)}, 2.0f, Facing::None};
     }
 }
 
@@ -75,32 +93,58 @@ struct BulletKind {
 // Types 14 to 29 have formatted names; every other type names its frame here.
 BulletKind bulletKind(int type) {
     switch (type) {
-        case 1: return {"bullet1.png", 30};
-        case 2: return {"bullet2.png", 10};
-        case 3: return {"bullet3.png", 30};
-        case 4: return {"bullet4.png", 12};
-        case 5: return {"bullet5.png", 30};
-        case 6: return {"bullet6.png", 15};
-        case 7: return {"bullet7.png", 30};
-        case 8: return {"bullet8.png", 18};
-        case 9: return {"bullet9.png", 30};
-        case 10: return {"bullet10.png", 20};
-        case 11: return {"bullet11.png", 30};
-        case 12: return {"bullet12.png", 20};
-        case 13: return {"bullet13.png", 150};
-        case 30: return {"bullet30.png", 80};
-        case 31: return {"bossbullet1.png", 50};
-        case 32: return {"bossbullet2.png", 50};
-        case 33: return {"bossbullet3.png", 60};
-        case 34: return {"bossbullet4.png", 60};
-        case 35: return {"bossbullet5.png", 60};
-        case 36: return {"bossbullet6.png", 80};
-        case 37: return {"bossbullet7.png", 80};
-        case 38: return {"bossbullet8.png", 100};
-        case 39: return {"bossbullet9.png", 100};
-        case 40: return {"bossbullet10.png", 120};
-        case 41: return {"bossbullet11.png", 120};
-        default: return {nullptr, 0};
+        case 1:
+            return {"bullet1.png", 30};
+        case 2:
+            return {"bullet2.png", 10};
+        case 3:
+            return {"bullet3.png", 30};
+        case 4:
+            return {"bullet4.png", 12};
+        case 5:
+            return {"bullet5.png", 30};
+        case 6:
+            return {"bullet6.png", 15};
+        case 7:
+            return {"bullet7.png", 30};
+        case 8:
+            return {"bullet8.png", 18};
+        case 9:
+            return {"bullet9.png", 30};
+        case 10:
+            return {"bullet10.png", 20};
+        case 11:
+            return {"bullet11.png", 30};
+        case 12:
+            return {"bullet12.png", 20};
+        case 13:
+            return {"bullet13.png", 150};
+        case 30:
+            return {"bullet30.png", 80};
+        case 31:
+            return {"bossbullet1.png", 50};
+        case 32:
+            return {"bossbullet2.png", 50};
+        case 33:
+            return {"bossbullet3.png", 60};
+        case 34:
+            return {"bossbullet4.png", 60};
+        case 35:
+            return {"bossbullet5.png", 60};
+        case 36:
+            return {"bossbullet6.png", 80};
+        case 37:
+            return {"bossbullet7.png", 80};
+        case 38:
+            return {"bossbullet8.png", 100};
+        case 39:
+            return {"bossbullet9.png", 100};
+        case 40:
+            return {"bossbullet10.png", 120};
+        case 41:
+            return {"bossbullet11.png", 120};
+        default:
+            return {nullptr, 0};
     }
 }
 
@@ -155,12 +199,12 @@ void CBulletSprite::setAttr() {
 }
 
 void CBulletSprite::setMoveTrack(int count, int index) {
-    const Track track = trackFor(m_iTrackKind, count, index,
-                                 engine::Director::getInstance().getWinSize());
+    const Track track =
+        trackFor(m_iTrackKind, count, index, engine::Director::getInstance().getWinSize());
     const engine::Vec2 start = m_pSprite->getPosition();
     const engine::Vec2 end = start + track.move;
-    if (track.facing > 0) m_pSprite->setRotation(CalDirection(start, end));
-    if (track.facing < 0) m_pSprite->setRotation(CalDirection(end, start));
+    if (track.facing == Facing::Move) m_pSprite->setRotation(CalDirection(start, end));
+    if (track.facing == Facing::Reverse) m_pSprite->setRotation(CalDirection(end, start));
 
     m_pSprite->runAction(engine::Sequence::create(
         {engine::MoveBy::create(track.duration, track.move),

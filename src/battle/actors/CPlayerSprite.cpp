@@ -194,7 +194,8 @@ void CPlayerSprite::destroy(engine::Node* /*sender*/) {
     clearShoot();
     m_iLives -= 1;
     // The defeat music plays whatever the audio setting says.
-    if (m_iLives <= 0) engine::Audio::getInstance().playBackgroundMusic("Music/GameOver.mp3", false);
+    if (m_iLives <= 0)
+        engine::Audio::getInstance().playBackgroundMusic("Music/GameOver.mp3", false);
     if (engine::Node* battle = getParent()) battle->addChild(CGameOver::create(), 20);
 }
 

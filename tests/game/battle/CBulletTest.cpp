@@ -3,8 +3,8 @@
 #include <set>
 #include <vector>
 
-#include "game/battle/BattleTestSupport.h"
 #include "engine/core/RefPtr.h"
+#include "game/battle/BattleTestSupport.h"
 
 namespace game::test {
 namespace {
@@ -56,12 +56,24 @@ TEST_F(CBulletTest, TypeTableGivesPictureAndDamage) {
         int damage;
     };
     const std::vector<Case> cases = {
-        {1, "bullet1.png", 30},      {2, "bullet2.png", 10},       {4, "bullet4.png", 12},
-        {8, "bullet8.png", 18},      {12, "bullet12.png", 20},     {13, "bullet13.png", 150},
-        {14, "bullet14.png", 50},    {24, "bullet24.png", 50},     {25, "bullet25.png", 80},
-        {29, "bullet29.png", 80},    {30, "bullet30.png", 80},     {31, "bossbullet1.png", 50},
-        {33, "bossbullet3.png", 60}, {36, "bossbullet6.png", 80},  {38, "bossbullet8.png", 100},
-        {41, "bossbullet11.png", 120}, {0, "", 0},                 {42, "", 0},
+        {1, "bullet1.png", 30},
+        {2, "bullet2.png", 10},
+        {4, "bullet4.png", 12},
+        {8, "bullet8.png", 18},
+        {12, "bullet12.png", 20},
+        {13, "bullet13.png", 150},
+        {14, "bullet14.png", 50},
+        {24, "bullet24.png", 50},
+        {25, "bullet25.png", 80},
+        {29, "bullet29.png", 80},
+        {30, "bullet30.png", 80},
+        {31, "bossbullet1.png", 50},
+        {33, "bossbullet3.png", 60},
+        {36, "bossbullet6.png", 80},
+        {38, "bossbullet8.png", 100},
+        {41, "bossbullet11.png", 120},
+        {0, "", 0},
+        {42, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -270,9 +282,8 @@ TEST_F(CBulletTest, HeadingIsClockwiseFromStraightUp) {
     };
     const Vec2 from{100, 100};
     const std::vector<Case> cases = {
-        {{100, 100}, 0}, {{100, 150}, 0},   {{150, 100}, 90},  {{100, 50}, 180},
-        {{50, 100}, 270}, {{150, 150}, 45}, {{150, 50}, 135},  {{50, 50}, 225},
-        {{50, 150}, 315},
+        {{100, 100}, 0},  {{100, 150}, 0},  {{150, 100}, 90}, {{100, 50}, 180}, {{50, 100}, 270},
+        {{150, 150}, 45}, {{150, 50}, 135}, {{50, 50}, 225},  {{50, 150}, 315},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.to.x << "," << c.to.y);

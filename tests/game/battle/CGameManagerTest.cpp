@@ -8,10 +8,10 @@
 #include "battle/CGameMap.h"
 #include "battle/CGameMessage.h"
 #include "battle/actors/CItemManager.h"
-#include "game/battle/BattleTestSupport.h"
 #include "data/Config.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
+#include "game/battle/BattleTestSupport.h"
 
 namespace game::test {
 namespace {
@@ -52,7 +52,8 @@ protected:
 
 TEST_F(CGameManagerTest, SceneFiveOpensAPlayingBattleAndLeavingClearsIt) {
     launch({kW, kH});
-    ScreenRegistry::setFactory(5, [] { return static_cast<engine::Layer*>(CGameManager::create()); });
+    ScreenRegistry::setFactory(5,
+                               [] { return static_cast<engine::Layer*>(CGameManager::create()); });
     Config::sharedConfig()->readJson("level_0.json");
     GameData::shareGameData()->m_iCurLevel = 0;
     CGameEvents::startFlipInterface(5);
@@ -77,7 +78,7 @@ TEST_F(CGameManagerTest, SceneFiveOpensAPlayingBattleAndLeavingClearsIt) {
 
 TEST_F(CGameManagerTest, StageMusicFollowsTheLevelModThree) {
     const std::vector<std::pair<int, std::string>> cases = {
-        {0, "Music/Stage1.mp3"}, {1, "Music/Stage2.mp3"}, {2, "Music/Stage3.mp3"},
+        {0, "Music/Stage1.mp3"}, {1, "Music/Stage2.mp3"},  {2, "Music/Stage3.mp3"},
         {3, "Music/Stage1.mp3"}, {14, "Music/Stage3.mp3"},
     };
     for (const auto& [level, music] : cases) {
@@ -192,8 +193,9 @@ TEST_F(CGameManagerTest, WingmanCallPlacesFiveWingmenForTenSeconds) {
     const float ph = called[0]->m_pSprite->getContentSize().height;
     ASSERT_GT(pw, 0);
     const std::vector<engine::Vec2> places = {
-        {kW / 2 + pw / 2, 2 * ph + 80}, {kW / 2 - pw / 2, 2 * ph + 80}, {kW / 2 - pw, ph + 70},
-        {kW / 2, ph + 70},              {kW / 2 + pw, ph + 70},
+        {kW / 2 + pw / 2, 2 * ph + 80}, {kW / 2 - pw / 2, 2 * ph + 80},
+        {kW / 2 - pw, ph + 70},         {kW / 2, ph + 70},
+        {kW / 2 + pw, ph + 70},
     };
     for (std::size_t i = 0; i < called.size(); ++i) {
         SCOPED_TRACE(i);

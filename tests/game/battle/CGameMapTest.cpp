@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/battle/BattleTestSupport.h"
 #include "battle/CGameMap.h"
 #include "engine/app/View.h"
 #include "engine/core/Clock.h"
+#include "game/battle/BattleTestSupport.h"
 
 namespace game::test {
 namespace {

@@ -4,8 +4,8 @@
 #include <map>
 #include <vector>
 
-#include "game/battle/BattleTestSupport.h"
 #include "data/Config.h"
+#include "game/battle/BattleTestSupport.h"
 
 namespace game::test {
 namespace {
@@ -130,9 +130,15 @@ TEST_F(CPlayerSpriteTest, VolleyPositionsFollowThePlaneType) {
         std::vector<float> offsets;
     };
     const std::vector<Case> cases = {
-        {2, 4, {-60, -20, 20, 60}}, {2, 2, {-30, 10}},         {2, 1, {0}},
-        {6, 2, {-30, -10}},         {6, 4, {-30, -10, 10, 30}}, {6, 1, {10}},
-        {3, 3, {-40, 40}},          {3, 4, {-40, -40, 40, 40}}, {1, 3, {0, 0, 0}},
+        {2, 4, {-60, -20, 20, 60}},
+        {2, 2, {-30, 10}},
+        {2, 1, {0}},
+        {6, 2, {-30, -10}},
+        {6, 4, {-30, -10, 10, 30}},
+        {6, 1, {10}},
+        {3, 3, {-40, 40}},
+        {3, 4, {-40, -40, 40, 40}},
+        {1, 3, {0, 0, 0}},
         {5, 2, {0, 0}},
     };
     for (const Case& c : cases) {

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "game/battle/BattleTestSupport.h"
 #include "battle/actors/CEffect.h"
 #include "data/Config.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/scene/AnimationCache.h"
+#include "game/battle/BattleTestSupport.h"
 
 namespace game::test {
 namespace {
@@ -106,9 +106,10 @@ TEST_F(CRoleSpriteTest, DistanceTruncatesEachOffsetBeforeSquaring) {
         float distance;
     };
     const std::vector<Case> cases = {
-        {{10.9f, 20.9f}, 0.0f},  {{9.1f, 19.1f}, 0.0f},  {{13.9f, 24.9f}, 5.0f},
-        {{6.1f, 15.1f}, 5.0f},   {{10, 20}, 0.0f},       {{11.5f, 20}, 1.0f},
-        {{-2.5f, 20}, 12.0f},    {{1e12f, 20}, 2147483648.0f},
+        {{10.9f, 20.9f}, 0.0f}, {{9.1f, 19.1f}, 0.0f},
+        {{13.9f, 24.9f}, 5.0f}, {{6.1f, 15.1f}, 5.0f},
+        {{10, 20}, 0.0f},       {{11.5f, 20}, 1.0f},
+        {{-2.5f, 20}, 12.0f},   {{1e12f, 20}, 2147483648.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.point.x);
@@ -163,8 +164,8 @@ TEST_F(CRoleSpriteTest, SharedAnimationsHaveTheirFramesAndDelays) {
         std::size_t frames;
         float delay;
     };
-    for (const Case& c : {Case{"Explosion", 34, 0.04f}, Case{"shuijing", 3, 0.2f},
-                          Case{"coin", 5, 0.2f}}) {
+    for (const Case& c :
+         {Case{"Explosion", 34, 0.04f}, Case{"shuijing", 3, 0.2f}, Case{"coin", 5, 0.2f}}) {
         SCOPED_TRACE(c.name);
         engine::Animation* animation = cache.getAnimation(c.name);
         ASSERT_NE(animation, nullptr);

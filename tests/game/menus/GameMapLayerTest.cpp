@@ -6,8 +6,8 @@
 
 #include "data/Config.h"
 #include "engine/actions/Action.h"
-#include "engine/scene/AnimationCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/AnimationCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "game/menus/MenuTestSupport.h"
@@ -54,7 +54,8 @@ protected:
 
     [[nodiscard]] static GameMapLayer* map() { return screen<GameMapLayer>(); }
     [[nodiscard]] static engine::Button* level(int j) {
-        return map() ? dynamic_cast<engine::Button*>(map()->getMapView()->getChildByTag(j)) : nullptr;
+        return map() ? dynamic_cast<engine::Button*>(map()->getMapView()->getChildByTag(j))
+                     : nullptr;
     }
     [[nodiscard]] static std::vector<engine::Button*> buttons() {
         return childrenOf<engine::Button>(map()->getMapView()->getInnerContainer());
@@ -64,7 +65,9 @@ protected:
     }
 
     /// Scrolls the map so that content height `y` shows in the middle of the window.
-    static void showContentAt(float y) { map()->getMapView()->setInnerContainerPosition({0, kH / 2 - y}); }
+    static void showContentAt(float y) {
+        map()->getMapView()->setInnerContainerPosition({0, kH / 2 - y});
+    }
 
     BattleRequest m_battle;
     TempDir m_assets;
@@ -113,7 +116,8 @@ TEST_F(GameMapLayerTest, ScreenHoldsTheMapTheBackButtonAndTheAnimatedMarker) {
     EXPECT_EQ(view->getInnerContainerSize(), engine::Size(kW, GameMapLayer::kContentHeight));
     EXPECT_TRUE(near(view->getBoundingBox().origin, {0, 0}));
 
-    std::vector<engine::ImageView*> pictures = childrenOf<engine::ImageView>(view->getInnerContainer());
+    std::vector<engine::ImageView*> pictures =
+        childrenOf<engine::ImageView>(view->getInnerContainer());
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(pictures[0]->getRenderer()->getPictureName(), "mapbg2.png");
     EXPECT_TRUE(near(pictures[0]->getBoundingBox().origin, {0, 0}));
@@ -245,18 +249,40 @@ TEST_F(GameMapLayerTest, DamagedChapterFilesNeverCrashTheMap) {
         {"data is an object", R"({"data":)" + good0 + "}", {}, false},
         {"data is a string", R"({"data":"levels"})", {}, false},
         {"element is a number", R"({"data":[)" + good0 + ",7," + good2 + "]}", {0, 2}, false},
-        {"element is a string", R"({"data":[)" + good0 + R"(,"stage_02.png",)" + good2 + "]}", {0, 2}, false},
+        {"element is a string",
+         R"({"data":[)" + good0 + R"(,"stage_02.png",)" + good2 + "]}",
+         {0, 2},
+         false},
         {"element is null", R"({"data":[)" + good0 + ",null," + good2 + "]}", {0, 2}, false},
-        {"element is an array", R"({"data":[)" + good0 + R"(,["b","stage_02.png"],)" + good2 + "]}", {0, 2}, false},
-        {"name missing", R"({"data":[)" + good0 + R"(,{"picture":"stage_02.png"},)" + good2 + "]}", {0, 2}, false},
-        {"picture missing", R"({"data":[)" + good0 + R"(,{"name":"b"},)" + good2 + "]}", {0, 2}, false},
-        {"name a number", R"({"data":[)" + good0 + R"(,{"name":2,"picture":"stage_02.png"},)" + good2 + "]}",
-         {0, 2}, false},
-        {"picture a number", R"({"data":[)" + good0 + R"(,{"name":"b","picture":2},)" + good2 + "]}", {0, 2}, false},
-        {"picture an object", R"({"data":[)" + good0 + R"(,{"name":"b","picture":{}},)" + good2 + "]}", {0, 2},
+        {"element is an array",
+         R"({"data":[)" + good0 + R"(,["b","stage_02.png"],)" + good2 + "]}",
+         {0, 2},
+         false},
+        {"name missing",
+         R"({"data":[)" + good0 + R"(,{"picture":"stage_02.png"},)" + good2 + "]}",
+         {0, 2},
+         false},
+        {"picture missing",
+         R"({"data":[)" + good0 + R"(,{"name":"b"},)" + good2 + "]}",
+         {0, 2},
+         false},
+        {"name a number",
+         R"({"data":[)" + good0 + R"(,{"name":2,"picture":"stage_02.png"},)" + good2 + "]}",
+         {0, 2},
+         false},
+        {"picture a number",
+         R"({"data":[)" + good0 + R"(,{"name":"b","picture":2},)" + good2 + "]}",
+         {0, 2},
+         false},
+        {"picture an object",
+         R"({"data":[)" + good0 + R"(,{"name":"b","picture":{}},)" + good2 + "]}",
+         {0, 2},
          false},
         {"marked element damaged", R"({"data":[)" + good0 + ",{}," + good2 + "]}", {0, 2}, false},
-        {"marked element fine", R"({"data":[)" + good0 + "," + good0 + "," + good2 + "]}", {0, 1, 2}, true},
+        {"marked element fine",
+         R"({"data":[)" + good0 + "," + good0 + "," + good2 + "]}",
+         {0, 1, 2},
+         true},
         {"missing picture file", R"({"data":[{"name":"a","picture":"nowhere.png"}]})", {0}, false},
     };
     for (const Case& c : cases) {
@@ -269,7 +295,8 @@ TEST_F(GameMapLayerTest, DamagedChapterFilesNeverCrashTheMap) {
         std::vector<int> tags;
         for (engine::Button* button : buttons()) {
             tags.push_back(button->getTag());
-            EXPECT_TRUE(near(button->getPosition(), GameMapLayer::levelPosition(button->getTag(), kW)));
+            EXPECT_TRUE(
+                near(button->getPosition(), GameMapLayer::levelPosition(button->getTag(), kW)));
         }
         EXPECT_EQ(tags, c.levels);
         EXPECT_EQ(marker() != nullptr, c.marker);

@@ -25,8 +25,8 @@ inline ::testing::AssertionResult near(engine::Vec2 actual, engine::Vec2 expecte
     if (std::fabs(actual.x - expected.x) <= 1e-3f && std::fabs(actual.y - expected.y) <= 1e-3f) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") is not (" << expected.x << ", "
-                                         << expected.y << ")";
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ") is not ("
+                                         << expected.x << ", " << expected.y << ")";
 }
 
 /// The game booted headless on a 640 x 960 frame, with helpers to reach a screen, find its
@@ -101,7 +101,8 @@ protected:
     }
 
     /// The first child sprite showing the picture, or null.
-    [[nodiscard]] static engine::Sprite* spriteOf(const engine::Node* parent, const std::string& picture) {
+    [[nodiscard]] static engine::Sprite* spriteOf(const engine::Node* parent,
+                                                  const std::string& picture) {
         for (engine::Sprite* sprite : childrenOf<engine::Sprite>(parent)) {
             if (sprite->getPictureName() == picture) return sprite;
         }
@@ -109,7 +110,8 @@ protected:
     }
 
     /// Every child sprite showing the picture.
-    [[nodiscard]] static std::vector<engine::Sprite*> spritesOf(const engine::Node* parent, const std::string& picture) {
+    [[nodiscard]] static std::vector<engine::Sprite*> spritesOf(const engine::Node* parent,
+                                                                const std::string& picture) {
         std::vector<engine::Sprite*> found;
         for (engine::Sprite* sprite : childrenOf<engine::Sprite>(parent)) {
             if (sprite->getPictureName() == picture) found.push_back(sprite);
@@ -118,7 +120,8 @@ protected:
     }
 
     /// The first child label with the text, or null.
-    [[nodiscard]] static engine::LabelTTF* labelOf(const engine::Node* parent, const std::string& text) {
+    [[nodiscard]] static engine::LabelTTF* labelOf(const engine::Node* parent,
+                                                   const std::string& text) {
         for (engine::LabelTTF* label : childrenOf<engine::LabelTTF>(parent)) {
             if (label->getString() == text) return label;
         }
@@ -126,16 +129,19 @@ protected:
     }
 
     /// The menu items of every menu child of a node, in drawing order.
-    [[nodiscard]] static std::vector<engine::MenuItemImage*> menuItemsOf(const engine::Node* parent) {
+    [[nodiscard]] static std::vector<engine::MenuItemImage*> menuItemsOf(
+        const engine::Node* parent) {
         std::vector<engine::MenuItemImage*> items;
         for (engine::Menu* menu : childrenOf<engine::Menu>(parent)) {
-            for (engine::MenuItemImage* item : childrenOf<engine::MenuItemImage>(menu)) items.push_back(item);
+            for (engine::MenuItemImage* item : childrenOf<engine::MenuItemImage>(menu))
+                items.push_back(item);
         }
         return items;
     }
 
     /// The first menu item among a node's menus whose normal image shows the picture.
-    [[nodiscard]] static engine::MenuItemImage* itemOf(const engine::Node* parent, const std::string& picture) {
+    [[nodiscard]] static engine::MenuItemImage* itemOf(const engine::Node* parent,
+                                                       const std::string& picture) {
         for (engine::MenuItemImage* item : menuItemsOf(parent)) {
             auto* image = dynamic_cast<engine::Sprite*>(item->getNormalImage());
             if (image != nullptr && image->getPictureName() == picture) return item;

@@ -59,7 +59,7 @@ TEST_F(MoneyLayerTest, SixPackagesInRowsOnA640By960Window) {
         const char* price;
     };
     const std::vector<Row> rows = {
-        {670, "1000", "$0.99"},   {580, "2500", "$1.99"},   {490, "7000", "$4.99"},
+        {670, "1000", "$0.99"},  {580, "2500", "$1.99"},   {490, "7000", "$4.99"},
         {400, "15000", "$9.99"}, {310, "30000", "$19.99"}, {220, "80000", "$49.99"},
     };
     std::vector<engine::Sprite*> frames = spritesOf(shop, "kuang.png");
@@ -87,7 +87,8 @@ TEST_F(MoneyLayerTest, SixPackagesInRowsOnA640By960Window) {
         EXPECT_EQ(price->getColor(), engine::Color3B::BLACK);
         EXPECT_FLOAT_EQ(price->getRotation(), -45);
         EXPECT_EQ(buttons[r]->getTag(), static_cast<int>(r) + 1);
-        EXPECT_TRUE(near(centreOf(buttons[r]), {kW - buttons[r]->getContentSize().width / 2 - 90, y}));
+        EXPECT_TRUE(
+            near(centreOf(buttons[r]), {kW - buttons[r]->getContentSize().width / 2 - 90, y}));
     }
 
     // The balances side by side, read when the shop was made.

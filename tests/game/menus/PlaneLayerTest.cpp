@@ -37,8 +37,12 @@ protected:
         std::vector<engine::MenuItemImage*> items = childrenOf<engine::MenuItemImage>(menu);
         return items.size() == 1 ? items.front() : nullptr;
     }
-    [[nodiscard]] static engine::MenuItemImage* arrow(int i) { return itemOf(page(i), "nextplane_1.png"); }
-    [[nodiscard]] static std::vector<MoneyLayer*> shops() { return childrenOf<MoneyLayer>(hangar()); }
+    [[nodiscard]] static engine::MenuItemImage* arrow(int i) {
+        return itemOf(page(i), "nextplane_1.png");
+    }
+    [[nodiscard]] static std::vector<MoneyLayer*> shops() {
+        return childrenOf<MoneyLayer>(hangar());
+    }
     /// The texture of an image file, loading it if needed.
     [[nodiscard]] static engine::Texture* texture(const char* file) {
         return engine::TextureCache::getInstance().addImage(file);
@@ -85,8 +89,10 @@ TEST_F(PlaneLayerTest, LayoutHasBalancesPagesDotsAndBack) {
     EXPECT_TRUE(near(diamond->getPosition(), {x, 1.5f * diamond->getContentSize().height + 50}));
     EXPECT_EQ(layer->getMoneyLabel()->getString(), "4321");
     EXPECT_EQ(layer->getCoinLabel()->getString(), "200");
-    EXPECT_TRUE(near(layer->getMoneyLabel()->getPosition(), coins->getPosition() - engine::Vec2(0, 30)));
-    EXPECT_TRUE(near(layer->getCoinLabel()->getPosition(), diamond->getPosition() - engine::Vec2(0, 30)));
+    EXPECT_TRUE(
+        near(layer->getMoneyLabel()->getPosition(), coins->getPosition() - engine::Vec2(0, 30)));
+    EXPECT_TRUE(
+        near(layer->getCoinLabel()->getPosition(), diamond->getPosition() - engine::Vec2(0, 30)));
 
     engine::MenuItemImage* add = itemOf(layer, "add_1.png");
     ASSERT_NE(add, nullptr);
@@ -114,9 +120,11 @@ TEST_F(PlaneLayerTest, LayoutHasBalancesPagesDotsAndBack) {
     EXPECT_EQ(normal->getRect().size, engine::Size(16, 16));
     for (int j = 0; j < 6; ++j) {
         SCOPED_TRACE(j);
-        auto* dot = dynamic_cast<engine::Sprite*>(layer->getChildByTag(PlaneLayer::kFirstDotTag + j));
+        auto* dot =
+            dynamic_cast<engine::Sprite*>(layer->getChildByTag(PlaneLayer::kFirstDotTag + j));
         ASSERT_NE(dot, nullptr);
-        EXPECT_TRUE(near(dot->getPosition(), {(kW - 5 * 16) / 2 + 21.0f * static_cast<float>(j), 180}));
+        EXPECT_TRUE(
+            near(dot->getPosition(), {(kW - 5 * 16) / 2 + 21.0f * static_cast<float>(j), 180}));
         EXPECT_EQ(dot->getSpriteFrame(), j == 0 ? selected : normal);
     }
     EXPECT_EQ(layer->getChildByTag(PlaneLayer::kFirstDotTag + 6), nullptr);
@@ -151,7 +159,8 @@ TEST_F(PlaneLayerTest, EachPageShowsItsPlaneFiguresNameAndButton) {
             EXPECT_TRUE(near(icon->getPosition(), {k < 3 ? kW / 2 - 160 : kW / 2 + 30, y}));
             engine::LabelTTF* figure = nullptr;
             for (engine::LabelTTF* label : childrenOf<engine::LabelTTF>(p)) {
-                if (near(label->getPosition(), {k < 3 ? kW / 2 - 80 : kW / 2 + 120, y})) figure = label;
+                if (near(label->getPosition(), {k < 3 ? kW / 2 - 80 : kW / 2 + 120, y}))
+                    figure = label;
             }
             ASSERT_NE(figure, nullptr) << "figure " << k;
             EXPECT_EQ(figure->getString(), std::to_string(figures[k]));
@@ -174,7 +183,8 @@ TEST_F(PlaneLayerTest, EachPageShowsItsPlaneFiguresNameAndButton) {
             auto* price = dynamic_cast<engine::LabelTTF*>(button->getChildByTag(10 + i));
             ASSERT_NE(price, nullptr);
             EXPECT_EQ(price->getString(), std::to_string(row.price));
-            EXPECT_TRUE(near(price->getPosition(), {button->getContentSize().width / 2 - 30, H / 2}));
+            EXPECT_TRUE(
+                near(price->getPosition(), {button->getContentSize().width / 2 - 30, H / 2}));
         }
         ASSERT_NE(arrow(i), nullptr);
         EXPECT_EQ(arrow(i)->getTag(), 10 + i);
@@ -237,9 +247,11 @@ TEST_F(PlaneLayerTest, PurchaseWithExactlyThePriceAndWithOneLess) {
         ASSERT_EQ(data()->getHeros().size(), 2u);
         EXPECT_EQ(data()->getHeros()[1].type, 2);
         EXPECT_EQ(data()->getHeros()[1].index, 1);
-        EXPECT_NE(saveFile().find(R"("index":1,"index0":0,"index1":0,"index2":0,"index3":0,"index4":0,"index5":0,)"
-                                  R"("level":0,"pos":0,"type":2})"),
-                  std::string::npos);
+        EXPECT_NE(
+            saveFile().find(
+                R"("index":1,"index0":0,"index1":0,"index2":0,"index3":0,"index4":0,"index5":0,)"
+                R"("level":0,"pos":0,"type":2})"),
+            std::string::npos);
 
         // The page turns into an owned page in place.
         auto* price = dynamic_cast<engine::LabelTTF*>(button->getChildByTag(11));
@@ -247,7 +259,8 @@ TEST_F(PlaneLayerTest, PurchaseWithExactlyThePriceAndWithOneLess) {
         EXPECT_EQ(price->getString(), "");
         EXPECT_EQ(normalTexture(button), texture("start_1.png"));
         ASSERT_NE(button->getSelectedImage(), nullptr);
-        EXPECT_EQ(dynamic_cast<engine::Sprite*>(button->getSelectedImage())->getTexture(), texture("start_1.png"));
+        EXPECT_EQ(dynamic_cast<engine::Sprite*>(button->getSelectedImage())->getTexture(),
+                  texture("start_1.png"));
 
         // Pressed again, it starts the level map with the plane shown, paid for once.
         tap(button);
@@ -330,7 +343,8 @@ TEST_F(PlaneLayerTest, ArrowMovesOnFromThePageCounterNotFromThePageShown) {
     EXPECT_EQ(layer->getPageView()->getCurrentPageIndex(), 5);
     // The dots never change.
     auto* first = dynamic_cast<engine::Sprite*>(layer->getChildByTag(PlaneLayer::kFirstDotTag));
-    EXPECT_EQ(first->getSpriteFrame(), engine::SpriteFrameCache::getInstance().getSpriteFrameByName("button_selected.png"));
+    EXPECT_EQ(first->getSpriteFrame(),
+              engine::SpriteFrameCache::getInstance().getSpriteFrameByName("button_selected.png"));
 }
 
 TEST_F(PlaneLayerTest, StartChoosesThePlaneOnThePageShown) {

@@ -19,7 +19,9 @@ constexpr int kBasePrices[6] = {10000, 300, 400, 1000, 2000, 3000};
 /// A save file line for one owned plane of `type` with the six levels.
 std::string planeEntry(int index, int type, const std::vector<int>& levels) {
     std::string text = R"({"index":)" + std::to_string(index);
-    for (int i = 0; i < 6; ++i) text += ",\"index" + std::to_string(i) + "\":" + std::to_string(levels[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 6; ++i)
+        text += ",\"index" + std::to_string(i) +
+                "\":" + std::to_string(levels[static_cast<std::size_t>(i)]);
     return text + R"(,"level":0,"pos":0,"type":)" + std::to_string(type) + "}";
 }
 
@@ -36,10 +38,12 @@ protected:
 
     [[nodiscard]] static ShengJiLayer* upgrades() { return screen<ShengJiLayer>(); }
     [[nodiscard]] static engine::LabelTTF* price(int row) {
-        return dynamic_cast<engine::LabelTTF*>(upgrades()->getChildByTag(ShengJiLayer::kFirstPriceTag + row));
+        return dynamic_cast<engine::LabelTTF*>(
+            upgrades()->getChildByTag(ShengJiLayer::kFirstPriceTag + row));
     }
     [[nodiscard]] static engine::ProgressTimer* bar(int row) {
-        return dynamic_cast<engine::ProgressTimer*>(upgrades()->getChildByTag(ShengJiLayer::kFirstBarTag + row));
+        return dynamic_cast<engine::ProgressTimer*>(
+            upgrades()->getChildByTag(ShengJiLayer::kFirstBarTag + row));
     }
     [[nodiscard]] static engine::MenuItemImage* raise(int row) {
         for (engine::MenuItemImage* item : menuItemsOf(upgrades())) {
@@ -53,13 +57,18 @@ protected:
         }
         return nullptr;
     }
-    [[nodiscard]] static std::vector<MoneyLayer*> shops() { return childrenOf<MoneyLayer>(upgrades()); }
+    [[nodiscard]] static std::vector<MoneyLayer*> shops() {
+        return childrenOf<MoneyLayer>(upgrades());
+    }
     [[nodiscard]] static int notices() {
         int count = 0;
-        for (engine::LabelTTF* label : childrenOf<engine::LabelTTF>(upgrades())) count += label->getString() == "已到最高等级";
+        for (engine::LabelTTF* label : childrenOf<engine::LabelTTF>(upgrades()))
+            count += label->getString() == "已到最高等级";
         return count;
     }
-    [[nodiscard]] static int levelOfFirst(int row) { return ShengJiLayer::levelOf(data()->getHeros().front(), row); }
+    [[nodiscard]] static int levelOfFirst(int row) {
+        return ShengJiLayer::levelOf(data()->getHeros().front(), row);
+    }
     void press(engine::Node* node) {
         tap(node);
         platform().step();
@@ -228,8 +237,9 @@ TEST_F(ShengJiLayerTest, ShortOfMoneyOpensTheShopAndChangesNothing) {
 }
 
 TEST_F(ShengJiLayerTest, ArrowsMoveBetweenOwnedPlanesAndStopAtTheEnds) {
-    const std::string save = "[" + planeEntry(0, 1, {1, 0, 0, 0, 0, 0}) + "," + planeEntry(1, 2, {2, 3, 0, 0, 0, 0}) +
-                             "," + planeEntry(2, 5, {3, 0, 0, 0, 0, 10}) + "]";
+    const std::string save = "[" + planeEntry(0, 1, {1, 0, 0, 0, 0, 0}) + "," +
+                             planeEntry(1, 2, {2, 3, 0, 0, 0, 0}) + "," +
+                             planeEntry(2, 5, {3, 0, 0, 0, 0, 10}) + "]";
     openUpgrades(100000, &save);
     ShengJiLayer* layer = upgrades();
     ASSERT_EQ(layer->getPageView()->getPageCount(), 3);

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/actions/Action.h"
+#include "game/menus/MenuTestSupport.h"
 #include "menus/GameMapLayer.h"
 #include "menus/PlaneLayer.h"
 #include "menus/ShengJiLayer.h"
 #include "menus/StartMenu.h"
-#include "game/menus/MenuTestSupport.h"
 
 namespace game::test {
 namespace {
@@ -71,7 +71,8 @@ TEST_F(StartMenuTest, LayoutFollowsTheWindow) {
 
         engine::Sprite* title = spriteOf(start, "tile.png");
         ASSERT_NE(title, nullptr);
-        EXPECT_TRUE(near(title->getPosition(), engine::Vec2(w / 2, h - title->getContentSize().height - 100)));
+        EXPECT_TRUE(near(title->getPosition(),
+                         engine::Vec2(w / 2, h - title->getContentSize().height - 100)));
 
         // The column: start, boss mode, abilities from the top, 20 units apart, centred.
         std::vector<engine::Menu*> menus = childrenOf<engine::Menu>(start);
@@ -89,7 +90,8 @@ TEST_F(StartMenuTest, LayoutFollowsTheWindow) {
             const engine::Rect lower = items[i + 1]->getBoundingBox();
             EXPECT_FLOAT_EQ(upper.getMinY() - lower.getMaxY(), 20);
         }
-        EXPECT_FLOAT_EQ(items[0]->getBoundingBox().getMaxY() + items[2]->getBoundingBox().getMinY(), 0);
+        EXPECT_FLOAT_EQ(items[0]->getBoundingBox().getMaxY() + items[2]->getBoundingBox().getMinY(),
+                        0);
         EXPECT_TRUE(near(centreOf(items[1]), engine::Vec2(w / 2, h / 2)));
 
         engine::Menu* rewardMenu = menus[1];
@@ -103,20 +105,27 @@ TEST_F(StartMenuTest, LayoutFollowsTheWindow) {
         std::vector<engine::Sprite*> frames = spritesOf(start, "coinsbg.png");
         ASSERT_EQ(frames.size(), 2u);
         const engine::Size box = frames[0]->getContentSize();
-        EXPECT_TRUE(near(frames[0]->getPosition(), engine::Vec2(w - box.width / 2 - 10, box.height / 2)));
-        EXPECT_TRUE(near(frames[1]->getPosition(), engine::Vec2(w - 1.5f * box.width - 20, box.height / 2)));
+        EXPECT_TRUE(
+            near(frames[0]->getPosition(), engine::Vec2(w - box.width / 2 - 10, box.height / 2)));
+        EXPECT_TRUE(near(frames[1]->getPosition(),
+                         engine::Vec2(w - 1.5f * box.width - 20, box.height / 2)));
         engine::Sprite* coins = spriteOf(start, "coins.png");
         engine::Sprite* diamond = spriteOf(start, "diamond.png");
         ASSERT_NE(coins, nullptr);
         ASSERT_NE(diamond, nullptr);
-        EXPECT_TRUE(near(coins->getPosition(), engine::Vec2(w - box.width / 2 - 10, coins->getContentSize().height / 2 + 25)));
-        EXPECT_TRUE(near(diamond->getPosition(),
-                         engine::Vec2(w - 1.5f * box.width - 20, diamond->getContentSize().height / 2 + 20)));
+        EXPECT_TRUE(
+            near(coins->getPosition(),
+                 engine::Vec2(w - box.width / 2 - 10, coins->getContentSize().height / 2 + 25)));
+        EXPECT_TRUE(near(
+            diamond->getPosition(),
+            engine::Vec2(w - 1.5f * box.width - 20, diamond->getContentSize().height / 2 + 20)));
         EXPECT_EQ(start->getMoneyLabel()->getString(), "2000");
         EXPECT_EQ(start->getCoinLabel()->getString(), "200");
         EXPECT_FLOAT_EQ(start->getMoneyLabel()->getFontSize(), 24);
-        EXPECT_TRUE(near(start->getMoneyLabel()->getPosition(), coins->getPosition() - engine::Vec2(0, 30)));
-        EXPECT_TRUE(near(start->getCoinLabel()->getPosition(), diamond->getPosition() - engine::Vec2(0, 30)));
+        EXPECT_TRUE(near(start->getMoneyLabel()->getPosition(),
+                         coins->getPosition() - engine::Vec2(0, 30)));
+        EXPECT_TRUE(near(start->getCoinLabel()->getPosition(),
+                         diamond->getPosition() - engine::Vec2(0, 30)));
 
         engine::Sprite* plane = start->getPlane();
         ASSERT_NE(plane, nullptr);
@@ -177,8 +186,9 @@ TEST_F(StartMenuTest, RewardTable) {
     };
     // Each case claims once at the base time and then again the given minutes later.
     const std::vector<Case> cases = {
-        {"same minute", 0.5, 0, 0},   {"4 minutes", 4, 0, 40},         {"12 minutes", 12, 2, 120},
-        {"100 minutes", 100, 20, 1000}, {"200 minutes", 200, 40, 2000}, {"201 minutes", 201, 200, 2000},
+        {"same minute", 0.5, 0, 0},         {"4 minutes", 4, 0, 40},
+        {"12 minutes", 12, 2, 120},         {"100 minutes", 100, 20, 1000},
+        {"200 minutes", 200, 40, 2000},     {"201 minutes", 201, 200, 2000},
         {"a week", 7 * 24 * 60, 200, 2000}, {"clock set back", -90, 0, 0},
     };
     const double base = localSeconds(2024, 5, 15, 10, 0, 0);
