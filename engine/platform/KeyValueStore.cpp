@@ -49,6 +49,62 @@ std::string moveAside(const std::string& path) {
     return aside;
 }
 
+// A file name as an SQLite URI path: the characters that end or escape a path are escaped.
+std::string uriFor(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '?' || c == '#' || c == '%') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?" + query;
+}
+
+// The entries of a store that can be read but not written (a read-only directory or file), so
+// that a run that cannot save still starts from the stored progress. Empty when the file cannot
+// be read, is damaged, is no store of ours, or is held by another process. "immutable" reads a
+// file whose log cannot be opened read-only (no -shm beside it in a directory that cannot hold
+// one); it sees the file as of its last checkpoint, and it ignores locks, so it is only tried
+// when nothing holds the file.
+std::vector<std::pair<std::string, int>> readEntriesReadOnly(const std::string& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return {};
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        std::vector<std::pair<std::string, int>> entries;
+        sqlite3* db = nullptr;
+        sqlite3_stmt* check = nullptr;
+        sqlite3_stmt* list = nullptr;
+        int rc = sqlite3_open_v2(uriFor(path, query).c_str(), &db,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(check);
+        bool ok = rc == SQLITE_ROW && sqlite3_column_text(check, 0) != nullptr &&
+                  std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok" &&
+                  sqlite3_prepare_v2(db, "SELECT key, value FROM entries", -1, &list, nullptr) == SQLITE_OK;
+        int step = SQLITE_DONE;
+        while (ok && (step = sqlite3_step(list)) == SQLITE_ROW) {
+            if (sqlite3_column_type(list, 0) != SQLITE_TEXT || sqlite3_column_type(list, 1) != SQLITE_INTEGER) {
+                ok = false;
+                break;
+            }
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(list, 0));
+            entries.emplace_back(std::string(key, static_cast<std::size_t>(sqlite3_column_bytes(list, 0))),
+                                 sqlite3_column_int(list, 1));
+        }
+        sqlite3_finalize(list);
+        sqlite3_finalize(check);
+        sqlite3_close(db);
+        if (ok && step == SQLITE_DONE) return entries;
+        const int primary = rc & 0xff;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || ok) break;
+    }
+    return {};
+}
+
 }  // namespace
 
 KeyValueStore::~KeyValueStore() { closeHandle(); }
@@ -90,8 +146,18 @@ KeyValueStore::OpenResult KeyValueStore::replaceCorruptFile() {
 
 bool KeyValueStore::fallBackToMemory() {
     closeUnusableHandle();
-    report("cannot use " + m_openPath + "; values are kept in memory for this run");
-    return openInMemory();
+    const std::vector<std::pair<std::string, int>> stored = readEntriesReadOnly(m_openPath);
+    report("cannot use " + m_openPath + "; values are kept in memory for this run" +
+           (stored.empty() ? std::string() : ", starting from the " + std::to_string(stored.size()) + " stored in it"));
+    if (!openInMemory()) return false;
+    for (const auto& [key, value] : stored) {
+        sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(m_upsert, 2, value);
+        sqlite3_step(m_upsert);
+        sqlite3_reset(m_upsert);
+        sqlite3_clear_bindings(m_upsert);
+    }
+    return true;
 }
 
 KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path) {
@@ -136,6 +202,10 @@ KeyValueStore::OpenResult KeyValueStore::configure() {
         return text;
     };
 
+    // SQLite opens a file it may not write read-only without saying so; every write would
+    // then fail, so such a file is read into the in-memory store instead.
+    if (sqlite3_db_readonly(m_db, "main") == 1) return OpenResult::Unavailable;
+
     // A truncated or damaged file may open cleanly and fail only on the page that is missing;
     // the store is small, so checking it whole on opening is cheap.
     int rc = SQLITE_OK;
@@ -163,6 +233,10 @@ KeyValueStore::OpenResult KeyValueStore::configure() {
     }
     rc = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failure(rc, false);
+    // Replaces SQLite's own checkpoint after 1000 frames, which would land its syncs (over ten
+    // milliseconds for such a log) inside some write; flush() checkpoints instead.
+    m_logFrames = 0;
+    sqlite3_wal_hook(m_db, &KeyValueStore::onCommit, this);
     return OpenResult::Ok;
 }
 
@@ -208,10 +282,26 @@ void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
     }
 }
 
+int KeyValueStore::onCommit(void* self, sqlite3* /*db*/, const char* /*name*/, int frames) {
+    static_cast<KeyValueStore*>(self)->m_logFrames = frames;
+    return SQLITE_OK;
+}
+
 void KeyValueStore::flush() {
+    if (m_logFrames >= kCheckpointFrames) sync();
+}
+
+void KeyValueStore::sync() {
     if (m_db == nullptr || m_inMemory) return;
-    int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    if (rc != SQLITE_OK) report(std::string("cannot sync the store: ") + sqlite3_errstr(rc));
+    int logFrames = 0;
+    int copiedFrames = 0;
+    int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
+    if (rc != SQLITE_OK) {
+        report(std::string("cannot sync the store: ") + sqlite3_errstr(rc));
+        return;
+    }
+    // A reader of another process may hold frames back; they count until a later checkpoint.
+    m_logFrames = logFrames - copiedFrames;
 }
 
 void KeyValueStore::close() {
@@ -249,6 +339,7 @@ void KeyValueStore::closeHandle() {
     sqlite3_close(m_db);
     m_db = nullptr;
     m_inMemory = false;
+    m_logFrames = 0;
 }
 
 }  // namespace engine

@@ -20,6 +20,17 @@ std::optional<long long> parseInteger(const std::string& text) {
     return value;
 }
 
+// "A-B" or "A": a range of whole numbers within [low, high].
+bool parseRange(const std::string& text, int low, int high, int& first, int& last) {
+    const std::size_t dash = text.find('-');
+    auto a = parseInteger(dash == std::string::npos ? text : text.substr(0, dash));
+    auto b = dash == std::string::npos ? a : parseInteger(text.substr(dash + 1));
+    if (!a || !b || *a < low || *b > high || *a > *b) return false;
+    first = static_cast<int>(*a);
+    last = static_cast<int>(*b);
+    return true;
+}
+
 std::optional<engine::Size> parseFrame(const std::string& text) {
     std::size_t x = text.find_first_of("xX");
     if (x == std::string::npos) return std::nullopt;
@@ -47,11 +58,34 @@ std::string usageText() {
            "                        (see \"Scripting the game\" in the README)\n"
            "  --clock SECONDS       start the engine's clock at this Unix time and advance it\n"
            "                        by the frame time, so runs repeat exactly\n"
+           "  --autoplay            let the autopilot play one battle through the menus and\n"
+           "                        print its report (in a window it hands over afterwards)\n"
+           "  --level N             the autopilot's level, 0 to 14 (default 0)\n"
+           "  --plane N             the autopilot's plane, 1 to 6 (default 1)\n"
+           "  --no-relive           the autopilot does not buy back lost lives\n"
+           "  --summary FILE        also write the autopilot's report to FILE\n"
+           "  --shots DIR           save screenshots of the autopilot's battle into DIR\n"
+           "  --unlock-all          start a new --data-dir with every plane and level open\n"
+           "  --record FILE         record the seed, clock, frame and every touch into FILE\n"
+           "  --replay FILE         play a recording back and check that it ends the same\n"
+           "  --balance             run the autopilot over every level and plane and report\n"
+           "                        win rates, battle times, hit points and coins\n"
+           "  --balance-runs K      battles per level and plane (default 4)\n"
+           "  --balance-relive      the report's battles buy back lost lives (by default a\n"
+           "                        battle ends with the first life lost)\n"
+           "  --balance-levels A-B  the levels in the report (default 0-14)\n"
+           "  --balance-planes A-B  the planes in the report (default 1-6)\n"
+           "  --balance-dir DIR     where balance.csv and balance.png go (default ./balance)\n"
+           "  --jobs N              battles run at the same time (default: the cores, at most 8)\n"
            "  --help                show this text\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
+    bool levelGiven = false;
+    bool planeGiven = false;
+    bool reliveGiven = false;
+    bool balanceOptionGiven = false;
     auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -88,6 +122,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             auto size = text ? parseFrame(*text) : std::nullopt;
             if (!size) return fail("--frame needs WIDTHxHEIGHT in pixels, such as 720x1280");
             line.frame = *size;
+            line.frameGiven = true;
         } else if (arg == "--data-dir") {
             auto text = value();
             if (!text || text->empty()) return fail("--data-dir needs a directory");
@@ -114,9 +149,100 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             }
             if (!ok) return fail("--clock needs a Unix time in seconds from 0 to " + std::to_string(kMaxClock));
             line.clock = seconds;
+        } else if (arg == "--autoplay") {
+            line.autoplay = true;
+        } else if (arg == "--level" || arg == "--plane") {
+            const bool level = arg == "--level";
+            const int low = level ? 0 : 1;
+            const int high = level ? 14 : 6;
+            auto text = value();
+            auto n = text ? parseInteger(*text) : std::nullopt;
+            if (!n || *n < low || *n > high) {
+                return fail(arg + " needs a number from " + std::to_string(low) + " to " +
+                            std::to_string(high));
+            }
+            (level ? line.level : line.plane) = static_cast<int>(*n);
+            (level ? levelGiven : planeGiven) = true;
+        } else if (arg == "--no-relive") {
+            line.relive = false;
+            reliveGiven = true;
+        } else if (arg == "--summary" || arg == "--shots" || arg == "--record" ||
+                   arg == "--replay" || arg == "--balance-dir") {
+            auto text = value();
+            if (!text || text->empty()) return fail(arg + " needs a file or directory");
+            if (arg == "--summary") line.summaryFile = *text;
+            if (arg == "--shots") line.shotsDir = *text;
+            if (arg == "--record") line.recordFile = *text;
+            if (arg == "--replay") line.replayFile = *text;
+            if (arg == "--balance-dir") {
+                line.balanceDir = *text;
+                balanceOptionGiven = true;
+            }
+        } else if (arg == "--unlock-all") {
+            line.unlockAll = true;
+        } else if (arg == "--balance") {
+            line.balance = true;
+        } else if (arg == "--balance-relive") {
+            line.balanceRelive = true;
+            balanceOptionGiven = true;
+        } else if (arg == "--balance-runs" || arg == "--jobs") {
+            auto text = value();
+            auto n = text ? parseInteger(*text) : std::nullopt;
+            const int high = arg == "--jobs" ? 64 : 1000;
+            if (!n || *n < 1 || *n > high) {
+                return fail(arg + " needs a number from 1 to " + std::to_string(high));
+            }
+            (arg == "--jobs" ? line.jobs : line.balanceRuns) = static_cast<int>(*n);
+            balanceOptionGiven = true;
+        } else if (arg == "--balance-levels" || arg == "--balance-planes") {
+            const bool levels = arg == "--balance-levels";
+            auto text = value();
+            const bool ok = text && (levels ? parseRange(*text, 0, 14, line.firstLevel, line.lastLevel)
+                                            : parseRange(*text, 1, 6, line.firstPlane, line.lastPlane));
+            if (!ok) {
+                return fail(arg + (levels ? " needs levels A-B from 0 to 14" : " needs planes A-B from 1 to 6"));
+            }
+            balanceOptionGiven = true;
         } else {
             return fail("unknown option '" + arg + "'");
         }
+    }
+
+    if (line.balance) {
+        if (line.autoplay || line.control || line.recordFile || line.replayFile || line.demo ||
+            line.frames > 0 || !line.screenshots.empty() || line.dataDir || line.unlockAll ||
+            line.offscreen) {
+            return fail("--balance runs battles of its own; it takes only --balance-*, --jobs, "
+                        "--headless, --frame and --assets");
+        }
+    } else if (balanceOptionGiven) {
+        return fail("--balance-runs, --balance-relive, --balance-levels, --balance-planes, "
+                    "--balance-dir and --jobs belong to --balance");
+    }
+    if (line.replayFile) {
+        if (line.recordFile || line.autoplay || line.control || line.demo || line.seed ||
+            line.clock || line.frameGiven || line.unlockAll || line.frames > 0) {
+            return fail("--replay takes its seed, clock, frame and touches from the recording; "
+                        "drop --record, --autoplay, --control, --demo, --seed, --clock, --frame, "
+                        "--frames and --unlock-all");
+        }
+    }
+    if (line.recordFile && (line.control || line.demo)) {
+        return fail("--record records the game's own input; it cannot be used with --control or "
+                    "--demo");
+    }
+    if (line.autoplay && (line.control || line.demo)) {
+        return fail("--autoplay plays the game itself; drop --control and --demo");
+    }
+    if (!line.autoplay && (levelGiven || planeGiven || reliveGiven || line.summaryFile ||
+                           line.shotsDir)) {
+        return fail("--level, --plane, --no-relive, --summary and --shots belong to --autoplay");
+    }
+    if (line.shotsDir && line.headless) {
+        return fail("--headless draws nothing, so --shots needs --offscreen or a window");
+    }
+    if (line.unlockAll && !line.dataDir) {
+        return fail("--unlock-all needs a new --data-dir, so that no saved progress is replaced");
     }
 
     if (line.headless && line.offscreen) return fail("--headless and --offscreen exclude each other");

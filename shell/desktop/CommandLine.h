@@ -41,6 +41,44 @@ struct CommandLine {
     std::optional<double> clock;
     /// The phone's frame in pixels.
     engine::Size frame{1080, 1920};
+    /// Whether --frame was given (a replay takes its frame from the recording).
+    bool frameGiven = false;
+
+    /// Let the autopilot play one battle.
+    bool autoplay = false;
+    /// The level and plane of that battle.
+    int level = 0;
+    int plane = 1;
+    /// Whether the autopilot buys back lost lives on the result screen.
+    bool relive = true;
+    /// Where the autopilot's report goes as one line of JSON, besides standard output.
+    std::optional<std::string> summaryFile;
+    /// A directory for the autopilot's screenshots of the battle (offscreen or in a window).
+    std::optional<std::string> shotsDir;
+    /// Fill a new data directory with a profile that owns every plane and has every level open.
+    bool unlockAll = false;
+
+    /// Record the run's start and every input into this file.
+    std::optional<std::string> recordFile;
+    /// Play this recording back instead of taking input.
+    std::optional<std::string> replayFile;
+
+    /// Run the balance report.
+    bool balance = false;
+    /// Battles per level and plane in the report.
+    int balanceRuns = 4;
+    /// Whether the report's battles buy back lost lives (by default a battle ends with the
+    /// first life, which tells the levels apart best).
+    bool balanceRelive = false;
+    /// Battles run at the same time.
+    int jobs = 0;
+    /// The levels and planes in the report, first and last.
+    int firstLevel = 0;
+    int lastLevel = 14;
+    int firstPlane = 1;
+    int lastPlane = 6;
+    /// Where the report's CSV and PNG go.
+    std::string balanceDir = "balance";
 };
 
 /// The outcome of parsing: the command line, or the reason it was refused.

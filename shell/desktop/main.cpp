@@ -3,23 +3,32 @@
 // flushes the store on the way out.
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include <SDL.h>
+#include <stdlib.h>
+#include <time.h>
 
+#include "BalanceRunner.h"
 #include "CommandLine.h"
 #include "ControlSession.h"
 #include "DemoApplication.h"
+#include "DrivenRun.h"
 #include "EffectLogAudio.h"
+#include "Recording.h"
+#include "SdlInputCapture.h"
 #include "engine/app/Director.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/backends/sdl/SdlAudio.h"
@@ -29,6 +38,7 @@
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
+#include "GameSnapshot.h"
 
 #if __has_include("src/app/GameApplication.h")
 #include "src/app/GameApplication.h"
@@ -85,12 +95,35 @@ void shutDownGame() {
     engine::KeyValueStore::getInstance().flush();
 }
 
-int runHeadless(const wingfire::CommandLine& line, engine::Application& app) {
+// Whether the shell drives the inputs itself: the autopilot's, a recording's, or a person's
+// being recorded.
+bool isDriven(const wingfire::CommandLine& line) {
+    return line.autoplay || line.recordFile || line.replayFile;
+}
+
+struct DrivenSetup {
+    std::optional<wingfire::autopilot::RecordingStart> recordStart;
+    std::optional<wingfire::autopilot::Recording> replay;
+};
+
+int runHeadless(const wingfire::CommandLine& line, engine::Application& app, const DrivenSetup& setup) {
     engine::HeadlessPlatform platform(line.frame);
     if (!platform.launch(app)) {
         std::fprintf(stderr, "wingfire: the game did not start\n");
         shutDownGame();
         return 1;
+    }
+    if (isDriven(line)) {
+        std::signal(SIGINT, onInterrupt);
+        std::signal(SIGTERM, onInterrupt);
+        wingfire::DrivenHost host;
+        host.runFrame = [&platform] { platform.step(); };
+        host.isQuitRequested = [] { return g_interrupted != 0; };
+        // With nothing but a person's recording and no frame count, nobody waits for the end.
+        host.realTime = !line.autoplay && !line.replayFile && line.frames == 0;
+        const int status = wingfire::runDriven(line, app, host, setup.recordStart, setup.replay);
+        shutDownGame();
+        return status;
     }
     if (line.control) {
         wingfire::control::ControlHooks hooks;
@@ -117,7 +150,7 @@ int runHeadless(const wingfire::CommandLine& line, engine::Application& app) {
     return 0;
 }
 
-int runWindowed(const wingfire::CommandLine& line, engine::Application& app) {
+int runWindowed(const wingfire::CommandLine& line, engine::Application& app, const DrivenSetup& setup) {
     engine::SdlPlatformOptions options;
     options.frameSize = line.frame;
     options.offscreen = line.offscreen;
@@ -155,6 +188,25 @@ int runWindowed(const wingfire::CommandLine& line, engine::Application& app) {
     auto advanceClock = [&director] {
         if (engine::Clock::isManual() && director.isAnimating()) engine::Clock::advance(director.getAnimationInterval());
     };
+    if (isDriven(line)) {
+        // The frame's time passes before the frame runs, as in the headless loop, so that a
+        // recording made in one replays the same in the other.
+        wingfire::SdlInputCapture capture(*platform);
+        wingfire::DrivenHost host;
+        host.runFrame = [&] {
+            advanceClock();
+            platform->step();
+        };
+        host.isQuitRequested = [&platform] { return platform->isQuitRequested(); };
+        host.saveScreenshot = [&platform](const std::string& file) { return platform->saveScreenshot(file); };
+        host.takeUserInput = [&capture] { return capture.take(); };
+        host.interactive = !line.offscreen;
+        host.realTime = platform->isRealTime();
+        const int status = wingfire::runDriven(line, app, host, setup.recordStart, setup.replay);
+        shutDownGame();
+        platform.reset();
+        return status;
+    }
     if (line.control) {
         wingfire::control::ControlHooks hooks;
         hooks.runFrame = [&] {
@@ -198,6 +250,20 @@ int runWindowed(const wingfire::CommandLine& line, engine::Application& app) {
     return status;
 }
 
+std::string selfPath(const char* argv0) {
+    std::error_code error;
+    fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    if (error) exe = fs::absolute(argv0, error);
+    return exe.string();
+}
+
+// A directory of its own for a replay, so that it never touches the player's progress.
+std::optional<std::string> makeTemporaryDataDir() {
+    std::string pattern = (fs::temp_directory_path() / "wingfire-replay-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return std::nullopt;
+    return pattern;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,7 +273,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wingfire: %s\n%s", parsed.error.c_str(), wingfire::usageText().c_str());
         return 2;
     }
-    const wingfire::CommandLine& line = *parsed.commandLine;
+    wingfire::CommandLine line = *parsed.commandLine;
     if (line.help) {
         std::fputs(wingfire::usageText().c_str(), stdout);
         return 0;
@@ -219,19 +285,76 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wingfire: the asset directory %s does not exist\n", assets.c_str());
         return 2;
     }
+    if (line.balance) return wingfire::runBalance(line, selfPath(argv[0]), assets);
     if (assets.empty()) {
         std::fprintf(stderr, "wingfire: no asset pack found (build the 'assetpack' target or pass --assets DIR); "
                              "the screens will be empty\n");
     } else {
         files.setResourceRoot(assets);
     }
+
+    DrivenSetup setup;
+    std::optional<std::string> temporaryDataDir;
+    if (line.replayFile) {
+        wingfire::autopilot::RecordingReadResult read = wingfire::autopilot::readRecordingFile(*line.replayFile);
+        if (!read.recording) {
+            std::fprintf(stderr, "wingfire: %s\n", read.error.c_str());
+            return 2;
+        }
+        setup.replay = std::move(read.recording);
+        const wingfire::autopilot::RecordingStart& start = setup.replay->start;
+        line.frame = start.frame;
+        line.seed = start.seed;
+        line.clock = start.clock;
+        setenv("TZ", start.timeZone.c_str(), 1);
+        tzset();
+        if (!line.dataDir) {
+            temporaryDataDir = makeTemporaryDataDir();
+            if (!temporaryDataDir) {
+                std::fprintf(stderr, "wingfire: cannot make a data directory for the replay\n");
+                return 1;
+            }
+            line.dataDir = *temporaryDataDir;
+        }
+    }
+    if (line.recordFile) {
+        // A recording pins everything the run depends on: a manual clock, a seed, the zone
+        // local time is read in.
+        if (!line.clock) line.clock = std::floor(engine::Clock::now());
+        if (!line.seed) line.seed = std::random_device{}();
+    }
     if (line.dataDir) files.setWritablePath(*line.dataDir);
+
+    std::string error;
+    if (line.unlockAll && !wingfire::writeUnlockedProfile(error)) {
+        std::fprintf(stderr, "wingfire: %s\n", error.c_str());
+        return 2;
+    }
+    if (setup.replay && !wingfire::seedDataDir(setup.replay->start, error)) {
+        std::fprintf(stderr, "wingfire: %s\n", error.c_str());
+        return 2;
+    }
+    if (line.recordFile) {
+        wingfire::autopilot::RecordingStart start;
+        start.seed = *line.seed;
+        start.clock = *line.clock;
+        start.timeZone = wingfire::pinTimeZone(*line.clock);
+        start.frame = line.frame;
+        start.store = engine::KeyValueStore::getInstance().entries();
+        start.save = wingfire::autopilot::readSaveFile();
+        setup.recordStart = std::move(start);
+    }
     if (line.seed) std::srand(*line.seed);
     if (line.clock) engine::Clock::setManual(*line.clock);
 
     std::unique_ptr<engine::Application> app = makeApplication(line.demo);
-    int status = line.headless ? runHeadless(line, *app) : runWindowed(line, *app);
+    int status = line.headless ? runHeadless(line, *app, setup) : runWindowed(line, *app, setup);
     app.reset();
     SDL_Quit();
+    if (temporaryDataDir) {
+        engine::KeyValueStore::getInstance().close();
+        std::error_code removeError;
+        fs::remove_all(*temporaryDataDir, removeError);
+    }
     return status;
 }

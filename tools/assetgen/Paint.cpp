@@ -122,12 +122,21 @@ void fillShape(Canvas& canvas, const Shape& shape, Color c, Blend mode) {
 }
 
 void glow(Canvas& canvas, const Shape& shape, Color c, float radius, float strength, bool inside) {
+    // A halo cut off by the picture's edge shows in the game as a faint box around the sprite, so
+    // light over transparent pixels fades out towards the edge. Pixels already opaque (a full-screen
+    // picture) keep all of it: there the picture's edge is the screen's edge.
+    const float fadeWidth = radius * 2.5f;
+    const float w = static_cast<float>(canvas.width());
+    const float h = static_cast<float>(canvas.height());
     forPixels(canvas, shape.bounds.grown(radius * 5), [&](int x, int y, Vec2 p) {
         const float d = shape(p);
         if (d < 0 && !inside) {
             return;
         }
-        const float k = strength * std::exp(-std::max(d, 0.0f) / radius);
+        const float edge = std::min(std::min(p.x, w - p.x), std::min(p.y, h - p.y));
+        const float window = smoothstep(0.0f, fadeWidth, edge);
+        const float under = canvas.at(x, y).a;
+        const float k = strength * std::exp(-std::max(d, 0.0f) / radius) * (window + (1 - window) * under);
         if (k > 0.002f) {
             canvas.blend(x, y, c, k, Blend::Add);
         }

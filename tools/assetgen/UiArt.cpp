@@ -416,33 +416,58 @@ Canvas headerPlate(const std::string& text, Color tint) {
     return c;
 }
 
+// The upgrade rows write their ability's name 30 units above the row's centre, 120 left of the
+// screen's centre: on this frame that is a band from x 110 to 210 at the top edge. The rim leaves
+// a gap there, ended by two gold caps, so the name reads as the row's title instead of being
+// struck through by the rim.
 Canvas rowFrame() {
     Canvas c(560, 80);
     const Shape body = rect(3, 3, 554, 72, 14);
+    const Shape titleGap = rect(98, -4, 124, 20, 3);
     shadow(c, body, {0, 2}, 2, 0.3f);
-    fillShape(c, body, paints::vertical(3, hex(0x23406a, 0.88f), 75, hex(0x10203a, 0.88f)));
-    stroke(c, body, kSteel.withAlpha(0.9f), 2.0f);
-    stroke(c, offset(body, -3.0f), kInk.withAlpha(0.7f), 1.2f);
-    fillShape(c, rect(18, 6, 524, 2, 1), Color(1, 1, 1, 0.16f));
+    // Nearly opaque: the same frame backs the notices that the menus show over their buttons.
+    fillShape(c, body, paints::vertical(3, hex(0x23406a, 0.96f), 75, hex(0x10203a, 0.96f)));
+    fillShape(c, subtract(outline(body, 1.0f), titleGap), kSteel.withAlpha(0.9f));
+    fillShape(c, subtract(outline(offset(body, -3.0f), 0.6f), titleGap), kInk.withAlpha(0.7f));
+    fillShape(c, subtract(rect(18, 6, 524, 2, 1), titleGap), Color(1, 1, 1, 0.16f));
+    for (const float x : {96.5f, 223.5f}) {
+        Material cap;
+        cap.fill = paints::vertical(0.5f, lighter(kGold, 0.3f), 9.5f, darker(kGold, 0.2f));
+        cap.bevel = 1;
+        cap.outlineWidth = 1;
+        cap.outlineColor = kInk.withAlpha(0.8f);
+        paint(c, rect(x - 2, 1, 4, 9, 2), cap);
+    }
     for (const float x : {12.0f, 548.0f}) {
         fillShape(c, rect(x - 2, 26, 4, 28, 2), kGold.withAlpha(0.8f));
     }
     return c;
 }
 
+// The counter frame stands on the bottom edge of the screen (or on the frame below it), and the
+// game centres each balance 30 units below its icon: the digits' ink then lies between 8 and 31
+// units above the frame's bottom on every screen, the icon above 32. So the rim runs along the very
+// edge of the picture and a dark readout well holds the digits, with the icon in the band above.
 Canvas counterFrame() {
     Canvas c(150, 76);
-    const Shape body = rect(3, 3, 144, 68, 14);
-    shadow(c, body, {0, 2}, 2, 0.35f);
-    fillShape(c, body, paints::vertical(3, hex(0x17304f, 0.9f), 71, hex(0x0a1526, 0.9f)));
+    const Shape body = rect(2, 1.5f, 146, 73.5f, 14);
+    shadow(c, body, {0, 1}, 1.5f, 0.3f);
+    fillShape(c, body, paints::vertical(1.5f, hex(0x1d3a60, 0.92f), 75, hex(0x0c1a2e, 0.92f)));
+    // Readout well: darkest at its top, where the frame would cast its shadow into it.
+    const Shape well = intersect(offset(body, -3.5f), rect(6, 40, 138, 60, 9));
+    fillShape(c, well, paints::vertical(40, hex(0x03080f, 0.92f), 72, hex(0x0b1828, 0.88f)));
+    stroke(c, well, kInk.withAlpha(0.9f), 1.2f);
+    fillShape(c, rect(14, 40.8f, 122, 1.0f, 0.5f), Color(0, 0, 0, 0.35f));
     stroke(c, body, kGold.withAlpha(0.95f), 2.0f);
-    stroke(c, offset(body, -3.0f), kInk.withAlpha(0.8f), 1.2f);
-    fillShape(c, rect(14, 6, 122, 2, 1), Color(1, 1, 1, 0.18f));
+    stroke(c, offset(body, -2.5f), kInk.withAlpha(0.8f), 1.2f);
+    fillShape(c, rect(16, 5, 118, 1.6f, 0.8f), Color(1, 1, 1, 0.18f));
     return c;
 }
 
+// The shop draws its price tag 30 units right of this picture's centre, over most of a 64-wide
+// pile; a wider picture with the pile in its left part keeps the coins in view beside the tag.
 Canvas goldPile() {
-    Canvas c(64, 56);
+    Canvas c(164, 56);
     const Canvas coin = coinFrame(1).resized(24, 24);
     const Vec2 spots[] = {{6, 30}, {20, 31}, {34, 30}, {13, 20}, {27, 19}, {20, 8}};
     for (const Vec2& s : spots) {
@@ -524,18 +549,30 @@ Canvas rays() {
     return c;
 }
 
+// The game writes the price (up to six digits of a 24-unit bold mono face, about 88 wide) centred
+// on this button, so the arrow keeps to a small well at the left end and the middle stays plain.
+// A deeper green than the other buttons keeps the white digits readable over the gloss.
 Canvas upButton(bool pressed) {
-    return buttonWithIcon(130, 56, kGreen, pressed, [](Canvas& c, float dy) {
-        const Shape chevron = offset(polygon({{11, 33 + dy}, {20, 17 + dy}, {29, 33 + dy}, {20, 28 + dy}}), 1.0f);
+    return buttonWithIcon(176, 56, hex(0x24943c), pressed, [](Canvas& c, float dy) {
+        const Vec2 m(23, 25 + dy);
+        fillShape(c, circle(m, 14), Color(0.0f, 0.12f, 0.04f, 0.45f));
+        stroke(c, circle(m, 14), Color(1, 1, 1, 0.22f), 1.0f);
+        const Shape chevron = offset(polygon({m + Vec2(-7.5f, 5), m + Vec2(0, -7.5f), m + Vec2(7.5f, 5), m + Vec2(0, 1)}), 1.0f);
         iconShape(c, chevron);
     });
 }
 
+// The game writes the plane's price in white, centred 30 px left of this button's centre: a dark
+// slot under it keeps the digits readable on the gold face.
 Canvas buyPlaneButton(bool pressed) {
     return buttonWithIcon(280, 80, kYellow, pressed, [](Canvas& c, float dy) {
         const Canvas coin = coinIcon(30);
-        c.draw(coin, 26, 21 + dy);
-        // Divider between the price (drawn by the game) and the word.
+        c.draw(coin, 20, 23 + dy);
+        const Shape slot = rect(56, 21 + dy, 108, 36, 11);
+        fillShape(c, slot, paints::vertical(21 + dy, Color(0.16f, 0.08f, 0.0f, 0.78f), 57 + dy, Color(0.3f, 0.16f, 0.0f, 0.62f)));
+        stroke(c, slot, Color(0.25f, 0.12f, 0.0f, 0.6f), 1.2f);
+        fillShape(c, rect(62, 56.2f + dy, 96, 1.2f, 0.6f), Color(1, 1, 1, 0.35f));
+        // Divider between the price and the word.
         fillShape(c, rect(176, 14 + dy, 2, 44), Color(0.3f, 0.18f, 0.0f, 0.4f));
         fillShape(c, rect(178, 14 + dy, 1.5f, 44), Color(1, 1, 1, 0.35f));
         label(c, fitText("BUY", 34, 80, 32, {226, 36 + dy}, 1.0f), kYellow, darker(kYellow, 0.8f));

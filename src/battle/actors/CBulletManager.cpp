@@ -1,5 +1,7 @@
 #include "battle/actors/CBulletManager.h"
 
+#include <algorithm>
+
 #include "battle/actors/CBulletSprite.h"
 #include "battle/actors/CEnemyManager.h"
 #include "battle/actors/CRoleSprite.h"
@@ -25,6 +27,8 @@ bool CBulletManager::init() {
 
 void CBulletManager::createBullet(int kind, int type, int count, float x, float y) {
     if (m_pBatch == nullptr) return;
+    // Volley sizes come from level files; an absurd one must not stall the frame for ever.
+    count = std::min(count, kMaxVolley);
     for (int i = 1; i <= count; ++i) {
         float startX = x;
         float startY = y;

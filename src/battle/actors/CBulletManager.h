@@ -24,6 +24,8 @@ public:
     /// coordinates; kind 11 with an even count starts them in two columns 40 apart, rows 80
     /// apart going up.
     void createBullet(int kind, int type, int count, float x, float y);
+    /// The most bullets one volley makes; larger counts are cut to it.
+    static constexpr int kMaxVolley = 100;
     /// The lowest tag no live bullet holds; a new tag above all others when every one is held.
     int getFreeTag();
 

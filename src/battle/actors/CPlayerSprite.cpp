@@ -1,5 +1,6 @@
 #include "battle/actors/CPlayerSprite.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -7,7 +8,9 @@
 #include "battle/CGameManager.h"
 #include "battle/CGameOver.h"
 #include "battle/actors/CBulletManager.h"
+#include "battle/actors/CItemSprite.h"
 #include "data/Config.h"
+#include "data/GameData.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -25,6 +28,27 @@ constexpr int kShootTag = 2;
 // The plane's own bullet layer, made when no battle is running.
 constexpr int kOwnBulletLayerTag = 2;
 constexpr const char* kWingmanFrame = "planesmall1-1.png";
+
+// Power-ups last this long plus their upgrade level, in seconds.
+constexpr int kPowerUpSeconds = 10;
+// Double fire raises a count by 2 only while it is at or below its cap.
+constexpr int kDoubleFireStep = 2;
+constexpr int kMainCountCap = 5;
+constexpr int kSideCountCap = 4;
+// The shield: two images of the last frame at three times their size over the body's centre,
+// the upper one cycling through the ten frames.
+constexpr const char* kShieldFrame = "Shield_10.png";
+constexpr int kShieldFrames = 10;
+constexpr float kShieldFrameDelay = 0.05f;
+constexpr float kShieldScale = 3.0f;
+// Missile volleys: one at once after 0.1 s, then one a second.
+constexpr float kMissileDelay = 0.1f;
+constexpr float kMissileInterval = 1.0f;
+// Rapid fire: a volley every 0.1 s, from 0.1 s on.
+constexpr float kRapidInterval = 0.1f;
+
+// A timer's repeat count; an upgrade level below the table's never makes it wrap round.
+unsigned repeatCount(int repeats) { return static_cast<unsigned>(std::max(0, repeats)); }
 
 }  // namespace
 
@@ -174,6 +198,103 @@ void CPlayerSprite::setShoot() {
 }
 
 void CPlayerSprite::clearShoot() { m_pSprite->removeChildByTag(kShootTag, true); }
+
+void CPlayerSprite::gainItem(int kind, int points) {
+    m_iScore += points;
+    GameData* data = GameData::shareGameData();
+    const auto powerUpSeconds = static_cast<float>(m_plane.index2 + kPowerUpSeconds);
+    switch (kind) {
+        case CItemSprite::kCrystal:
+            data->addCoin(2);
+            playSound("Music/GainGold.mp3");
+            break;
+        case CItemSprite::kWeapon:
+            if (m_iBulletCount <= kMainCountCap) m_iBulletCount += kDoubleFireStep;
+            if (m_iWingBulletCount <= kSideCountCap) m_iWingBulletCount += kDoubleFireStep;
+            scheduleOnce(&CPlayerSprite::changShootType, powerUpSeconds);
+            playSound("Music/GainJewel.mp3");
+            break;
+        case CItemSprite::kShield:
+            // A second shield runs its full time again from now.
+            if (m_bShield) {
+                unschedule(&CPlayerSprite::clearShield);
+                scheduleOnce(&CPlayerSprite::clearShield, powerUpSeconds);
+            } else {
+                setShield();
+            }
+            playSound("Music/GainJewel.mp3");
+            break;
+        case CItemSprite::kRepair:
+            m_iHp = std::min(m_iMaxHp, m_iHp + m_iMaxHp / 3);
+            playSound("Music/GainJewel.mp3");
+            break;
+        case CItemSprite::kMissiles:
+            schedule(&CPlayerSprite::shootMissile, kMissileInterval,
+                     repeatCount(m_plane.index4 + kPowerUpSeconds), kMissileDelay);
+            playSound("Music/GainMissile.mp3");
+            break;
+        case CItemSprite::kRapidFire: {
+            // n + 1 volleys 0.1 s apart; normal fire takes over once they are done.
+            const int n = 10 * m_plane.index5 + 100;
+            unschedule(&CPlayerSprite::shoot);
+            schedule(&CPlayerSprite::shoot, kRapidInterval, repeatCount(n), kRapidInterval);
+            scheduleOnce(&CPlayerSprite::setSpeed, static_cast<float>(n) / 10.0f + 0.1f);
+            break;
+        }
+        case CItemSprite::kGoldCoin:
+            data->addMoney(2);
+            playSound("Music/GainGold.mp3");
+            break;
+        default:
+            break;
+    }
+}
+
+void CPlayerSprite::setShield() {
+    m_bShield = true;
+    const engine::Vec2 centre(static_cast<float>(m_iWidth / 2), static_cast<float>(m_iHeight / 2));
+    engine::Sprite* still = engine::Sprite::createWithSpriteFrameName(kShieldFrame);
+    engine::Sprite* animated = engine::Sprite::createWithSpriteFrameName(kShieldFrame);
+    for (engine::Sprite* image : {still, animated}) {
+        image->setScale(kShieldScale);
+        image->setPosition(centre);
+    }
+
+    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+    std::vector<engine::SpriteFrame*> frames;
+    frames.reserve(kShieldFrames);
+    char name[32];
+    for (int i = 1; i <= kShieldFrames; ++i) {
+        std::snprintf(name, sizeof name, "Shield_%02d.png", i);
+        frames.push_back(cache.getSpriteFrameByName(name));
+    }
+    if (engine::Animate* animate = engine::Animate::create(
+            engine::Animation::createWithSpriteFrames(frames, kShieldFrameDelay, 1))) {
+        animated->runAction(engine::RepeatForever::create(animate));
+    }
+    m_pSprite->addChild(still, 1, kShieldBaseTag);
+    m_pSprite->addChild(animated, 2, kShieldAnimatedTag);
+    scheduleOnce(&CPlayerSprite::clearShield, static_cast<float>(m_plane.index2 + kPowerUpSeconds));
+}
+
+void CPlayerSprite::changShootType(float /*dt*/) {
+    m_iBulletCount -= kDoubleFireStep;
+    m_iWingBulletCount -= kDoubleFireStep;
+}
+
+void CPlayerSprite::shootMissile(float /*dt*/) {
+    CBulletManager* bullets = CGameManager::m_pBulletManager;
+    if (bullets == nullptr) return;
+    const engine::Vec2 at = m_pSprite->getPosition();
+    const float half = static_cast<float>(m_iWidth) / 2;
+    bullets->createBullet(9, 13, 3, at.x - half, at.y - 40);
+    bullets->createBullet(9, 13, 3, at.x + half, at.y - 40);
+}
+
+void CPlayerSprite::setSpeed(float /*dt*/) {
+    unschedule(&CPlayerSprite::shoot);
+    schedule(&CPlayerSprite::shoot, m_fShootInterval);
+}
 
 void CPlayerSprite::clearShield(float /*dt*/) {
     if (!m_bShield) return;

@@ -35,8 +35,20 @@ public:
     void setShoot();
     /// Removes the muzzle flash.
     void clearShoot();
+    /// Applies a pick-up: adds its points to the score, then the kind's effect (crystal,
+    /// double fire, shield, repair, missiles, rapid fire, gold coin) with its sound.
+    void gainItem(int kind, int points);
+    /// Switches the shield on for `index2` + 10 seconds: two shield images over the body
+    /// (children 0 and 1), the upper one animated.
+    void setShield();
     /// Switches the shield off if it is on, removing its images (body children 0 and 1).
     void clearShield(float dt);
+    /// End of double fire: both bullet counts drop by 2.
+    void changShootType(float dt);
+    /// One missile volley: three heavy bullets from each side of the body.
+    void shootMissile(float dt);
+    /// End of rapid fire: normal automatic fire again.
+    void setSpeed(float dt);
     /// Adds to the battle score.
     void addScore(int points);
     /// End of the explosion: takes a life and puts the result layer over the battle.

@@ -120,9 +120,9 @@ TEST_F(KeyValueStoreTest, WriteSurvivesAProcessKill) {
     EXPECT_EQ(store().getIntegerForKey("smallplane", 3), 4);
 }
 
-TEST_F(KeyValueStoreTest, FlushMovesTheLogIntoTheFile) {
+TEST_F(KeyValueStoreTest, SyncMovesTheLogIntoTheFile) {
     // The main file alone, without its log, is what is left when the log's last pages were
-    // never synced; after a flush it holds every value.
+    // never synced; after a sync it holds every value.
     auto valueInMainFileAlone = [&](const std::string& key) {
         TempDir copy;
         fs::copy_file(dbPath(), copy / "UserDefault.sqlite");
@@ -130,10 +130,10 @@ TEST_F(KeyValueStoreTest, FlushMovesTheLogIntoTheFile) {
         return alone.query("SELECT value FROM entries WHERE key = '" + key + "'");
     };
     store().setIntegerForKey("money", 1);
-    store().flush();
+    store().sync();
     store().setIntegerForKey("money", 2);
     EXPECT_EQ(valueInMainFileAlone("money"), "1");
-    store().flush();
+    store().sync();
     EXPECT_EQ(valueInMainFileAlone("money"), "2");
 }
 

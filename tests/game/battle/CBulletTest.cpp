@@ -49,6 +49,13 @@ protected:
     }
 };
 
+TEST_F(CBulletTest, AnAbsurdVolleyFromALevelFileIsCutToTheLargestVolley) {
+    // A level file may name any count; two billion bullets would hang the frame for ever.
+    EXPECT_EQ(fire(11, 21, 2000000000, {320, 800}).size(),
+              static_cast<std::size_t>(CBulletManager::kMaxVolley));
+    EXPECT_TRUE(fire(11, 21, -5, {320, 800}).empty());
+}
+
 TEST_F(CBulletTest, TypeTableGivesPictureAndDamage) {
     struct Case {
         int type;

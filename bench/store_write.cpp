@@ -1,0 +1,150 @@
+// The player's progress written in play: a coin pick-up (GameData::addMoney, which stores the
+// balance and flushes the key-value store), a shower of 20 of them in one frame, and a save of
+// "myplane.json" (GameData::setHero, which saves the list). Each writes to a directory on the
+// real disk, as the game does; WINGFIRE_BENCH_DIR picks another one. Target: a coin pick-up
+// that survives a SIGKILL right after it returns, p99 at most 0.5 ms.
+//
+// The figures are per call, from the clock around each one: p50, p99, p99.9 and the worst, in
+// microseconds. BM_CoinPickUpSyncedEachTime is what a pick-up would cost if every one were
+// made to survive a power cut as well (a checkpoint with its two syncs after each write).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/Config.h"
+#include "data/GameData.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A fresh writable directory for the whole run, made before the first benchmark and removed
+// after the last, while the store that writes into it is still alive.
+class BenchDirectory {
+public:
+    BenchDirectory() {
+        const char* chosen = std::getenv("WINGFIRE_BENCH_DIR");
+        const fs::path base = chosen != nullptr ? fs::path(chosen) : fs::temp_directory_path();
+        std::string pattern = (base / "wingfire-store-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
+        engine::FileUtils::getInstance().setWritablePath(m_path);
+    }
+    BenchDirectory(const BenchDirectory&) = delete;
+    BenchDirectory& operator=(const BenchDirectory&) = delete;
+    ~BenchDirectory() {
+        GameData::purge();
+        engine::KeyValueStore::getInstance().close();
+        std::error_code error;
+        if (!m_path.empty()) fs::remove_all(m_path, error);
+    }
+
+    [[nodiscard]] bool isUsable() const { return !m_path.empty(); }
+
+private:
+    std::string m_path;
+};
+
+// Collects the time of each call and reports its percentiles as counters.
+class Samples {
+public:
+    explicit Samples(std::size_t expected) { m_us.reserve(expected); }
+
+    template <class Call>
+    void time(Call&& call) {
+        const Clock::time_point start = Clock::now();
+        call();
+        m_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+
+    void report(benchmark::State& state) {
+        if (m_us.empty()) return;
+        std::sort(m_us.begin(), m_us.end());
+        auto at = [this](double fraction) {
+            return m_us[std::min(m_us.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(m_us.size())))];
+        };
+        state.counters["p50_us"] = at(0.50);
+        state.counters["p99_us"] = at(0.99);
+        state.counters["p999_us"] = at(0.999);
+        state.counters["max_us"] = m_us.back();
+    }
+
+private:
+    std::vector<double> m_us;
+};
+
+GameData* freshGame() {
+    GameData::purge();
+    Config::purge();
+    engine::KeyValueStore::getInstance().close();
+    return GameData::shareGameData();
+}
+
+void BM_CoinPickUp(benchmark::State& state) {
+    GameData* data = freshGame();
+    Samples samples(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state) samples.time([data] { data->addMoney(1); });
+    samples.report(state);
+}
+// 100 times the checkpoint interval, so that the checkpoints are in the figures at their rate.
+BENCHMARK(BM_CoinPickUp)->Iterations(100 * engine::KeyValueStore::kCheckpointFrames)->Unit(benchmark::kMicrosecond);
+
+void BM_CoinShower(benchmark::State& state) {
+    GameData* data = freshGame();
+    Samples samples(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state) {
+        samples.time([data] {
+            for (int coin = 0; coin < 20; ++coin) data->addMoney(1);
+        });
+    }
+    samples.report(state);
+}
+BENCHMARK(BM_CoinShower)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_CoinPickUpSyncedEachTime(benchmark::State& state) {
+    GameData* data = freshGame();
+    Samples samples(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state) {
+        samples.time([data] {
+            data->addMoney(1);
+            engine::KeyValueStore::getInstance().sync();
+        });
+    }
+    samples.report(state);
+}
+BENCHMARK(BM_CoinPickUpSyncedEachTime)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveOwnedPlanes(benchmark::State& state) {
+    GameData* data = freshGame();
+    // The hangar's full collection: six planes.
+    for (int type = 2; type <= 6; ++type) data->addHero(Config::sharedConfig()->getPlaneType().at(type));
+    PlaneType plane = Config::sharedConfig()->getPlaneType().at(1);
+    Samples samples(static_cast<std::size_t>(state.max_iterations));
+    int level = 0;
+    for (auto _ : state) {
+        plane.index0 = level++ % 11;
+        samples.time([data, &plane] { data->setHero(plane); });
+    }
+    samples.report(state);
+}
+BENCHMARK(BM_SaveOwnedPlanes)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    BenchDirectory directory;
+    if (!directory.isUsable()) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

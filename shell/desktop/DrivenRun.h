@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "Recording.h"
+
+namespace engine {
+class Application;
+}
+
+namespace wingfire {
+
+/// What a host (the headless loop or the window) gives a driven run.
+struct DrivenHost {
+    /// Runs one frame: the engine's clock moves on by the frame time (while the game animates),
+    /// then the director runs the frame.
+    std::function<void()> runFrame;
+    /// Whether the window was closed; empty for a host without one.
+    std::function<bool()> isQuitRequested;
+    /// Saves the last drawn frame; empty where nothing is drawn.
+    std::function<bool(const std::string& file)> saveScreenshot;
+    /// The inputs a person made since the last call (the window's mouse and life cycle); empty
+    /// for a host without a person.
+    std::function<std::vector<autopilot::InputEvent>()> takeUserInput;
+    /// Whether a person can go on playing once the autopilot is done (a visible window).
+    bool interactive = false;
+    /// Whether frames keep real time.
+    bool realTime = false;
+};
+
+/// Runs the game with its inputs in the shell's hands: the autopilot's touches, a recording's
+/// inputs, or a person's (recorded). Each frame the inputs go out through the normal touch
+/// dispatcher (and the application's background and foreground calls), then the frame runs.
+/// Returns the program's exit status.
+int runDriven(const CommandLine& line, engine::Application& app, DrivenHost& host,
+              const std::optional<autopilot::RecordingStart>& recordStart,
+              const std::optional<autopilot::Recording>& replay);
+
+/// Sets TZ so that local time reads the same wherever the run is replayed: the TZ in force, or
+/// else the fixed offset the system's zone has at `unixSeconds`. Returns the value set.
+std::string pinTimeZone(double unixSeconds);
+
+/// Fills the writable directory with a profile that owns every plane, has every level open and
+/// money for revivals. Refuses (false, with the reason) when the directory already holds a
+/// store or a save file, so that no progress is ever replaced.
+bool writeUnlockedProfile(std::string& error);
+
+/// Fills the writable directory with the store and save file a recording started from. Refuses
+/// like writeUnlockedProfile when the directory already holds either.
+bool seedDataDir(const autopilot::RecordingStart& start, std::string& error);
+
+}  // namespace wingfire

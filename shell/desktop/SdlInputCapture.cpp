@@ -1,0 +1,112 @@
+#include "SdlInputCapture.h"
+
+#include <SDL.h>
+
+#include "engine/app/Director.h"
+#include "engine/app/View.h"
+#include "engine/backends/sdl/SdlPlatform.h"
+
+namespace wingfire {
+
+using autopilot::InputKind;
+
+SdlInputCapture::SdlInputCapture(const engine::SdlPlatform& platform) : m_platform(platform) {
+    SDL_SetEventFilter(&SdlInputCapture::filter, this);
+}
+
+SdlInputCapture::~SdlInputCapture() { SDL_SetEventFilter(nullptr, nullptr); }
+
+int SdlInputCapture::filter(void* self, SDL_Event* event) {
+    // Returning 0 keeps the event from the platform's own handling.
+    return static_cast<SdlInputCapture*>(self)->handle(*event) ? 0 : 1;
+}
+
+engine::Vec2 SdlInputCapture::toDesign(int x, int y) const {
+    // Pixel centres, as the platform takes them: a click on pixel column 0 is at 0.5.
+    const engine::Vec2 frame = m_platform.windowToFrame(
+        {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+    const engine::View* view = engine::Director::getInstance().getOpenGLView();
+    return view != nullptr ? view->convertFramePointToDesign(frame) : frame;
+}
+
+void SdlInputCapture::push(InputKind kind, engine::Vec2 point) {
+    m_events.push_back({0, kind, point});
+}
+
+bool SdlInputCapture::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button != SDL_BUTTON_LEFT) return true;
+            if (m_background) return true;
+            if (m_down) push(InputKind::Up, m_last);
+            m_down = true;
+            m_last = toDesign(event.button.x, event.button.y);
+            push(InputKind::Down, m_last);
+            return true;
+        case SDL_MOUSEMOTION:
+            if (m_down && (event.motion.state & SDL_BUTTON_LMASK) != 0) {
+                m_last = toDesign(event.motion.x, event.motion.y);
+                push(InputKind::Move, m_last);
+            }
+            return true;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && m_down) {
+                m_down = false;
+                m_last = toDesign(event.button.x, event.button.y);
+                push(InputKind::Up, m_last);
+            }
+            return true;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_WILLENTERFOREGROUND:
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (!m_background) {
+                        if (m_down) push(InputKind::Cancel, m_last);
+                        m_down = false;
+                        m_background = true;
+                        push(InputKind::Background);
+                    }
+                    return true;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (m_background) {
+                        m_background = false;
+                        push(InputKind::Foreground);
+                    }
+                    return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // The release may never arrive; a finger that cannot be lifted would hold
+                    // a button or the plane for ever.
+                    if (m_down) push(InputKind::Cancel, m_last);
+                    m_down = false;
+                    return true;
+                default:
+                    return false;
+            }
+        default:
+            return false;
+    }
+    if (event.type == SDL_APP_WILLENTERBACKGROUND && !m_background) {
+        if (m_down) push(InputKind::Cancel, m_last);
+        m_down = false;
+        m_background = true;
+        push(InputKind::Background);
+    } else if (event.type == SDL_APP_WILLENTERFOREGROUND && m_background) {
+        m_background = false;
+        push(InputKind::Foreground);
+    }
+    return true;
+}
+
+std::vector<autopilot::InputEvent> SdlInputCapture::take() {
+    SDL_PumpEvents();
+    std::vector<autopilot::InputEvent> events;
+    events.swap(m_events);
+    return events;
+}
+
+}  // namespace wingfire

@@ -1,0 +1,162 @@
+// The game's data directory and assets in states a player's device can be in: read-only, full,
+// or without the asset files. None of them may crash the game or cost stored progress.
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/CGameEvents.h"
+#include "game/GameTestSupport.h"
+
+namespace game::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs `body` in a child process and returns its exit status (or 128 + the signal that ended
+// it), so that what it does to limits and privileges stays out of the test program.
+int inChild(const std::function<int()>& body) {
+    pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) _exit(body());
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class BadInputTest : public GameTest {
+protected:
+    // A player's progress on disk: a second plane bought, some money and levels.
+    void storeProgress() {
+        GameData* data = GameData::shareGameData();
+        data->setMoney(4321);
+        data->setMapMaxLevel(5);
+        data->addHero(Config::sharedConfig()->getPlaneType().at(2));
+        restartProcess();
+    }
+};
+
+// How the last run ended, which decides where its last writes are: in the main file after a
+// clean exit, only in the log (with its index file beside it) after a kill.
+enum class LastRun { CleanExit, Killed };
+
+class ReadOnlyDirectoryTest : public BadInputTest, public ::testing::WithParamInterface<LastRun> {};
+
+TEST_P(ReadOnlyDirectoryTest, KeepsTheProgressAndPlaysOnInMemory) {
+    storeProgress();
+    if (GetParam() == LastRun::Killed) {
+        ASSERT_EQ(inChild([] {
+                      GameData::shareGameData()->addMoney(1);
+                      std::raise(SIGKILL);
+                      return 0;
+                  }),
+                  128 + SIGKILL);
+        ASSERT_TRUE(fs::exists(writablePath("UserDefault.sqlite-wal")));
+    }
+    const int money = GetParam() == LastRun::Killed ? 4322 : 4321;
+    const std::string dir = writablePath("");
+    const std::string saveBefore = readFile(writablePath("myplane.json"));
+    // Root may write anywhere; the child gives that up, as a game never has it.
+    const passwd* nobody = getpwnam("nobody");
+    const bool dropPrivileges = geteuid() == 0;
+    if (dropPrivileges && nobody == nullptr) GTEST_SKIP() << "no unprivileged user to run as";
+    for (const auto& entry : fs::directory_iterator(dir)) fs::permissions(entry.path(), fs::perms(0444));
+    fs::permissions(dir, fs::perms(0555));
+    fs::permissions(fs::path(dir).parent_path(), fs::perms(0755));
+
+    const int status = inChild([&] {
+        if (dropPrivileges && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) return 10;
+        GameData* data = GameData::shareGameData();
+        if (data->m_iMoney != money || data->m_iMaxLevel != 5) return 11;
+        if (data->getHeros().size() != 2) return 12;
+        // Play goes on; the changes hold for this run.
+        data->addMoney(9);
+        data->addHero(Config::sharedConfig()->getPlaneType().at(3));
+        if (data->m_iMoney != money + 9 || data->getHeros().size() != 3) return 13;
+        // Other readers of the store (the start menu's reward clock) see the change too.
+        engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+        if (!store.isInMemory() || store.getIntegerForKey("money") != money + 9) return 14;
+        return 0;
+    });
+    fs::permissions(dir, fs::perms(0755));
+    for (const auto& entry : fs::directory_iterator(dir)) fs::permissions(entry.path(), fs::perms(0644));
+    EXPECT_EQ(status, 0) << "10: cannot drop privileges, 11: stored values not read, 12: planes not "
+                            "read, 13: changes not kept in memory, 14: the store does not keep them";
+
+    // Nothing was written, and once the directory can be written again all is still there.
+    EXPECT_EQ(readFile(writablePath("myplane.json")), saveBefore);
+    GameData* data = GameData::shareGameData();
+    EXPECT_EQ(data->m_iMoney, money);
+    EXPECT_EQ(data->m_iMaxLevel, 5);
+    EXPECT_EQ(data->getHeros().size(), 2u);
+    EXPECT_FALSE(engine::KeyValueStore::getInstance().isInMemory());
+}
+
+INSTANTIATE_TEST_SUITE_P(LastRuns, ReadOnlyDirectoryTest, ::testing::Values(LastRun::CleanExit, LastRun::Killed),
+                         [](const ::testing::TestParamInfo<LastRun>& param) {
+                             return std::string(param.param == LastRun::CleanExit ? "AfterACleanExit" : "AfterAKill");
+                         });
+
+TEST_F(BadInputTest, FullDiskLosesOnlyTheWritesThatFoundNoRoom) {
+    storeProgress();
+    const int status = inChild([] {
+        GameData* data = GameData::shareGameData();
+        // With the signal ignored, a write past the limit fails with EFBIG as on a full disk.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{0, RLIM_INFINITY};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        rlimit full = limit;
+        full.rlim_cur = 1;
+        setrlimit(RLIMIT_FSIZE, &full);
+        for (int coin = 0; coin < 300; ++coin) data->addMoney(1);
+        data->addHero(Config::sharedConfig()->getPlaneType().at(3));
+        if (data->m_iMoney != 4621 || data->getHeros().size() != 3) return 11;
+        // Room again: the next writes are kept.
+        setrlimit(RLIMIT_FSIZE, &limit);
+        data->addMoney(1);
+        data->setMapMaxLevel(6);
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    GameData* data = GameData::shareGameData();
+    EXPECT_EQ(data->m_iMoney, 4622);
+    EXPECT_EQ(data->m_iMaxLevel, 6);
+    EXPECT_EQ(data->getHeros().size(), 2u);
+    EXPECT_FALSE(engine::KeyValueStore::getInstance().isInMemory());
+}
+
+TEST_F(BadInputTest, MissingAssetsLeaveEveryScreenEmptyButRunning) {
+    TempDir empty;
+    launch({640, 960});
+    engine::FileUtils::getInstance().setResourceRoot(empty.path());
+    engine::FileUtils::getInstance().purgeCachedEntries();
+    engine::TextureCache::getInstance().removeAllTextures();
+    engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+    for (int scene : {1, 3, 4, 2, 5}) {
+        SCOPED_TRACE(scene);
+        CGameEvents::startFlipInterface(scene);
+        platform().advance(1.0);
+        // A finger over the screen: buttons without pictures, and in the battle the plane.
+        for (float y = 100; y < 960; y += 200) platform().tap({320, y});
+        platform().touchBegan({320, 200});
+        for (int i = 0; i < 60; ++i) {
+            platform().touchMoved({320 + static_cast<float>(i), 200 + static_cast<float>(i)});
+            platform().step();
+        }
+        platform().touchEnded({380, 260});
+        platform().advance(2.0);
+        ASSERT_NE(engine::Director::getInstance().getRunningScene(), nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace game::test

@@ -1,0 +1,236 @@
+// The game killed (SIGKILL) at random moments while it writes its progress: the key-value store
+// (a coin pick-up, addMoney with its flush) and the save file (setHero). After every kill both
+// must read back as the state before or after the write that was cut, never as an empty,
+// truncated or unreadable file.
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/JsonFields.h"
+#include "game/GameTestSupport.h"
+
+namespace game::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the writer has begun and finished, in memory shared with the parent, so that the
+// parent still knows it after the writer died. A "started" value ahead of its "done" value
+// means the kill cut that write.
+struct Progress {
+    std::atomic<int> storeStarted;
+    std::atomic<int> storeDone;
+    std::atomic<int> saveStarted;
+    std::atomic<int> saveDone;
+    std::atomic<bool> ready;
+};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the counters are shared between processes");
+
+enum class Writes { Store, Save, Both };
+
+// A save counter kept in the six upgrade levels (0 to 10) of the first plane, one base-11
+// digit each, so that every save changes the file.
+constexpr int kDigits = 6;
+
+PlaneType encode(int counter) {
+    PlaneType plane = Config::sharedConfig()->getPlaneType().at(1);
+    int* levels[kDigits] = {&plane.index0, &plane.index1, &plane.index2, &plane.index3, &plane.index4, &plane.index5};
+    for (int* level : levels) {
+        *level = counter % 11;
+        counter /= 11;
+    }
+    return plane;
+}
+
+int decode(int i0, int i1, int i2, int i3, int i4, int i5) {
+    int counter = 0;
+    for (int digit : {i5, i4, i3, i2, i1, i0}) counter = counter * 11 + digit;
+    return counter;
+}
+
+int decode(const PlaneType& p) { return decode(p.index0, p.index1, p.index2, p.index3, p.index4, p.index5); }
+
+// The writer: the game's own calls in a loop until it is killed.
+[[noreturn]] void runWriter(Progress& progress, Writes writes) {
+    GameData* data = GameData::shareGameData();
+    int money = data->m_iMoney;
+    const std::vector<PlaneType> heros = data->getHeros();
+    if (heros.empty()) _exit(3);
+    int counter = decode(heros.front());
+    progress.storeStarted = progress.storeDone = money;
+    progress.saveStarted = progress.saveDone = counter;
+    progress.ready = true;
+    for (;;) {
+        if (writes != Writes::Save) {
+            progress.storeStarted = money + 1;
+            data->addMoney(1);
+            progress.storeDone = ++money;
+        }
+        if (writes != Writes::Store) {
+            progress.saveStarted = counter + 1;
+            data->setHero(encode(counter + 1));
+            progress.saveDone = ++counter;
+        }
+    }
+}
+
+struct Figures {
+    int kills = 0;
+    int cutStoreWrites = 0;
+    int cutSaves = 0;
+    int cutStoreWritesKept = 0;
+    int cutSavesKept = 0;
+};
+
+class KillTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        void* shared = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(shared, MAP_FAILED);
+        m_progress = new (shared) Progress{};
+    }
+    void TearDown() override {
+        munmap(m_progress, sizeof(Progress));
+        GameTest::TearDown();
+    }
+
+    // Forks a writer, kills it at a random moment after it has started, and waits for it.
+    void killWriterAtRandom(Writes writes, std::mt19937& random) {
+        m_progress->ready = false;
+        // The writer must not share the store's open file with this process.
+        restartProcess();
+        pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) runWriter(*m_progress, writes);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!m_progress->ready && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+        // A save costs a sync of the file and of the directory (about a millisecond here), a
+        // store write some tens of microseconds; up to 4 ms covers several of both.
+        std::uniform_int_distribution<int> delay(0, 4000);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the writer ended on its own, status " << status;
+        ASSERT_TRUE(m_progress->ready.load()) << "the writer never started";
+    }
+
+    // Checks both files as they were left, first as bytes and then through the game's loading.
+    void checkStateAfterKill(Figures& figures) {
+        const int storeStarted = m_progress->storeStarted;
+        const int storeDone = m_progress->storeDone;
+        const int saveStarted = m_progress->saveStarted;
+        const int saveDone = m_progress->saveDone;
+        ++figures.kills;
+
+        engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+        const int money = store.getIntegerForKey("money", -1);
+        ASSERT_FALSE(store.isInMemory()) << "the store could not be opened after a kill";
+        EXPECT_GE(money, storeDone) << "a finished write was lost";
+        EXPECT_LE(money, storeStarted) << "the store holds a value never written";
+        if (storeStarted != storeDone) {
+            ++figures.cutStoreWrites;
+            if (money == storeDone) ++figures.cutStoreWritesKept;
+        }
+
+        const std::string text = readFile(writablePath("myplane.json"));
+        ASSERT_FALSE(text.empty()) << "the save file is missing or empty";
+        Json::Value root;
+        ASSERT_TRUE(JsonFields::parse(text, root)) << "the save file is not JSON: " << text;
+        ASSERT_TRUE(root.isArray() && root.size() == 2u) << "the save file lost planes: " << text;
+        const Json::Value& first = root[0u];
+        auto level = [&](const char* key) { return JsonFields::readInt(first, key); };
+        const int counter = decode(level("index0"), level("index1"), level("index2"), level("index3"),
+                                   level("index4"), level("index5"));
+        EXPECT_GE(counter, saveDone) << "a finished save was lost";
+        EXPECT_LE(counter, saveStarted) << "the save file holds a list never saved";
+        EXPECT_EQ(JsonFields::readInt(root[1u], "type"), 2);
+        if (saveStarted != saveDone) {
+            ++figures.cutSaves;
+            if (counter == saveDone) ++figures.cutSavesKept;
+        }
+
+        // What the game itself loads from them.
+        GameData* data = GameData::shareGameData();
+        EXPECT_EQ(data->m_iMoney, money);
+        const std::vector<PlaneType> heros = data->getHeros();
+        ASSERT_EQ(heros.size(), 2u);
+        EXPECT_EQ(decode(heros.front()), counter);
+    }
+
+    [[nodiscard]] std::vector<std::string> filesSetAside() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(writablePath(""))) {
+            const std::string name = entry.path().filename().string();
+            if (name.find(".corrupt-") != std::string::npos) names.push_back(name);
+        }
+        return names;
+    }
+
+    [[nodiscard]] int leftoverTemporaryFiles() const {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(writablePath(""))) {
+            if (entry.path().filename().string().find(".tmp-") != std::string::npos) ++count;
+        }
+        return count;
+    }
+
+    Progress* m_progress = nullptr;
+};
+
+TEST_F(KillTest, EveryKillLeavesTheStoreAndTheSaveAsBeforeOrAfterTheCutWrite) {
+    // The progress of a player who has bought a second plane.
+    GameData* data = GameData::shareGameData();
+    data->setMoney(1000);
+    data->setHero(encode(0));
+    data->addHero(Config::sharedConfig()->getPlaneType().at(2));
+
+    // A fixed seed: the moments still vary with the machine's timing, but not the plan.
+    std::mt19937 random(20240611);
+    Figures figures;
+    constexpr int kRounds = 80;
+    for (int round = 0; round < kRounds; ++round) {
+        for (Writes writes : {Writes::Store, Writes::Save, Writes::Both}) {
+            SCOPED_TRACE("kill " + std::to_string(figures.kills + 1));
+            killWriterAtRandom(writes, random);
+            if (HasFatalFailure()) return;
+            checkStateAfterKill(figures);
+            if (HasFatalFailure() || HasFailure()) return;
+        }
+    }
+    EXPECT_EQ(filesSetAside(), std::vector<std::string>{}) << "a file was found unreadable and set aside";
+    EXPECT_EQ(figures.kills, 3 * kRounds);
+    // Most kills must land inside a write, or the test shows nothing.
+    EXPECT_GT(figures.cutStoreWrites, 10);
+    EXPECT_GT(figures.cutSaves, 10);
+
+    const int leftovers = leftoverTemporaryFiles();
+    std::printf("kill test: %d kills, %d inside a store write (%d kept the value before it), %d inside a save "
+                "(%d kept the list before it), 0 unreadable, %d temporary save files left behind\n",
+                figures.kills, figures.cutStoreWrites, figures.cutStoreWritesKept, figures.cutSaves,
+                figures.cutSavesKept, leftovers);
+    RecordProperty("kills", figures.kills);
+    RecordProperty("cut_store_writes", figures.cutStoreWrites);
+    RecordProperty("cut_saves", figures.cutSaves);
+    RecordProperty("leftover_temporary_files", leftovers);
+}
+
+}  // namespace
+}  // namespace game::test
