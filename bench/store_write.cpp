@@ -69,7 +69,9 @@ public:
         if (m_us.empty()) return;
         std::sort(m_us.begin(), m_us.end());
         auto at = [this](double fraction) {
-            return m_us[std::min(m_us.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(m_us.size())))];
+            return m_us[std::min(
+                m_us.size() - 1,
+                static_cast<std::size_t>(fraction * static_cast<double>(m_us.size())))];
         };
         state.counters["p50_us"] = at(0.50);
         state.counters["p99_us"] = at(0.99);
@@ -95,7 +97,9 @@ void BM_CoinPickUp(benchmark::State& state) {
     samples.report(state);
 }
 // 100 times the checkpoint interval, so that the checkpoints are in the figures at their rate.
-BENCHMARK(BM_CoinPickUp)->Iterations(100 * engine::KeyValueStore::kCheckpointFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CoinPickUp)
+    ->Iterations(100 * engine::KeyValueStore::kCheckpointFrames)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_CoinShower(benchmark::State& state) {
     GameData* data = freshGame();
@@ -125,7 +129,8 @@ BENCHMARK(BM_CoinPickUpSyncedEachTime)->Iterations(2000)->Unit(benchmark::kMicro
 void BM_SaveOwnedPlanes(benchmark::State& state) {
     GameData* data = freshGame();
     // The hangar's full collection: six planes.
-    for (int type = 2; type <= 6; ++type) data->addHero(Config::sharedConfig()->getPlaneType().at(type));
+    for (int type = 2; type <= 6; ++type)
+        data->addHero(Config::sharedConfig()->getPlaneType().at(type));
     PlaneType plane = Config::sharedConfig()->getPlaneType().at(1);
     Samples samples(static_cast<std::size_t>(state.max_iterations));
     int level = 0;

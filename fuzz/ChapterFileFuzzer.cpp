@@ -16,10 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using wingfire::fuzz::fail;
     engine::HeadlessPlatform& platform = wingfire::fuzz::bootGame();
     static const std::string path = [] {
-        engine::FileUtils::getInstance().addSearchPath(wingfire::fuzz::scratchDirectory() + "assets", true);
+        engine::FileUtils::getInstance().addSearchPath(
+            wingfire::fuzz::scratchDirectory() + "assets", true);
         return wingfire::fuzz::scratchDirectory() + "assets/map_0.json";
     }();
-    static const bool made = std::filesystem::create_directories(wingfire::fuzz::scratchDirectory() + "assets");
+    static const bool made =
+        std::filesystem::create_directories(wingfire::fuzz::scratchDirectory() + "assets");
     (void)made;
     wingfire::fuzz::writeBytes(path, data, size);
 

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     config->readJson("level_0.json");
     for (const auto& [type, row] : config->getEnemyType()) {
         if (row.type != type) fail("level_file", "a row is filed under another type");
-        if (row.bulletpicture != "bullet1.png") fail("level_file", "the bullet picture came from the file");
+        if (row.bulletpicture != "bullet1.png")
+            fail("level_file", "the bullet picture came from the file");
         // The battle schedules shots with these; a NaN or infinite interval would never fire
         // or fire without end.
         if (!std::isfinite(row.shootspace) || !std::isfinite(row.shootspace2)) {

@@ -62,9 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (frame == nullptr) continue;
         const engine::Rect region = frame->getTextureRegion();
         const engine::Texture* texture = frame->getTexture();
-        if (!(region.origin.x >= 0 && region.origin.y >= 0 && region.size.width > 0 && region.size.height > 0 &&
+        if (!(region.origin.x >= 0 && region.origin.y >= 0 && region.size.width > 0 &&
+              region.size.height > 0 &&
               region.origin.x + region.size.width <= static_cast<float>(texture->getPixelsWide()) &&
-              region.origin.y + region.size.height <= static_cast<float>(texture->getPixelsHigh()))) {
+              region.origin.y + region.size.height <=
+                  static_cast<float>(texture->getPixelsHigh()))) {
             fail("plist", "a frame reaches outside its texture");
         }
         engine::Sprite* sprite = engine::Sprite::createWithSpriteFrame(frame);

@@ -8,6 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::optional<engine::Image> image = engine::decodePng(data, size);
-    if (image && !image->isValid()) wingfire::fuzz::fail("png_image", "a decoded image does not match its size");
+    if (image && !image->isValid())
+        wingfire::fuzz::fail("png_image", "a decoded image does not match its size");
     return 0;
 }

@@ -39,24 +39,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GameData::purge();
     const std::vector<PlaneType> loaded = GameData::shareGameData()->getHeros();
     for (const PlaneType& hero : loaded) {
-        if (hero.type < 1 || hero.type > 6) fail("save_file", "a plane of an unknown type was loaded");
+        if (hero.type < 1 || hero.type > 6)
+            fail("save_file", "a plane of an unknown type was loaded");
     }
-    if (size == 0 && loaded.size() != 1) fail("save_file", "an empty save did not give the default plane");
+    if (size == 0 && loaded.size() != 1)
+        fail("save_file", "an empty save did not give the default plane");
 
     GameData::shareGameData()->saveHero();
     // A save never drops a file it could not read: its bytes are kept aside first, and only
     // then.
     Json::Value root;
-    const bool readable = size == 0 || (JsonFields::parse(original, root) && (root.isArray() || root.isNull()));
+    const bool readable =
+        size == 0 || (JsonFields::parse(original, root) && (root.isArray() || root.isNull()));
     const std::string aside = wingfire::fuzz::readBytes(path + ".corrupt-1");
-    if (!readable && aside != original) fail("save_file", "an unreadable save was replaced without a copy");
+    if (!readable && aside != original)
+        fail("save_file", "an unreadable save was replaced without a copy");
     if (readable && !aside.empty()) fail("save_file", "a readable save was set aside");
 
     GameData::purge();
     const std::vector<PlaneType> reloaded = GameData::shareGameData()->getHeros();
-    if (reloaded.size() != loaded.size()) fail("save_file", "a saved list read back with another length");
+    if (reloaded.size() != loaded.size())
+        fail("save_file", "a saved list read back with another length");
     for (std::size_t i = 0; i < loaded.size(); ++i) {
-        if (!sameAfterSave(loaded[i], reloaded[i])) fail("save_file", "a saved plane read back changed");
+        if (!sameAfterSave(loaded[i], reloaded[i]))
+            fail("save_file", "a saved plane read back changed");
     }
     GameData::purge();
     return 0;

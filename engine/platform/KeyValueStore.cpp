@@ -80,7 +80,7 @@ std::vector<std::pair<std::string, int>> readEntriesReadOnly(const std::string& 
         sqlite3_stmt* list = nullptr;
         int rc = sqlite3_open_v2(uriFor(path, query).c_str(), &db,
                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_step(check);
         bool ok = rc == SQLITE_ROW && sqlite3_column_text(check, 0) != nullptr &&
                   std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok" &&
@@ -207,9 +207,11 @@ KeyValueStore::OpenResult KeyValueStore::configure() {
     if (sqlite3_db_readonly(m_db, "main") == 1) return OpenResult::Unavailable;
 
     // A truncated or damaged file may open cleanly and fail only on the page that is missing;
-    // the store is small, so checking it whole on opening is cheap.
+    // the store is small, so checking it whole on opening is cheap. The full check, because
+    // the quick one passes keys stored out of order, under which a write lands beside the old
+    // value instead of over it and is not found again after a restart.
     int rc = SQLITE_OK;
-    std::string check = queryText("PRAGMA quick_check", rc);
+    std::string check = queryText("PRAGMA integrity_check", rc);
     if (rc != SQLITE_ROW) return failure(rc, false);
     if (check != "ok") return OpenResult::Corrupt;
 

@@ -318,6 +318,11 @@ void Autopilot::thinkBattle(std::uint64_t frame) {
         return;
     }
     if (view->bossPresent && !m_bossFrame) m_bossFrame = frame;
+    // Calls are counted from what they cost, whoever pressed the button.
+    if (m_smallPlanes && view->smallPlanes < *m_smallPlanes) {
+        m_report.wingmanCalls += *m_smallPlanes - view->smallPlanes;
+    }
+    m_smallPlanes = view->smallPlanes;
     if (!m_planned.empty() || frame < m_waitUntil) return;
 
     for (engine::Node* child : battle->getChildren()) {
@@ -356,7 +361,6 @@ void Autopilot::fly(const BattleView& view, std::uint64_t frame) {
         m_planned.push_back({at, InputKind::Down, {box.getMidX(), box.getMidY()}});
         m_planned.push_back({at + 1, InputKind::Up, {box.getMidX(), box.getMidY()}});
         m_waitUntil = at + 2;
-        ++m_report.wingmanCalls;
         return;
     }
 

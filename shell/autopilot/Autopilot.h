@@ -124,6 +124,7 @@ private:
     int m_moneySpent = 0;
     const void* m_lastResult = nullptr;
     std::optional<std::uint64_t> m_bossFrame;
+    std::optional<int> m_smallPlanes;
 };
 
 }  // namespace wingfire::autopilot

@@ -101,19 +101,42 @@ public:
 
     void afterFrame(std::uint64_t frame, const autopilot::Autopilot& pilot) {
         if (!m_dir || !m_host.saveScreenshot) return;
-        if (auto start = pilot.getBattleStartFrame()) {
-            shoot(m_start, frame >= *start + framesFor(kShotBattleStart), "1-battle.png");
-            shoot(m_waves, frame >= *start + framesFor(kShotWaves), "2-waves.png");
-        }
-        if (auto boss = pilot.getBossFrame()) {
-            shoot(m_boss, frame >= *boss + framesFor(kShotBoss), "3-boss.png");
-        }
-        shoot(m_result, pilot.isDone() && pilot.getBattleStartFrame().has_value(), "4-result.png");
+        const Due due = dueAfter(frame, pilot);
+        shoot(m_start, due.start, "1-battle.png");
+        shoot(m_waves, due.waves, "2-waves.png");
+        shoot(m_boss, due.boss, "3-boss.png");
+        shoot(m_result, due.result, "4-result.png");
+    }
+
+    /// Whether a shot is to be taken after frame `frame` is run.
+    [[nodiscard]] bool wantsFrame(std::uint64_t frame, const autopilot::Autopilot& pilot) const {
+        if (!m_dir || !m_host.saveScreenshot) return false;
+        const Due due = dueAfter(frame, pilot);
+        return (due.start && !m_start) || (due.waves && !m_waves) || (due.boss && !m_boss) ||
+               (due.result && !m_result);
     }
 
     [[nodiscard]] const std::vector<std::string>& getSaved() const { return m_saved; }
 
 private:
+    struct Due {
+        bool start = false;
+        bool waves = false;
+        bool boss = false;
+        bool result = false;
+    };
+
+    static Due dueAfter(std::uint64_t frame, const autopilot::Autopilot& pilot) {
+        Due due;
+        if (auto start = pilot.getBattleStartFrame()) {
+            due.start = frame >= *start + framesFor(kShotBattleStart);
+            due.waves = frame >= *start + framesFor(kShotWaves);
+            due.result = pilot.isDone();
+        }
+        if (auto boss = pilot.getBossFrame()) due.boss = frame >= *boss + framesFor(kShotBoss);
+        return due;
+    }
+
     void shoot(bool& taken, bool due, const char* name) {
         if (taken || !due) return;
         taken = true;
@@ -250,6 +273,7 @@ int runDriven(const CommandLine& line, engine::Application& app, DrivenHost& hos
     bool reported = false;
     std::vector<bool> taken(line.screenshots.size(), false);
     std::uint64_t frame = 0;
+    bool drawing = true;
     auto next = std::chrono::steady_clock::now();
     for (;;) {
         if (line.frames > 0 && frame >= static_cast<std::uint64_t>(line.frames)) break;
@@ -279,6 +303,14 @@ int runDriven(const CommandLine& line, engine::Application& app, DrivenHost& hos
             if (writer) writer->add(event);
         }
 
+        if (host.setDrawing) {
+            bool draw = pilot && shots.wantsFrame(frame + 1, *pilot);
+            for (const ScreenshotRequest& shot : line.screenshots) {
+                if (static_cast<std::uint64_t>(shot.frame) == frame + 1) draw = true;
+            }
+            if (draw != drawing) host.setDrawing(draw);
+            drawing = draw;
+        }
         host.runFrame();
         ++frame;
 
@@ -321,11 +353,14 @@ int runDriven(const CommandLine& line, engine::Application& app, DrivenHost& hos
         }
     }
     if (pilot && !reported) {
+        // A frame count cuts the battle short on purpose; anything else stopping it is a fault.
+        const bool asked = line.frames > 0 && frame >= static_cast<std::uint64_t>(line.frames);
         std::fprintf(stderr, "wingfire: the autopilot was stopped before the battle ended (%s)\n",
                      pilot->getStage().c_str());
-        status = 1;
+        if (!asked) status = 1;
     }
 
+    if (host.setDrawing && !drawing) host.setDrawing(true);
     const autopilot::GameSnapshot end = autopilot::captureSnapshot(frame);
     if (writer) {
         writer->finish(end);

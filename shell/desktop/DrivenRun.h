@@ -26,6 +26,10 @@ struct DrivenHost {
     /// The inputs a person made since the last call (the window's mouse and life cycle); empty
     /// for a host without a person.
     std::function<std::vector<autopilot::InputEvent>()> takeUserInput;
+    /// Turns drawing on or off for the frames that follow, where nobody watches (offscreen):
+    /// frames nobody saves need not be drawn. The scene is visited either way, so the run is the
+    /// same. Empty for a host that always draws.
+    std::function<void(bool draw)> setDrawing;
     /// Whether a person can go on playing once the autopilot is done (a visible window).
     bool interactive = false;
     /// Whether frames keep real time.

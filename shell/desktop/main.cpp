@@ -34,6 +34,7 @@
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlPlatform.h"
 #include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/core/Clock.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
@@ -202,6 +203,15 @@ int runWindowed(const wingfire::CommandLine& line, engine::Application& app, con
         host.takeUserInput = [&capture] { return capture.take(); };
         host.interactive = !line.offscreen;
         host.realTime = platform->isRealTime();
+        // Offscreen nobody watches: only the frames that are saved are drawn; the others go to
+        // a renderer that draws nothing, over the same visit of the scene.
+        engine::NullRenderer undrawn;
+        if (line.offscreen) {
+            host.setDrawing = [&platform, &undrawn](bool draw) {
+                engine::Director::getInstance().setRenderer(
+                    draw ? static_cast<engine::Renderer*>(platform->getRenderer()) : &undrawn);
+            };
+        }
         const int status = wingfire::runDriven(line, app, host, setup.recordStart, setup.replay);
         shutDownGame();
         platform.reset();

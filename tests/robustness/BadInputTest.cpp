@@ -1,7 +1,6 @@
 // The game's data directory and assets in states a player's device can be in: read-only, full,
 // or without the asset files. None of them may crash the game or cost stored progress.
 #include <gtest/gtest.h>
-
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -69,12 +68,14 @@ TEST_P(ReadOnlyDirectoryTest, KeepsTheProgressAndPlaysOnInMemory) {
     const passwd* nobody = getpwnam("nobody");
     const bool dropPrivileges = geteuid() == 0;
     if (dropPrivileges && nobody == nullptr) GTEST_SKIP() << "no unprivileged user to run as";
-    for (const auto& entry : fs::directory_iterator(dir)) fs::permissions(entry.path(), fs::perms(0444));
+    for (const auto& entry : fs::directory_iterator(dir))
+        fs::permissions(entry.path(), fs::perms(0444));
     fs::permissions(dir, fs::perms(0555));
     fs::permissions(fs::path(dir).parent_path(), fs::perms(0755));
 
     const int status = inChild([&] {
-        if (dropPrivileges && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) return 10;
+        if (dropPrivileges && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
+            return 10;
         GameData* data = GameData::shareGameData();
         if (data->m_iMoney != money || data->m_iMaxLevel != 5) return 11;
         if (data->getHeros().size() != 2) return 12;
@@ -88,9 +89,11 @@ TEST_P(ReadOnlyDirectoryTest, KeepsTheProgressAndPlaysOnInMemory) {
         return 0;
     });
     fs::permissions(dir, fs::perms(0755));
-    for (const auto& entry : fs::directory_iterator(dir)) fs::permissions(entry.path(), fs::perms(0644));
-    EXPECT_EQ(status, 0) << "10: cannot drop privileges, 11: stored values not read, 12: planes not "
-                            "read, 13: changes not kept in memory, 14: the store does not keep them";
+    for (const auto& entry : fs::directory_iterator(dir))
+        fs::permissions(entry.path(), fs::perms(0644));
+    EXPECT_EQ(status, 0)
+        << "10: cannot drop privileges, 11: stored values not read, 12: planes not "
+           "read, 13: changes not kept in memory, 14: the store does not keep them";
 
     // Nothing was written, and once the directory can be written again all is still there.
     EXPECT_EQ(readFile(writablePath("myplane.json")), saveBefore);
@@ -101,9 +104,12 @@ TEST_P(ReadOnlyDirectoryTest, KeepsTheProgressAndPlaysOnInMemory) {
     EXPECT_FALSE(engine::KeyValueStore::getInstance().isInMemory());
 }
 
-INSTANTIATE_TEST_SUITE_P(LastRuns, ReadOnlyDirectoryTest, ::testing::Values(LastRun::CleanExit, LastRun::Killed),
+INSTANTIATE_TEST_SUITE_P(LastRuns, ReadOnlyDirectoryTest,
+                         ::testing::Values(LastRun::CleanExit, LastRun::Killed),
                          [](const ::testing::TestParamInfo<LastRun>& param) {
-                             return std::string(param.param == LastRun::CleanExit ? "AfterACleanExit" : "AfterAKill");
+                             return std::string(param.param == LastRun::CleanExit
+                                                    ? "AfterACleanExit"
+                                                    : "AfterAKill");
                          });
 
 TEST_F(BadInputTest, FullDiskLosesOnlyTheWritesThatFoundNoRoom) {

@@ -1,7 +1,6 @@
 // Faults the fuzz targets found (fuzz/), each kept here as a regression test next to the input
 // kept in its corpus.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,10 +23,13 @@ long peakResidentKb() {
 }
 
 // A PNG signature and IHDR chunk for a width x height RGBA picture, followed by `rest`.
-std::vector<std::uint8_t> pngClaiming(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& rest) {
-    std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+std::vector<std::uint8_t> pngClaiming(std::uint32_t width, std::uint32_t height,
+                                      const std::vector<std::uint8_t>& rest) {
+    std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                       0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     for (std::uint32_t side : {width, height}) {
-        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(side >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<std::uint8_t>(side >> shift));
     }
     // 8 bits, RGBA, deflate, no filter method variant, not interlaced; the CRC is left stale,
     // as libpng's simplified reader only warns about it in the header.
@@ -42,8 +44,9 @@ std::vector<std::uint8_t> pngClaiming(std::uint32_t width, std::uint32_t height,
 // telling the truth, once with a length far past the end of the file.
 TEST(FuzzFindings, PngHeaderClaimingMorePixelsThanItsDataHoldsDecodesToNothingCheaply) {
     // An IDAT chunk of 12 bytes of zlib data, and the same with its length field damaged.
-    const std::vector<std::uint8_t> idat = {0, 0, 0, 12, 'I', 'D', 'A', 'T', 0x78, 0x9c, 0x63, 0x60,
-                                            0xa0, 0x3d, 0, 0, 0, 0x64, 0, 1, 0x86, 'N'};
+    const std::vector<std::uint8_t> idat = {0,    0,    0,    12,   'I',  'D',  'A', 'T',
+                                            0x78, 0x9c, 0x63, 0x60, 0xa0, 0x3d, 0,   0,
+                                            0,    0x64, 0,    1,    0x86, 'N'};
     std::vector<std::uint8_t> lyingLength = idat;
     lyingLength[0] = 0x08;
     const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases = {
@@ -81,9 +84,34 @@ TEST(FuzzFindings, PngWhoseDataHoldsItsPixelsStillDecodes) {
     const std::string bytes = readFile(dir / "flat.png");
     // A flat picture compresses by far more than 100 to 1.
     ASSERT_LT(bytes.size(), image.rgba.size() / 100);
-    const auto decoded = engine::decodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const auto decoded =
+        engine::decodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(decoded->rgba, image.rgba);
+}
+
+// A store file whose keys are stored out of order passed the quick check on opening; a write
+// then went beside the old value instead of over it, and after a restart the old value was
+// read again: the coins of a whole session lost without a word. The full check finds it, and
+// the file goes aside like any other damaged store.
+TEST(FuzzFindings, StoreWithKeysOutOfOrderIsSetAsideSoThatWritesReadBack) {
+    TempDir dir;
+    engine::FileUtils::getInstance().setWritablePath(dir.path());
+    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    store.close();
+    const std::string damaged =
+        readFile(WINGFIRE_SOURCE_DIR "/fuzz/corpus/key_value_store/keys_out_of_order.sqlite");
+    ASSERT_FALSE(damaged.empty());
+    writeFile(store.databasePath(), damaged);
+
+    store.setIntegerForKey("money", 8);
+    store.close();
+    EXPECT_EQ(store.getIntegerForKey("money", 2000), 8);
+    EXPECT_FALSE(store.isInMemory());
+    EXPECT_TRUE(readFile(store.databasePath() + ".corrupt-1") == damaged)
+        << "the damaged file was not kept as it was";
+    store.close();
+    engine::FileUtils::getInstance().setWritablePath("");
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // must read back as the state before or after the write that was cut, never as an empty,
 // truncated or unreadable file.
 #include <gtest/gtest.h>
-
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,7 +46,8 @@ constexpr int kDigits = 6;
 
 PlaneType encode(int counter) {
     PlaneType plane = Config::sharedConfig()->getPlaneType().at(1);
-    int* levels[kDigits] = {&plane.index0, &plane.index1, &plane.index2, &plane.index3, &plane.index4, &plane.index5};
+    int* levels[kDigits] = {&plane.index0, &plane.index1, &plane.index2,
+                            &plane.index3, &plane.index4, &plane.index5};
     for (int* level : levels) {
         *level = counter % 11;
         counter /= 11;
@@ -61,7 +61,9 @@ int decode(int i0, int i1, int i2, int i3, int i4, int i5) {
     return counter;
 }
 
-int decode(const PlaneType& p) { return decode(p.index0, p.index1, p.index2, p.index3, p.index4, p.index5); }
+int decode(const PlaneType& p) {
+    return decode(p.index0, p.index1, p.index2, p.index3, p.index4, p.index5);
+}
 
 // The writer: the game's own calls in a loop until it is killed.
 [[noreturn]] void runWriter(Progress& progress, Writes writes) {
@@ -99,7 +101,8 @@ class KillTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        void* shared = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        void* shared = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE,
+                            MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         ASSERT_NE(shared, MAP_FAILED);
         m_progress = new (shared) Progress{};
     }
@@ -157,8 +160,8 @@ protected:
         ASSERT_TRUE(root.isArray() && root.size() == 2u) << "the save file lost planes: " << text;
         const Json::Value& first = root[0u];
         auto level = [&](const char* key) { return JsonFields::readInt(first, key); };
-        const int counter = decode(level("index0"), level("index1"), level("index2"), level("index3"),
-                                   level("index4"), level("index5"));
+        const int counter = decode(level("index0"), level("index1"), level("index2"),
+                                   level("index3"), level("index4"), level("index5"));
         EXPECT_GE(counter, saveDone) << "a finished save was lost";
         EXPECT_LE(counter, saveStarted) << "the save file holds a list never saved";
         EXPECT_EQ(JsonFields::readInt(root[1u], "type"), 2);
@@ -215,17 +218,20 @@ TEST_F(KillTest, EveryKillLeavesTheStoreAndTheSaveAsBeforeOrAfterTheCutWrite) {
             if (HasFatalFailure() || HasFailure()) return;
         }
     }
-    EXPECT_EQ(filesSetAside(), std::vector<std::string>{}) << "a file was found unreadable and set aside";
+    EXPECT_EQ(filesSetAside(), std::vector<std::string>{})
+        << "a file was found unreadable and set aside";
     EXPECT_EQ(figures.kills, 3 * kRounds);
     // Most kills must land inside a write, or the test shows nothing.
     EXPECT_GT(figures.cutStoreWrites, 10);
     EXPECT_GT(figures.cutSaves, 10);
 
     const int leftovers = leftoverTemporaryFiles();
-    std::printf("kill test: %d kills, %d inside a store write (%d kept the value before it), %d inside a save "
-                "(%d kept the list before it), 0 unreadable, %d temporary save files left behind\n",
-                figures.kills, figures.cutStoreWrites, figures.cutStoreWritesKept, figures.cutSaves,
-                figures.cutSavesKept, leftovers);
+    std::printf(
+        "kill test: %d kills, %d inside a store write (%d kept the value before it), %d inside a "
+        "save "
+        "(%d kept the list before it), 0 unreadable, %d temporary save files left behind\n",
+        figures.kills, figures.cutStoreWrites, figures.cutStoreWritesKept, figures.cutSaves,
+        figures.cutSavesKept, leftovers);
     RecordProperty("kills", figures.kills);
     RecordProperty("cut_store_writes", figures.cutStoreWrites);
     RecordProperty("cut_saves", figures.cutSaves);

@@ -3,7 +3,6 @@
 // The main file alone is what a power cut leaves in the worst case, when none of the log has
 // reached the disk.
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -28,7 +27,8 @@ protected:
         std::string value;
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_open((copy / "UserDefault.sqlite").c_str(), &db) == SQLITE_OK &&
-            sqlite3_prepare_v2(db, "SELECT value FROM entries WHERE key = ?1", -1, &statement, nullptr) == SQLITE_OK) {
+            sqlite3_prepare_v2(db, "SELECT value FROM entries WHERE key = ?1", -1, &statement,
+                               nullptr) == SQLITE_OK) {
             sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
             if (sqlite3_step(statement) == SQLITE_ROW) {
                 value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
@@ -47,9 +47,11 @@ TEST_F(StoreDurabilityTest, CoinPickUpsCheckpointOnlyOncePerLogOfFrames) {
 
     // Each pick-up adds one frame to the log; the flush of the one that fills it checkpoints.
     int firstCheckpoint = 0;
-    for (int pickUp = 2; pickUp <= engine::KeyValueStore::kCheckpointFrames + 1 && firstCheckpoint == 0; ++pickUp) {
+    for (int pickUp = 2;
+         pickUp <= engine::KeyValueStore::kCheckpointFrames + 1 && firstCheckpoint == 0; ++pickUp) {
         data->addMoney(1);
-        if (valueInMainFileAlone("money") == std::to_string(data->m_iMoney)) firstCheckpoint = pickUp;
+        if (valueInMainFileAlone("money") == std::to_string(data->m_iMoney))
+            firstCheckpoint = pickUp;
     }
     // The log also holds the few frames of the store's creation.
     EXPECT_GE(firstCheckpoint, engine::KeyValueStore::kCheckpointFrames - 8);

@@ -10,6 +10,10 @@
 
 namespace engine {
 
+namespace {
+constexpr Uint32 kFrameFormat = SDL_PIXELFORMAT_ARGB8888;
+}  // namespace
+
 // What a Texture carries for this backend. The renderer keeps the live ones so that it can
 // free their SDL textures before the SDL_Renderer goes away (SDL frees them with it, and a
 // later SDL_DestroyTexture would touch freed memory); a handle whose renderer is gone is an
@@ -19,14 +23,28 @@ struct SdlRenderer::Handle {
     std::uint32_t magic = kMagic;
     SDL_Texture* texture = nullptr;
     SdlRenderer* owner = nullptr;
+    // Every texel has full alpha: a batch of it drawn untinted and fully opaque needs no
+    // blending.
+    bool opaque = false;
 };
+
+namespace {
+
+bool isOpaque(const Image& image) {
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) {
+        if (image.rgba[i] != 255) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size framePixels)
     : m_renderer(renderer), m_frameSize(framePixels) {
     int w = static_cast<int>(framePixels.width);
     int h = static_cast<int>(framePixels.height);
     if (m_renderer && w > 0 && h > 0) {
-        m_frame = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        m_frame = SDL_CreateTexture(m_renderer, kFrameFormat, SDL_TEXTUREACCESS_TARGET, w, h);
         if (m_frame) {
             SDL_SetTextureBlendMode(m_frame, SDL_BLENDMODE_NONE);
             SDL_SetTextureScaleMode(m_frame, SDL_ScaleModeLinear);
@@ -65,9 +83,14 @@ SDL_Texture* SdlRenderer::textureFor(Texture* texture) {
     const Image& image = texture->getImage();
     SDL_Texture* uploaded = nullptr;
     if (image.isValid()) {
-        uploaded = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                     image.width, image.height);
-        if (uploaded && SDL_UpdateTexture(uploaded, nullptr, image.rgba.data(), image.width * 4) != 0) {
+        // Textures take the frame's pixel format, so that the software renderer copies them
+        // into the frame without converting every pixel of every draw.
+        uploaded = SDL_CreateTexture(m_renderer, kFrameFormat, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+        std::vector<std::uint8_t> pixels(image.rgba.size());
+        if (uploaded &&
+            (SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4,
+                               kFrameFormat, pixels.data(), image.width * 4) != 0 ||
+             SDL_UpdateTexture(uploaded, nullptr, pixels.data(), image.width * 4) != 0)) {
             SDL_DestroyTexture(uploaded);
             uploaded = nullptr;
         }
@@ -87,6 +110,7 @@ SDL_Texture* SdlRenderer::textureFor(Texture* texture) {
     auto* fresh = new Handle();
     fresh->texture = uploaded;
     fresh->owner = this;
+    fresh->opaque = isOpaque(image);
     m_handles.insert(fresh);
     texture->setBackendHandle(fresh, &SdlRenderer::destroyHandle);
     return uploaded;
@@ -97,6 +121,7 @@ void SdlRenderer::beginFrame(Size designSize) {
     m_currentQuads = 0;
     m_batchOpen = false;
     m_batchTexture = nullptr;
+    m_batchTinted = false;
     m_vertices.clear();
 
     View* view = m_view ? m_view.get() : Director::getInstance().getOpenGLView();
@@ -129,7 +154,8 @@ void SdlRenderer::beginFrame(Size designSize) {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 }
 
-void SdlRenderer::mapVertex(const Vertex& in, SDL_Vertex& out) const {
+void SdlRenderer::mapVertex(const Vertex& in, SDL_Vertex& out) {
+    if ((in.r & in.g & in.b & in.a) != 255) m_batchTinted = true;
     out.position.x = m_originX + in.position.x * m_scaleX;
     out.position.y = m_originY + in.position.y * m_scaleY;
     out.color = SDL_Color{in.r, in.g, in.b, in.a};
@@ -184,6 +210,16 @@ void SdlRenderer::flush() {
         sdlTexture = textureFor(m_batchTexture);
         drawable = sdlTexture != nullptr;
     }
+    if (sdlTexture) {
+        // An opaque texture drawn untinted and at full opacity covers what is under it, so
+        // blending would give the same pixels; without it the software renderer copies rows
+        // instead of blending every pixel (a full-screen background costs a third as much).
+        // SDL takes the mode into the queued draw, so the texture may change it again later.
+        auto* handle = static_cast<Handle*>(m_batchTexture->getBackendHandle());
+        const bool opaque = handle && handle->opaque && !m_batchTinted;
+        SDL_SetTextureBlendMode(sdlTexture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        static int dbg = 0; if (dbg++ < 30) std::fprintf(stderr, "DBG %s opaque=%d tinted=%d\n", m_batchTexture->getKey().c_str(), handle && handle->opaque, (int)m_batchTinted);
+    }
     if (drawable) {
         SDL_RenderGeometry(m_renderer, sdlTexture, m_vertices.data(), static_cast<int>(m_vertices.size()),
                            m_indices.data(), static_cast<int>(quadCount * 6));
@@ -192,6 +228,7 @@ void SdlRenderer::flush() {
     m_vertices.clear();
     m_batchOpen = false;
     m_batchTexture = nullptr;
+    m_batchTinted = false;
 }
 
 SDL_Rect SdlRenderer::getPresentRect() const {

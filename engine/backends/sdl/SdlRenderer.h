@@ -75,7 +75,7 @@ private:
     struct Handle;
     static void destroyHandle(void* handle);
     void flush();
-    void mapVertex(const Vertex& in, SDL_Vertex& out) const;
+    void mapVertex(const Vertex& in, SDL_Vertex& out);
 
     SDL_Renderer* m_renderer;
     Size m_frameSize;
@@ -91,6 +91,8 @@ private:
     // The batch being collected: quads of one texture since the last texture change.
     Texture* m_batchTexture = nullptr;
     bool m_batchOpen = false;
+    // Some quad of the batch is tinted or not fully opaque.
+    bool m_batchTinted = false;
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;
 

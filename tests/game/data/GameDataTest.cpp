@@ -19,11 +19,15 @@ class GameDataTest : public GameTest {
 protected:
     static int stored(const std::string& key) { return KeyValueStore::getInstance().getIntegerForKey(key, -12345); }
 
-    // The value in the store's main file alone, without its write-ahead log: what a flush has
-    // synced, as opposed to what is only logged.
+    // The value that the store's files hold, the main file and its write-ahead log, copied as
+    // a process killed at this moment would leave them: what has been committed, as opposed to
+    // what is still in the process.
     int flushedValue(const std::string& key) const {
         TempDir copy;
         std::filesystem::copy_file(writablePath("UserDefault.sqlite"), copy / "copy.sqlite");
+        if (std::filesystem::exists(writablePath("UserDefault.sqlite-wal"))) {
+            std::filesystem::copy_file(writablePath("UserDefault.sqlite-wal"), copy / "copy.sqlite-wal");
+        }
         sqlite3* db = nullptr;
         int value = -12345;
         if (sqlite3_open_v2((copy / "copy.sqlite").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {

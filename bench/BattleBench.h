@@ -1,0 +1,379 @@
+// What the game's benchmarks share: a scratch writable directory, the game booted on a backend
+// with the generated asset pack, a battle opened the way the level map opens it, the busiest
+// battle the game can show, a scripted finger, percentiles and the process's resident memory.
+#pragma once
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/GameApplication.h"
+#include "app/ScreenRegistry.h"
+#include "battle/CGameManager.h"
+#include "battle/CGameOver.h"
+#include "battle/actors/CBossSprite.h"
+#include "battle/actors/CBulletManager.h"
+#include "battle/actors/CEnemyManager.h"
+#include "battle/actors/CItemManager.h"
+#include "battle/actors/CItemSprite.h"
+#include "battle/actors/CPlayerSprite.h"
+#include "data/Config.h"
+#include "data/GameData.h"
+#include "engine/app/Director.h"
+#include "engine/core/Ref.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/Audio.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/RecordingAudio.h"
+#include "engine/platform/TextureKey.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/AnimationCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace bench {
+
+/// A fresh directory under the system's temporary directory, removed with its content.
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "wingfire-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code error;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, error);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    /// The directory; empty when it could not be made.
+    [[nodiscard]] const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+/// Order statistics of a set of samples.
+struct Summary {
+    double p50 = 0, p99 = 0, max = 0, mean = 0;
+};
+
+/// The nearest-rank percentiles, the maximum and the mean of `samples`.
+inline Summary summarize(std::vector<double> samples) {
+    Summary s;
+    if (samples.empty()) return s;
+    std::sort(samples.begin(), samples.end());
+    auto rank = [&](double q) {
+        const auto n = static_cast<double>(samples.size());
+        const auto index = static_cast<std::size_t>(std::max(0.0, std::ceil(q * n) - 1));
+        return samples[std::min(index, samples.size() - 1)];
+    };
+    s.p50 = rank(0.50);
+    s.p99 = rank(0.99);
+    s.max = samples.back();
+    double total = 0;
+    for (double v : samples) total += v;
+    s.mean = total / static_cast<double>(samples.size());
+    return s;
+}
+
+/// A field of /proc/self/status in kB ("VmRSS" now, "VmHWM" the peak); 0 when unreadable.
+inline long statusKb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) == 0) return std::strtol(line.c_str() + key.size(), nullptr, 10);
+    }
+    return 0;
+}
+
+/// The machine the figures were taken on: CPU model, online CPUs and the load average.
+inline std::string machineLine() {
+    std::string model = "unknown CPU";
+    std::ifstream cpu("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpu, line)) {
+        if (line.rfind("model name", 0) == 0) {
+            model = line.substr(line.find(':') + 2);
+            break;
+        }
+    }
+    std::string load;
+    std::ifstream loadavg("/proc/loadavg");
+    std::getline(loadavg, load);
+    char text[256];
+    std::snprintf(text, sizeof text, "%s, %u CPUs online, load %s", model.c_str(),
+                  std::thread::hardware_concurrency(), load.substr(0, 14).c_str());
+    return text;
+}
+
+/// Puts every singleton of the engine and the game back at its start, as a new process has it.
+inline void resetProcessState() {
+    engine::Director::getInstance().reset();
+    GameData::purge();
+    Config::purge();
+    engine::KeyValueStore::getInstance().close();
+    ScreenRegistry::resetFactories();
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.setSearchPaths({});
+    files.purgeCachedEntries();
+    engine::TextureKey::reset();
+    engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+    engine::AnimationCache::getInstance().removeAll();
+    engine::TextureCache::getInstance().removeAllTextures();
+    engine::Audio::setInstance(std::make_unique<engine::RecordingAudio>());
+}
+
+/// The game launched on a backend (HeadlessPlatform or SdlPlatform, owned by the caller) with
+/// the generated asset pack and a writable directory of its own; the logo is on the stage.
+/// Tearing it down ends the running scene and closes the store.
+template <class Platform>
+class Game {
+public:
+    explicit Game(Platform& platform) : m_platform(platform) {
+        resetProcessState();
+        engine::FileUtils& files = engine::FileUtils::getInstance();
+        files.setResourceRoot(WINGFIRE_ASSET_DIR);
+        files.setWritablePath(m_writable.path());
+        m_launched = m_platform.launch(m_application);
+    }
+    ~Game() {
+        resetProcessState();
+        engine::FileUtils::getInstance().setWritablePath("");
+    }
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    /// Whether the application's launch succeeded.
+    [[nodiscard]] bool isLaunched() const { return m_launched; }
+    /// The backend the game runs on; not owned.
+    [[nodiscard]] Platform& platform() { return m_platform; }
+
+    /// Opens a battle of `level` in game `mode` (1 normal, 2 boss mode) with `plane` as the
+    /// level map does (the level file read, the plane stored), and runs its first frame. False
+    /// when the battle did not come up.
+    bool openBattle(int level, int plane, int mode = 1) {
+        GameData* data = GameData::shareGameData();
+        data->m_iCurLevel = level;
+        data->m_iGameMode = mode;
+        data->setSelcetPlane(plane);
+        Config::sharedConfig()->readJson(("level_" + std::to_string(level) + ".json").c_str());
+        engine::Scene* scene = CGameManager::scene();
+        if (scene == nullptr) return false;
+        engine::Director::getInstance().replaceScene(scene);
+        m_platform.step();
+        return CGameManager::m_pPlayer != nullptr && CGameManager::m_pEnemyManager != nullptr;
+    }
+
+private:
+    Platform& m_platform;
+    ScratchDir m_writable;
+    GameApplication m_application;
+    bool m_launched = false;
+};
+
+/// Finger input delivered straight to the director's dispatcher, the way every backend hands
+/// its touches on at the start of a frame.
+class Finger {
+public:
+    void moveTo(engine::Vec2 at) {
+        engine::EventDispatcher& input = engine::Director::getInstance().getEventDispatcher();
+        if (!m_down) {
+            input.dispatchTouchBegan(0, at);
+            m_down = true;
+        } else {
+            input.dispatchTouchMoved(0, at);
+        }
+    }
+    void lift(engine::Vec2 at) {
+        if (!m_down) return;
+        engine::Director::getInstance().getEventDispatcher().dispatchTouchEnded(0, at);
+        m_down = false;
+    }
+    [[nodiscard]] bool isDown() const { return m_down; }
+
+private:
+    bool m_down = false;
+};
+
+/// A renderer that hands everything on to another and notes the draw calls a batching backend
+/// makes of the frame: one per run of consecutive quads of one texture, with its texture's
+/// name and its quad count.
+class BatchLog final : public engine::Renderer {
+public:
+    struct Batch {
+        std::string texture;
+        std::size_t quads = 0;
+    };
+
+    /// Logs the frames drawn through `next` (not owned; null only logs).
+    explicit BatchLog(engine::Renderer* next) : m_next(next) {}
+
+    void beginFrame(engine::Size size) override {
+        m_current.clear();
+        m_last = nullptr;
+        if (m_next != nullptr) m_next->beginFrame(size);
+    }
+    void submitQuads(engine::Texture* texture, const engine::Quad* quads,
+                     std::size_t count) override {
+        if (count == 0) return;
+        if (m_current.empty() || texture != m_last) {
+            m_current.push_back({texture != nullptr ? texture->getKey() : "(untextured)", 0});
+        }
+        m_current.back().quads += count;
+        m_last = texture;
+        if (m_next != nullptr) m_next->submitQuads(texture, quads, count);
+    }
+    void endFrame() override {
+        m_batches = m_current;
+        if (m_next != nullptr) m_next->endFrame();
+    }
+    [[nodiscard]] int getDrawCalls() const override { return static_cast<int>(m_batches.size()); }
+    [[nodiscard]] std::size_t getQuadCount() const override {
+        std::size_t quads = 0;
+        for (const Batch& batch : m_batches) quads += batch.quads;
+        return quads;
+    }
+    /// The draw calls of the last finished frame, in drawing order.
+    [[nodiscard]] const std::vector<Batch>& batches() const { return m_batches; }
+
+private:
+    engine::Renderer* m_next;
+    const engine::Texture* m_last = nullptr;
+    std::vector<Batch> m_current;
+    std::vector<Batch> m_batches;
+};
+
+/// What a battle holds at a moment.
+struct BattleCensus {
+    int enemies = 0;
+    bool boss = false;
+    int bullets = 0;
+    int items = 0;
+};
+
+inline BattleCensus census() {
+    BattleCensus c;
+    if (const CEnemyManager* enemies = CGameManager::m_pEnemyManager) {
+        c.enemies = static_cast<int>(enemies->getEnemies().size());
+        c.boss = enemies->getChildByTag(CEnemyManager::kBossTag) != nullptr;
+    }
+    if (const CBulletManager* bullets = CGameManager::m_pBulletManager) {
+        c.bullets = static_cast<int>(bullets->getChildrenCount()) - 1;  // less the batch node
+    }
+    if (const CItemManager* items = CGameManager::m_pItemManager) {
+        c.items = static_cast<int>(items->getChildrenCount()) - 1;
+    }
+    return c;
+}
+
+/// The busiest battle the game shows: the last level, whose enemy cap is the highest, with the
+/// enemies at the cap, the boss (which cannot die here), the best plane with every power-up
+/// running (double fire, shield, missiles, rapid fire) and the five wingmen firing, a screen
+/// full of items falling and drifting, and the finger sweeping the plane under the enemies.
+/// Enemies that die are replaced and power-ups renewed between frames (prepare()), so every
+/// measured frame is at the peak; what dies, explodes, drops or is picked up in a frame does so
+/// inside it, as in play.
+class BusiestBattle {
+public:
+    static constexpr int kLevel = 14;
+    static constexpr int kPlane = 6;
+    /// Items kept on the screen.
+    static constexpr int kItems = 40;
+    /// Power-ups and wingmen last 10 s; they are all renewed this often, once all have ended.
+    static constexpr int kRenewFrames = 620;
+
+    /// Sets the battle up on a game that has just been launched; false when the battle did not
+    /// come up.
+    template <class Platform>
+    bool open(Game<Platform>& game) {
+        std::srand(20240611);
+        GameData::shareGameData()->setSmallPlane(1 << 20);
+        if (!game.openBattle(kLevel, kPlane)) return false;
+        CEnemyManager* enemies = CGameManager::m_pEnemyManager;
+        // The waves would stop at the boss's arrival, and a second boss would come at 100 s:
+        // the peak is held by hand instead.
+        enemies->unschedule(&CEnemyManager::createNewEnemys);
+        enemies->unschedule(&CEnemyManager::createBigEnemys);
+        enemies->unschedule(&CEnemyManager::createBoss);
+        enemies->unschedule(&CEnemyManager::Warning);
+        if (CBossSprite* boss = CBossSprite::create(kLevel)) {
+            boss->m_iMaxHp = boss->m_iHp = 1 << 30;
+            enemies->addChild(boss, 1, CEnemyManager::kBossTag);
+        }
+        CPlayerSprite* player = CGameManager::m_pPlayer;
+        player->m_iMaxHp = player->m_iHp = 1 << 30;
+        m_frame = 0;
+        return true;
+    }
+
+    /// Brings the battle back to its peak before the next frame; call it outside the timing.
+    void prepare() {
+        CEnemyManager* enemies = CGameManager::m_pEnemyManager;
+        const int cap = CEnemyManager::getEnemyCap(kLevel);
+        for (int i = 0; i < cap && static_cast<int>(enemies->getEnemies().size()) < cap; ++i) {
+            enemies->addEnemy(1 + (m_frame + i) % 5);
+        }
+        CPlayerSprite* player = CGameManager::m_pPlayer;
+        if (m_frame % kRenewFrames == 0) {
+            // Double fire picked up while it runs only ever lowers the counts when it ends,
+            // so the guns go back to the plane's own before it is given again.
+            player->unschedule(&CPlayerSprite::changShootType);
+            player->m_iBulletCount = player->m_plane.bulletnum;
+            player->m_iWingBulletCount = player->m_plane.wingbulletnum;
+            for (int kind : {CItemSprite::kWeapon, CItemSprite::kShield, CItemSprite::kMissiles,
+                             CItemSprite::kRapidFire}) {
+                player->gainItem(kind, 0);
+            }
+            if (auto* battle = dynamic_cast<CGameManager*>(player->getParent())) {
+                battle->shoot(nullptr);
+            }
+        }
+        CItemManager* items = CGameManager::m_pItemManager;
+        const engine::Size win = engine::Director::getInstance().getWinSize();
+        for (int n = census().items; n < kItems; ++n) {
+            // Mostly gold coins (the boss's shower, the enemies' drops), some crystals and
+            // drifting power-ups, spread over the upper half so that they cross the screen.
+            int kind = CItemSprite::kGoldCoin;
+            if (m_dropped % 4 == 1) kind = CItemSprite::kCrystal;
+            if (m_dropped % 4 == 3) kind = CItemSprite::kShield + (m_dropped / 4) % 4;
+            const float x = 40.0f + static_cast<float>((m_dropped * 97) % 560);
+            const float y = win.height * 0.5f + static_cast<float>((m_dropped * 61) % 400);
+            items->createItem(kind, x, y);
+            ++m_dropped;
+        }
+    }
+
+    /// The finger's place for the coming frame: a sweep across the lower third every 4 s.
+    [[nodiscard]] engine::Vec2 fingerAt() const {
+        const engine::Size win = engine::Director::getInstance().getWinSize();
+        const double phase = static_cast<double>(m_frame) / 240.0 * 2.0 * 3.14159265358979;
+        return {static_cast<float>(win.width / 2 + win.width * 0.4 * std::sin(phase)),
+                win.height / 5};
+    }
+
+    /// Counts the frame just run.
+    void advance() { ++m_frame; }
+
+private:
+    int m_frame = 0;
+    int m_dropped = 0;
+};
+
+}  // namespace bench
