@@ -27,6 +27,9 @@ SdlAudio::SdlAudio() {
         return;
     }
     Mix_AllocateChannels(kChannels);
+    // The mixer marks a paused channel with the tick count, and a mark of 0 reads as "not
+    // paused": a pause in the first millisecond after start-up would be lost.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     m_open = true;
 }
 
