@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/CGameEvents.h"
 #include "app/GameApplication.h"
 #include "app/ScreenRegistry.h"
 #include "battle/CGameManager.h"
@@ -30,6 +31,7 @@
 #include "data/Config.h"
 #include "data/GameData.h"
 #include "engine/app/Director.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Ref.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Audio.h"
@@ -37,12 +39,14 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/RecordingAudio.h"
 #include "engine/platform/TextureKey.h"
+#include "engine/render/BatchPlanner.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/AnimationCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/Menu.h"
 
 namespace bench {
 
@@ -126,6 +130,8 @@ inline std::string machineLine() {
 /// Puts every singleton of the engine and the game back at its start, as a new process has it.
 inline void resetProcessState() {
     engine::Director::getInstance().reset();
+    // A fixed clock: the background seeds the generator from it, so every run plays alike.
+    engine::Clock::setManual(1.7e9);
     GameData::purge();
     Config::purge();
     engine::KeyValueStore::getInstance().close();
@@ -143,13 +149,24 @@ inline void resetProcessState() {
 /// The game launched on a backend (HeadlessPlatform or SdlPlatform, owned by the caller) with
 /// the generated asset pack and a writable directory of its own; the logo is on the stage.
 /// Tearing it down ends the running scene and closes the store.
+/// The asset pack the benchmarks run on: this build's, or the one WINGFIRE_BENCH_ASSETS names
+/// (to compare packs made another way).
+inline std::string assetDir() {
+    const char* other = std::getenv("WINGFIRE_BENCH_ASSETS");
+    return other != nullptr && *other != '\0' ? other : WINGFIRE_ASSET_DIR;
+}
+
+/// Whether a Game starts by putting the process's state back at its start (it then does the
+/// same when it ends), or takes it as the caller left it.
+enum class KeepState { No, Yes };
+
 template <class Platform>
 class Game {
 public:
-    explicit Game(Platform& platform) : m_platform(platform) {
-        resetProcessState();
+    explicit Game(Platform& platform, KeepState keep = KeepState::No) : m_platform(platform) {
+        if (keep == KeepState::No) resetProcessState();
         engine::FileUtils& files = engine::FileUtils::getInstance();
-        files.setResourceRoot(WINGFIRE_ASSET_DIR);
+        files.setResourceRoot(assetDir());
         files.setWritablePath(m_writable.path());
         m_launched = m_platform.launch(m_application);
     }
@@ -181,6 +198,19 @@ public:
         return CGameManager::m_pPlayer != nullptr && CGameManager::m_pEnemyManager != nullptr;
     }
 
+    /// Starts a normal battle of `level` with `plane` the way the level map's button does: the
+    /// level file read, the cross-fade to scene 5 begun, the level stored as the last played.
+    /// The battle is built at once; the cross-fade runs with the next frames.
+    static void flipToBattle(int level, int plane) {
+        GameData* data = GameData::shareGameData();
+        data->m_iCurLevel = level;
+        data->m_iGameMode = 1;
+        data->setSelcetPlane(plane);
+        Config::sharedConfig()->readJson(("level_" + std::to_string(level) + ".json").c_str());
+        CGameEvents::startFlipInterface(5);
+        data->setMapLevel(level);
+    }
+
 private:
     Platform& m_platform;
     ScratchDir m_writable;
@@ -192,29 +222,117 @@ private:
 /// its touches on at the start of a frame.
 class Finger {
 public:
+    explicit Finger(int id = 0) : m_id(id) {}
+
     void moveTo(engine::Vec2 at) {
         engine::EventDispatcher& input = engine::Director::getInstance().getEventDispatcher();
         if (!m_down) {
-            input.dispatchTouchBegan(0, at);
+            input.dispatchTouchBegan(m_id, at);
             m_down = true;
         } else {
-            input.dispatchTouchMoved(0, at);
+            input.dispatchTouchMoved(m_id, at);
         }
+        m_at = at;
     }
-    void lift(engine::Vec2 at) {
+    void lift() {
         if (!m_down) return;
-        engine::Director::getInstance().getEventDispatcher().dispatchTouchEnded(0, at);
+        engine::Director::getInstance().getEventDispatcher().dispatchTouchEnded(m_id, m_at);
         m_down = false;
+    }
+    /// A press and release at one point.
+    void tap(engine::Vec2 at) {
+        lift();
+        moveTo(at);
+        lift();
     }
     [[nodiscard]] bool isDown() const { return m_down; }
 
 private:
+    int m_id;
     bool m_down = false;
+    engine::Vec2 m_at;
+};
+
+/// The result layer over the running battle, or null.
+inline CGameOver* resultLayer() {
+    const CPlayerSprite* player = CGameManager::m_pPlayer;
+    const engine::Node* battle = player != nullptr ? player->getParent() : nullptr;
+    if (battle == nullptr) return nullptr;
+    for (engine::Node* child : battle->getChildren()) {
+        if (auto* result = dynamic_cast<CGameOver*>(child)) return result;
+    }
+    return nullptr;
+}
+
+/// A finger that plays a normal battle by a fixed script: it weaves the plane across the lower
+/// part of the screen, stays under the boss once it has come, calls the wingmen against the
+/// boss, and buys a lost life back with the relive button. It reads nothing but where the boss
+/// is and which result layer shows.
+class ScriptedPilot {
+public:
+    enum class Outcome { Playing, Won, Lost };
+
+    /// Delivers the inputs of the coming frame; `frame` counts the battle's frames from 0.
+    void act(int frame) {
+        const engine::Size win = engine::Director::getInstance().getWinSize();
+        CPlayerSprite* player = CGameManager::m_pPlayer;
+        if (player == nullptr) {
+            m_outcome = Outcome::Lost;
+            return;
+        }
+        if (resultLayer() != nullptr) {
+            m_plane.lift();
+            if (player->m_bWin) {
+                m_outcome = Outcome::Won;
+            } else if (player->m_iLives >= 1 && m_revivals < kMaxRevivals) {
+                ++m_revivals;
+                m_button.tap({win.width / 2 + 120, win.height / 2 - 50});
+            } else {
+                m_outcome = Outcome::Lost;
+            }
+            return;
+        }
+        const double t = frame / 60.0;
+        const double tau = 2 * 3.14159265358979;
+        float x = static_cast<float>(win.width / 2 + win.width * 0.38 * std::sin(tau * t / 6.0));
+        const float y = static_cast<float>(win.height / 6 + 50 * std::sin(tau * t / 2.5));
+        const CEnemyManager* enemies = CGameManager::m_pEnemyManager;
+        const auto* boss =
+            enemies != nullptr
+                ? dynamic_cast<const CBossSprite*>(enemies->getChildByTag(CEnemyManager::kBossTag))
+                : nullptr;
+        if (boss != nullptr && boss->m_pSprite != nullptr) {
+            x = boss->m_pSprite->getPositionX() + static_cast<float>(60 * std::sin(tau * t / 1.5));
+            auto* battle = dynamic_cast<CGameManager*>(player->getParent());
+            if (battle != nullptr && battle->isWingmanReady() &&
+                GameData::shareGameData()->m_iSmallPlane > 0) {
+                if (const engine::Node* menu =
+                        battle->getChildByTag(CGameManager::kWingmanMenuTag)) {
+                    if (const engine::Node* item =
+                            menu->getChildByTag(CGameManager::kWingmanButtonTag)) {
+                        m_button.tap(item->getPosition());
+                    }
+                }
+            }
+        }
+        m_plane.moveTo({x, y});
+    }
+
+    [[nodiscard]] Outcome outcome() const { return m_outcome; }
+    /// Lives bought back so far.
+    [[nodiscard]] int revivals() const { return m_revivals; }
+
+private:
+    static constexpr int kMaxRevivals = 5;
+    Finger m_plane{0};
+    Finger m_button{1};
+    Outcome m_outcome = Outcome::Playing;
+    int m_revivals = 0;
 };
 
 /// A renderer that hands everything on to another and notes the draw calls a batching backend
-/// makes of the frame: one per run of consecutive quads of one texture, with its texture's
-/// name and its quad count.
+/// makes of the frame (as engine::BatchPlanner sorts the quads), with each call's texture name
+/// and quad count.
 class BatchLog final : public engine::Renderer {
 public:
     struct Batch {
@@ -227,17 +345,22 @@ public:
 
     void beginFrame(engine::Size size) override {
         m_current.clear();
-        m_last = nullptr;
+        m_planner.clear();
         if (m_next != nullptr) m_next->beginFrame(size);
     }
     void submitQuads(engine::Texture* texture, const engine::Quad* quads,
                      std::size_t count) override {
-        if (count == 0) return;
-        if (m_current.empty() || texture != m_last) {
-            m_current.push_back({texture != nullptr ? texture->getKey() : "(untextured)", 0});
+        for (std::size_t i = 0; i < count; ++i) {
+            const engine::Quad& q = quads[i];
+            const std::size_t call = m_planner.place(
+                texture, engine::BatchPlanner::boundsOf(q.bl.position, q.br.position, q.tl.position,
+                                                        q.tr.position));
+            if (call == m_current.size()) {
+                std::string name = texture != nullptr ? texture->getKey() : "(untextured)";
+                m_current.push_back({name.substr(name.rfind('/') + 1), 0});
+            }
+            ++m_current[call].quads;
         }
-        m_current.back().quads += count;
-        m_last = texture;
         if (m_next != nullptr) m_next->submitQuads(texture, quads, count);
     }
     void endFrame() override {
@@ -255,7 +378,7 @@ public:
 
 private:
     engine::Renderer* m_next;
-    const engine::Texture* m_last = nullptr;
+    engine::BatchPlanner m_planner;
     std::vector<Batch> m_current;
     std::vector<Batch> m_batches;
 };
@@ -303,9 +426,10 @@ public:
     /// come up.
     template <class Platform>
     bool open(Game<Platform>& game) {
-        std::srand(20240611);
         GameData::shareGameData()->setSmallPlane(1 << 20);
         if (!game.openBattle(kLevel, kPlane)) return false;
+        // After the background has seeded the generator from the clock.
+        std::srand(20240611);
         CEnemyManager* enemies = CGameManager::m_pEnemyManager;
         // The waves would stop at the boss's arrival, and a second boss would come at 100 s:
         // the peak is held by hand instead.
@@ -322,6 +446,11 @@ public:
         m_frame = 0;
         return true;
     }
+
+    /// Tops the bullets up to at least `count` before every frame, beyond what the guns keep
+    /// in the air (0: only theirs): three in four more of the player's, flying up through the
+    /// enemies, and one in four of the enemies', flying down.
+    void setMinimumBullets(int count) { m_minBullets = count; }
 
     /// Brings the battle back to its peak before the next frame; call it outside the timing.
     void prepare() {
@@ -345,8 +474,17 @@ public:
                 battle->shoot(nullptr);
             }
         }
-        CItemManager* items = CGameManager::m_pItemManager;
         const engine::Size win = engine::Director::getInstance().getWinSize();
+        CBulletManager* bullets = CGameManager::m_pBulletManager;
+        for (int n = census().bullets; n < m_minBullets; ++n) {
+            const float x = 40.0f + static_cast<float>((m_fired * 37) % 560);
+            if (m_fired++ % 4 == 3) {
+                bullets->createBullet(11, 14, 1, x, win.height);
+            } else {
+                bullets->createBullet(5, 1, 1, x, static_cast<float>((m_fired * 53) % 300));
+            }
+        }
+        CItemManager* items = CGameManager::m_pItemManager;
         for (int n = census().items; n < kItems; ++n) {
             // Mostly gold coins (the boss's shower, the enemies' drops), some crystals and
             // drifting power-ups, spread over the upper half so that they cross the screen.
@@ -374,6 +512,8 @@ public:
 private:
     int m_frame = 0;
     int m_dropped = 0;
+    int m_fired = 0;
+    int m_minBullets = 0;
 };
 
 }  // namespace bench

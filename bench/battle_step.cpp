@@ -58,6 +58,13 @@ public:
         engine::Director::getInstance().replaceScene(CGameManager::scene());
         m_platform.step();
         CGameManager::m_pPlayer->unschedule(&CPlayerSprite::shoot);
+        // The enemy layer's own waves, warning and boss would change the population as the run
+        // goes on; the benchmark measures the steady state of its own targets.
+        CEnemyManager* waves = CGameManager::m_pEnemyManager;
+        waves->unschedule(&CEnemyManager::createNewEnemys);
+        waves->unschedule(&CEnemyManager::createBigEnemys);
+        waves->unschedule(&CEnemyManager::createBoss);
+        waves->unschedule(&CEnemyManager::Warning);
 
         // The enemies line both edges, out of the way of the bullets, so that every bullet
         // runs its whole hit test every frame.

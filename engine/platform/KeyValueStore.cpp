@@ -135,13 +135,19 @@ bool KeyValueStore::ensureOpen() {
 
 KeyValueStore::OpenResult KeyValueStore::replaceCorruptFile() {
     closeUnusableHandle();
+    // A file that passes the integrity check but refuses writes still holds the progress in
+    // full; it comes along into the fresh store. Of a damaged file nothing is taken.
+    const std::vector<std::pair<std::string, int>> stored = readEntriesReadOnly(m_openPath);
     std::string aside = moveAside(m_openPath);
     if (aside.empty()) {
         report("cannot move the unreadable " + m_openPath + " aside");
         return OpenResult::Unavailable;
     }
-    report("moved the unreadable " + m_openPath + " to " + aside + " and started a fresh store");
-    return openFile(m_openPath) == OpenResult::Ok ? OpenResult::Ok : OpenResult::Unavailable;
+    report("moved the unusable " + m_openPath + " to " + aside + " and started a fresh store" +
+           (stored.empty() ? std::string() : " with the " + std::to_string(stored.size()) + " entries read from it"));
+    if (openFile(m_openPath) != OpenResult::Ok) return OpenResult::Unavailable;
+    storeEntries(stored);
+    return OpenResult::Ok;
 }
 
 bool KeyValueStore::fallBackToMemory() {
@@ -150,14 +156,18 @@ bool KeyValueStore::fallBackToMemory() {
     report("cannot use " + m_openPath + "; values are kept in memory for this run" +
            (stored.empty() ? std::string() : ", starting from the " + std::to_string(stored.size()) + " stored in it"));
     if (!openInMemory()) return false;
-    for (const auto& [key, value] : stored) {
+    storeEntries(stored);
+    return true;
+}
+
+void KeyValueStore::storeEntries(const std::vector<std::pair<std::string, int>>& entries) {
+    for (const auto& [key, value] : entries) {
         sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_int(m_upsert, 2, value);
         sqlite3_step(m_upsert);
         sqlite3_reset(m_upsert);
         sqlite3_clear_bindings(m_upsert);
     }
-    return true;
 }
 
 KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path) {
@@ -276,7 +286,10 @@ void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
         sqlite3_reset(m_upsert);
         sqlite3_clear_bindings(m_upsert);
         if (rc == SQLITE_DONE) return;
-        if (!isCorruption(rc)) {
+        // A file that refuses writes although it was opened for them (a header asking for a
+        // newer format, or permissions changed under the running game) is as unusable as a
+        // damaged one: every later write would be lost as well.
+        if (!isCorruption(rc) && (rc & 0xff) != SQLITE_READONLY) {
             report("cannot store \"" + key + "\": " + sqlite3_errstr(rc));
             return;
         }

@@ -31,9 +31,11 @@ namespace engine {
 ///
 /// The file is opened lazily on first use, and opened anew when the writable directory has
 /// changed since. A file that is not a usable store of ours (garbage, truncated, a directory,
-/// another schema) is renamed to UserDefault.sqlite.corrupt-N with its -wal, -shm and -journal
+/// another schema; found on opening or by a later read or write, or a file that refuses a
+/// write) is renamed to UserDefault.sqlite.corrupt-N with its -wal, -shm and -journal
 /// companions, never deleted and unchanged (nothing is written to a file before it has proved
-/// to be ours), and a fresh store starts with defaults. When the directory cannot
+/// to be ours), and a fresh store starts with defaults, or with the entries of the old file
+/// when that passes the integrity check and could only not be written. When the directory cannot
 /// hold the file at all, or the file cannot be opened for writing for another reason (it is
 /// then left untouched), the store lives in memory until close(); it starts from the entries
 /// of the file when the file can still be read (a read-only directory or file), and from
@@ -86,6 +88,7 @@ private:
     void recoverFromCorruption();
     void closeHandle();
     void closeUnusableHandle();
+    void storeEntries(const std::vector<std::pair<std::string, int>>& entries);
     static int onCommit(void* self, sqlite3* db, const char* name, int frames);
 
     sqlite3* m_db = nullptr;

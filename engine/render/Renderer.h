@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/Types.h"
+#include "engine/render/BatchPlanner.h"
 
 namespace engine {
 
@@ -23,8 +24,9 @@ struct Quad {
 };
 
 /// What the scene graph draws through. Nodes never touch the platform: they submit quads here
-/// during a visit, and a backend turns them into draw calls. A backend merges consecutive quads
-/// of one texture into one draw call.
+/// during a visit, and a backend turns them into draw calls, sorting the quads into calls as
+/// BatchPlanner does (quads of one texture in a row, and those that can join an earlier call
+/// of their texture without changing a pixel, share one call).
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -41,33 +43,32 @@ public:
 };
 
 /// The headless renderer: draws nothing, but counts quads and the draw calls a batching
-/// backend would issue, so tests and benchmarks can see the batching.
+/// backend would issue (the SDL backend leaves quads wholly off the frame out as well, so it
+/// may issue fewer), so tests and benchmarks can see the batching.
 class NullRenderer final : public Renderer {
 public:
     void beginFrame(Size) override {
-        m_currentCalls = 0;
+        m_planner.clear();
         m_currentQuads = 0;
-        m_lastTexture = nullptr;
-        m_inBatch = false;
     }
-    void submitQuads(Texture* texture, const Quad*, std::size_t count) override {
-        if (count == 0) return;
-        if (!m_inBatch || texture != m_lastTexture) ++m_currentCalls;
-        m_inBatch = true;
-        m_lastTexture = texture;
+    void submitQuads(Texture* texture, const Quad* quads, std::size_t count) override {
+        for (std::size_t i = 0; i < count; ++i) {
+            const Quad& q = quads[i];
+            m_planner.place(texture, BatchPlanner::boundsOf(q.bl.position, q.br.position,
+                                                            q.tl.position, q.tr.position));
+        }
         m_currentQuads += count;
     }
     void endFrame() override {
-        m_drawCalls = m_currentCalls;
+        m_drawCalls = static_cast<int>(m_planner.size());
         m_quads = m_currentQuads;
     }
     [[nodiscard]] int getDrawCalls() const override { return m_drawCalls; }
     [[nodiscard]] std::size_t getQuadCount() const override { return m_quads; }
 
 private:
-    Texture* m_lastTexture = nullptr;
-    bool m_inBatch = false;
-    int m_currentCalls = 0, m_drawCalls = 0;
+    BatchPlanner m_planner;
+    int m_drawCalls = 0;
     std::size_t m_currentQuads = 0, m_quads = 0;
 };
 

@@ -114,5 +114,34 @@ TEST(FuzzFindings, StoreWithKeysOutOfOrderIsSetAsideSoThatWritesReadBack) {
     engine::FileUtils::getInstance().setWritablePath("");
 }
 
+// A store file whose header asks for a newer file format for writing (byte 18 above 2: written
+// by a newer SQLite, or damaged) opens and reads, but refuses every write; each coin after it
+// was reported on standard error and lost. Such a file now goes aside, and the fresh store
+// starts with the entries read from it, so neither the old progress nor the new is lost.
+TEST(FuzzFindings, StoreThatRefusesWritesIsReplacedByOneHoldingItsEntries) {
+    TempDir dir;
+    engine::FileUtils::getInstance().setWritablePath(dir.path());
+    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    store.close();
+    store.setIntegerForKey("money", 5);
+    store.setIntegerForKey("coin", 6);
+    store.close();
+    std::string refusing = readFile(store.databasePath());
+    ASSERT_GT(refusing.size(), 100u);
+    refusing[18] = 3;
+    writeFile(store.databasePath(), refusing);
+
+    EXPECT_EQ(store.getIntegerForKey("money", 2000), 5);
+    store.setIntegerForKey("money", 9);
+    store.close();
+    EXPECT_EQ(store.getIntegerForKey("money", 2000), 9);
+    EXPECT_EQ(store.getIntegerForKey("coin", 200), 6);
+    EXPECT_FALSE(store.isInMemory());
+    EXPECT_TRUE(readFile(store.databasePath() + ".corrupt-1") == refusing)
+        << "the refusing file was not kept as it was";
+    store.close();
+    engine::FileUtils::getInstance().setWritablePath("");
+}
+
 }  // namespace
 }  // namespace game::test

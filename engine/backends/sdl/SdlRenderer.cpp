@@ -1,6 +1,7 @@
 #include "engine/backends/sdl/SdlRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -119,10 +120,8 @@ SDL_Texture* SdlRenderer::textureFor(Texture* texture) {
 void SdlRenderer::beginFrame(Size designSize) {
     m_currentCalls = 0;
     m_currentQuads = 0;
-    m_batchOpen = false;
-    m_batchTexture = nullptr;
-    m_batchTinted = false;
-    m_vertices.clear();
+    m_planner.clear();
+    m_batchCount = 0;
 
     View* view = m_view ? m_view.get() : Director::getInstance().getOpenGLView();
     if (view && view->getFrameSize().width > 0 && view->getFrameSize().height > 0) {
@@ -154,8 +153,7 @@ void SdlRenderer::beginFrame(Size designSize) {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 }
 
-void SdlRenderer::mapVertex(const Vertex& in, SDL_Vertex& out) {
-    if ((in.r & in.g & in.b & in.a) != 255) m_batchTinted = true;
+void SdlRenderer::mapVertex(const Vertex& in, SDL_Vertex& out) const {
     out.position.x = m_originX + in.position.x * m_scaleX;
     out.position.y = m_originY + in.position.y * m_scaleY;
     out.color = SDL_Color{in.r, in.g, in.b, in.a};
@@ -165,29 +163,108 @@ void SdlRenderer::mapVertex(const Vertex& in, SDL_Vertex& out) {
 
 void SdlRenderer::submitQuads(Texture* texture, const Quad* quads, std::size_t count) {
     if (count == 0 || !m_inFrame) return;
-    if (m_batchOpen && texture != m_batchTexture) flush();
-    m_batchOpen = true;
-    m_batchTexture = texture;
-    std::size_t first = m_vertices.size();
-    m_vertices.resize(first + count * 4);
-    SDL_Vertex* out = m_vertices.data() + first;
     for (std::size_t i = 0; i < count; ++i) {
         const Quad& quad = quads[i];
+        SDL_Vertex out[4];
         mapVertex(quad.bl, out[0]);
         mapVertex(quad.br, out[1]);
         mapVertex(quad.tl, out[2]);
         mapVertex(quad.tr, out[3]);
-        out += 4;
+        if (!clipToFrame(out, texture)) continue;
+        auto at = [](const SDL_Vertex& v) { return Vec2(v.position.x, v.position.y); };
+        const std::size_t index =
+            m_planner.place(texture, BatchPlanner::boundsOf(at(out[0]), at(out[1]), at(out[2]), at(out[3])));
+        if (index == m_batchCount) {
+            if (m_batches.size() == m_batchCount) m_batches.emplace_back();
+            Batch& fresh = m_batches[m_batchCount++];
+            fresh.texture = texture;
+            fresh.tinted = false;
+            fresh.vertices.clear();
+        }
+        Batch& batch = m_batches[index];
+        for (const Vertex* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
+            if ((v->r & v->g & v->b & v->a) != 255) batch.tinted = true;
+        }
+        batch.vertices.insert(batch.vertices.end(), out, out + 4);
     }
     m_currentQuads += count;
 }
 
-void SdlRenderer::flush() {
-    if (!m_batchOpen || m_vertices.empty()) {
-        m_batchOpen = false;
-        return;
-    }
-    std::size_t quadCount = m_vertices.size() / 4;
+namespace {
+
+// One axis of an upright quad cut to [lo, hi]: the edges `from` and `to` (in either order) with
+// their texture coordinates, `texels` texels across the texture on this axis. Each end that is
+// cut lands on a texel boundary one texel beyond the limit (the texture coordinate moved toward
+// its edge's own), so that the part drawn is a whole number of texels (the software renderer
+// copies such quads as rectangles of whole texels, and would shift and stretch the picture by
+// the fraction otherwise) and still holds the texel past the limit that filtering blends in.
+void cutAxis(float& from, float& to, float& fromUv, float& toUv, float lo, float hi, int texels) {
+    const float span = to - from;
+    const float uvSpan = toUv - fromUv;
+    if (span == 0 || uvSpan == 0) return;
+    const auto n = static_cast<float>(std::max(texels, 1));
+    auto cutEnd = [&](float edge, float edgeUv) {
+        const float limit = std::clamp(edge, lo, hi);
+        if (limit == edge) return std::pair{edge, edgeUv};
+        float uv = fromUv + uvSpan * (limit - from) / span;
+        // Toward the edge's own texture coordinate: to the next texel boundary, and one more.
+        uv = edgeUv < uv ? std::max(edgeUv, std::floor(uv * n) / n - 1 / n)
+                         : std::min(edgeUv, std::ceil(uv * n) / n + 1 / n);
+        return std::pair{from + span * (uv - fromUv) / uvSpan, uv};
+    };
+    const auto [newFrom, newFromUv] = cutEnd(from, fromUv);
+    const auto [newTo, newToUv] = cutEnd(to, toUv);
+    from = newFrom;
+    fromUv = newFromUv;
+    to = newTo;
+    toUv = newToUv;
+}
+
+}  // namespace
+
+bool SdlRenderer::clipToFrame(SDL_Vertex* quad, const Texture* texture) const {
+    const float width = m_frameSize.width;
+    const float height = m_frameSize.height;
+    SDL_Vertex& bl = quad[0];
+    SDL_Vertex& br = quad[1];
+    SDL_Vertex& tl = quad[2];
+    SDL_Vertex& tr = quad[3];
+    const float minX = std::min({bl.position.x, br.position.x, tl.position.x, tr.position.x});
+    const float maxX = std::max({bl.position.x, br.position.x, tl.position.x, tr.position.x});
+    const float minY = std::min({bl.position.y, br.position.y, tl.position.y, tr.position.y});
+    const float maxY = std::max({bl.position.y, br.position.y, tl.position.y, tr.position.y});
+    // A quad wholly outside the frame draws nothing (spent bullets, the scrolling background's
+    // upper tile): leaving it out is cheaper than having SDL clip it away.
+    if (maxX <= 0 || minX >= width || maxY <= 0 || minY >= height) return false;
+    if (minX >= 0 && maxX <= width && minY >= 0 && maxY <= height) return true;
+
+    // An upright rectangle that sticks out (a background tile twice the screen's height) is cut
+    // to its visible part with its texture coordinates cut alike, so that SDL copies only the
+    // pixels that show; the software renderer's own clipping of such a quad costs about as much
+    // as drawing it whole.
+    const bool upright = bl.position.x == tl.position.x && br.position.x == tr.position.x &&
+                         bl.position.y == br.position.y && tl.position.y == tr.position.y &&
+                         bl.tex_coord.x == tl.tex_coord.x && br.tex_coord.x == tr.tex_coord.x &&
+                         bl.tex_coord.y == br.tex_coord.y && tl.tex_coord.y == tr.tex_coord.y;
+    if (!upright) return true;
+    float left = bl.position.x, right = br.position.x, bottom = bl.position.y, top = tl.position.y;
+    float leftU = bl.tex_coord.x, rightU = br.tex_coord.x, bottomV = bl.tex_coord.y, topV = tl.tex_coord.y;
+    cutAxis(left, right, leftU, rightU, 0, width, texture ? texture->getPixelsWide() : 1);
+    cutAxis(bottom, top, bottomV, topV, 0, height, texture ? texture->getPixelsHigh() : 1);
+    bl.position = {left, bottom};
+    br.position = {right, bottom};
+    tl.position = {left, top};
+    tr.position = {right, top};
+    bl.tex_coord = {leftU, bottomV};
+    br.tex_coord = {rightU, bottomV};
+    tl.tex_coord = {leftU, topV};
+    tr.tex_coord = {rightU, topV};
+    return true;
+}
+
+void SdlRenderer::issue(Batch& batch) {
+    if (batch.vertices.empty()) return;
+    std::size_t quadCount = batch.vertices.size() / 4;
     // The index pattern is the same for every quad (bl br tl, tl br tr), so it is built once and
     // only grown; SDL takes a prefix of it.
     std::size_t have = m_indices.size() / 6;
@@ -205,30 +282,20 @@ void SdlRenderer::flush() {
         }
     }
     SDL_Texture* sdlTexture = nullptr;
-    bool drawable = true;
-    if (m_batchTexture) {
-        sdlTexture = textureFor(m_batchTexture);
-        drawable = sdlTexture != nullptr;
-    }
-    if (sdlTexture) {
+    if (batch.texture) {
+        sdlTexture = textureFor(batch.texture);
+        if (!sdlTexture) return;
         // An opaque texture drawn untinted and at full opacity covers what is under it, so
         // blending would give the same pixels; without it the software renderer copies rows
-        // instead of blending every pixel (a full-screen background costs a third as much).
-        // SDL takes the mode into the queued draw, so the texture may change it again later.
-        auto* handle = static_cast<Handle*>(m_batchTexture->getBackendHandle());
-        const bool opaque = handle && handle->opaque && !m_batchTinted;
+        // instead of blending every pixel. SDL takes the mode into the queued draw, so the
+        // texture may change it again for a later call.
+        auto* handle = static_cast<Handle*>(batch.texture->getBackendHandle());
+        const bool opaque = handle && handle->opaque && !batch.tinted;
         SDL_SetTextureBlendMode(sdlTexture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        static int dbg = 0; if (dbg++ < 30) std::fprintf(stderr, "DBG %s opaque=%d tinted=%d\n", m_batchTexture->getKey().c_str(), handle && handle->opaque, (int)m_batchTinted);
     }
-    if (drawable) {
-        SDL_RenderGeometry(m_renderer, sdlTexture, m_vertices.data(), static_cast<int>(m_vertices.size()),
-                           m_indices.data(), static_cast<int>(quadCount * 6));
-        ++m_currentCalls;
-    }
-    m_vertices.clear();
-    m_batchOpen = false;
-    m_batchTexture = nullptr;
-    m_batchTinted = false;
+    SDL_RenderGeometry(m_renderer, sdlTexture, batch.vertices.data(), static_cast<int>(batch.vertices.size()),
+                       m_indices.data(), static_cast<int>(quadCount * 6));
+    ++m_currentCalls;
 }
 
 SDL_Rect SdlRenderer::getPresentRect() const {
@@ -247,7 +314,8 @@ SDL_Rect SdlRenderer::getPresentRect() const {
 
 void SdlRenderer::endFrame() {
     if (m_inFrame) {
-        flush();
+        for (std::size_t i = 0; i < m_batchCount; ++i) issue(m_batches[i]);
+        m_batchCount = 0;
         SDL_SetRenderTarget(m_renderer, nullptr);
         if (m_presenting) {
             SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);

@@ -10,6 +10,7 @@
 
 #include "engine/core/RefPtr.h"
 #include "engine/core/Types.h"
+#include "engine/render/BatchPlanner.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 
@@ -23,8 +24,10 @@ class View;
 /// fitted to it) does not depend on how large the window happens to be; ending the frame copies
 /// that texture into the window, fitted with its aspect kept, and presents it.
 ///
-/// Consecutive quads of one texture are collected and go out as one SDL_RenderGeometry call,
-/// so a batch node, or consecutive sprites of one atlas, cost one draw call. Textures are
+/// The frame's quads are sorted into draw calls by a BatchPlanner and go out at the end of the
+/// frame, one SDL_RenderGeometry call each: a batch node, consecutive sprites of one atlas, and
+/// sprites of one atlas with nothing drawn between them where they lie, cost one draw call.
+/// Quads wholly outside the frame are left out. Textures are
 /// uploaded on first use from the Texture's pixels (straight alpha, blended) and hang on the
 /// Texture as its backend handle; they are released with the Texture or with this renderer,
 /// whichever goes first.
@@ -73,9 +76,20 @@ public:
 
 private:
     struct Handle;
+    // One draw call of the frame: its texture and its quads' vertices, four a quad.
+    struct Batch {
+        Texture* texture = nullptr;
+        // Some quad is tinted or not fully opaque.
+        bool tinted = false;
+        std::vector<SDL_Vertex> vertices;
+    };
+
     static void destroyHandle(void* handle);
-    void flush();
-    void mapVertex(const Vertex& in, SDL_Vertex& out);
+    void issue(Batch& batch);
+    void mapVertex(const Vertex& in, SDL_Vertex& out) const;
+    // Cuts a mapped quad of `texture` (null: untextured) to the frame; false when none of it
+    // is inside.
+    bool clipToFrame(SDL_Vertex* quad, const Texture* texture) const;
 
     SDL_Renderer* m_renderer;
     Size m_frameSize;
@@ -88,12 +102,11 @@ private:
     // The mapping of the frame being drawn: pixel = origin + design * scale, y flipped.
     float m_originX = 0, m_originY = 0, m_scaleX = 1, m_scaleY = 1;
 
-    // The batch being collected: quads of one texture since the last texture change.
-    Texture* m_batchTexture = nullptr;
-    bool m_batchOpen = false;
-    // Some quad of the batch is tinted or not fully opaque.
-    bool m_batchTinted = false;
-    std::vector<SDL_Vertex> m_vertices;
+    // The frame's draw calls so far: the first m_batchCount entries (the others keep their
+    // vertex storage for later frames).
+    BatchPlanner m_planner;
+    std::vector<Batch> m_batches;
+    std::size_t m_batchCount = 0;
     std::vector<int> m_indices;
 
     int m_currentCalls = 0, m_drawCalls = 0;
