@@ -20,6 +20,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/RecordingAudio.h"
+#include "engine/platform/TempDir.h"
 #include "engine/platform/TextureKey.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/AnimationCache.h"
@@ -27,42 +28,10 @@
 
 namespace game::test {
 
-/// A fresh directory under the system's temporary directory, removed with its content.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wingfire-game-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() {
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-    }
-
-    /// The directory, without a trailing '/'.
-    [[nodiscard]] const std::string& path() const { return m_path; }
-    /// A path inside the directory.
-    [[nodiscard]] std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
-
-/// Writes a file, creating its parent directories.
-inline void writeFile(const std::string& path, const std::string& content) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-/// The whole content of a file; "" when it cannot be read.
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// The temporary directory and whole-file helpers are the engine tests' own.
+using engine::test::TempDir;
+using engine::test::readFile;
+using engine::test::writeFile;
 
 /// A clean process for every test: the generated asset pack as resource root, a writable
 /// directory of its own, recording audio, and every singleton of the engine and the game back
