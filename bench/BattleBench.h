@@ -74,6 +74,7 @@ private:
 
 /// Order statistics of a set of samples.
 struct Summary {
+    /// Microseconds, milliseconds or whatever unit the samples are in.
     double p50 = 0, p99 = 0, max = 0, mean = 0;
 };
 
@@ -222,8 +223,10 @@ private:
 /// its touches on at the start of a frame.
 class Finger {
 public:
+    /// A finger with the touch id `id`.
     explicit Finger(int id = 0) : m_id(id) {}
 
+    /// Puts the finger down at `at`, or drags it there when it is down.
     void moveTo(engine::Vec2 at) {
         engine::EventDispatcher& input = engine::Director::getInstance().getEventDispatcher();
         if (!m_down) {
@@ -234,6 +237,7 @@ public:
         }
         m_at = at;
     }
+    /// Lifts the finger where it is, if it is down.
     void lift() {
         if (!m_down) return;
         engine::Director::getInstance().getEventDispatcher().dispatchTouchEnded(m_id, m_at);
@@ -245,6 +249,7 @@ public:
         moveTo(at);
         lift();
     }
+    /// Whether the finger is down.
     [[nodiscard]] bool isDown() const { return m_down; }
 
 private:
@@ -270,6 +275,7 @@ inline CGameOver* resultLayer() {
 /// is and which result layer shows.
 class ScriptedPilot {
 public:
+    /// How the battle stands for the pilot.
     enum class Outcome { Playing, Won, Lost };
 
     /// Delivers the inputs of the coming frame; `frame` counts the battle's frames from 0.
@@ -318,6 +324,7 @@ public:
         m_plane.moveTo({x, y});
     }
 
+    /// Whether the battle is still on, won, or lost (no life left to buy back).
     [[nodiscard]] Outcome outcome() const { return m_outcome; }
     /// Lives bought back so far.
     [[nodiscard]] int revivals() const { return m_revivals; }
@@ -335,6 +342,7 @@ private:
 /// and quad count.
 class BatchLog final : public engine::Renderer {
 public:
+    /// One draw call: its texture's file name and its quads.
     struct Batch {
         std::string texture;
         std::size_t quads = 0;
@@ -391,6 +399,7 @@ struct BattleCensus {
     int items = 0;
 };
 
+/// What the running battle holds now; all zero outside a battle.
 inline BattleCensus census() {
     BattleCensus c;
     if (const CEnemyManager* enemies = CGameManager::m_pEnemyManager) {

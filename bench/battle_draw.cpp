@@ -104,10 +104,13 @@ bool run(bool accelerated, const Options& options) {
         std::printf(
             "%s (SDL %s renderer, frame %.0fx%.0f, %d frames): draw calls p50 %.0f, max %.0f; "
             "%.0f quads and %.0f bullets a frame; frame time p50 %.0f us, p99 %.0f us, max "
-            "%.0f us; peak resident %ld MB\n",
+            "%.0f us; peak resident %ld MB (now %ld MB: %ld MB of the process's own, %ld MB "
+            "of mapped files such as libraries, %ld MB shared)\n",
             name, rendererName.c_str(), options.frame.width, options.frame.height, options.frames,
             c.p50, c.max, quads / n, bullets / n, t.p50, t.p99, t.max,
-            bench::statusKb("VmHWM") / 1024);
+            bench::statusKb("VmHWM") / 1024, bench::statusKb("VmRSS") / 1024,
+            bench::statusKb("RssAnon") / 1024, bench::statusKb("RssFile") / 1024,
+            bench::statusKb("RssShmem") / 1024);
         if (options.list) {
             std::printf("  draw calls of the frame with the most:\n");
             for (const bench::BatchLog::Batch& batch : busiest) {

@@ -55,15 +55,18 @@ void BM_StartupHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupHeadless)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_StartupSdlSoftware(benchmark::State& state) {
+// The SDL backend with audio off (it is the platform's and the machine's, not the game's):
+// offscreen with the software renderer, or in a window with the accelerated one.
+void startSdl(benchmark::State& state, bool window) {
     std::vector<double> millis;
     for (auto _ : state) {
         bench::resetProcessState();
         const auto start = std::chrono::steady_clock::now();
         {
             engine::SdlPlatformOptions options;
-            options.offscreen = true;
+            options.offscreen = !window;
             options.installAudio = false;
+            if (window) options.windowSize = {540, 960};
             engine::SdlPlatform platform(options);
             bench::Game game(platform, bench::KeepState::Yes);
             platform.step();
@@ -80,7 +83,17 @@ void BM_StartupSdlSoftware(benchmark::State& state) {
     }
     report(state, millis);
 }
+void BM_StartupSdlSoftware(benchmark::State& state) { startSdl(state, false); }
+void BM_StartupSdlWindow(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        state.SkipWithError("no display");
+        return;
+    }
+    startSdl(state, true);
+}
 BENCHMARK(BM_StartupSdlSoftware)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupSdlWindow)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 #ifdef WINGFIRE_PROGRAM
 // The desktop program as a player's first start would run it, drawing one frame.

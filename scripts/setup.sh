@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   openjdk-17-jdk-headless
   xvfb xauth python3
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
@@ -121,6 +123,8 @@ void SdlRenderer::beginFrame(Size designSize) {
     m_currentCalls = 0;
     m_currentQuads = 0;
     m_planner.clear();
+    // A frame that never ended lets go of its textures.
+    for (std::size_t i = 0; i < m_batchCount; ++i) m_batches[i].texture = nullptr;
     m_batchCount = 0;
 
     View* view = m_view ? m_view.get() : Director::getInstance().getOpenGLView();
@@ -283,7 +287,7 @@ void SdlRenderer::issue(Batch& batch) {
     }
     SDL_Texture* sdlTexture = nullptr;
     if (batch.texture) {
-        sdlTexture = textureFor(batch.texture);
+        sdlTexture = textureFor(batch.texture.get());
         if (!sdlTexture) return;
         // An opaque texture drawn untinted and at full opacity covers what is under it, so
         // blending would give the same pixels; without it the software renderer copies rows
@@ -314,7 +318,10 @@ SDL_Rect SdlRenderer::getPresentRect() const {
 
 void SdlRenderer::endFrame() {
     if (m_inFrame) {
-        for (std::size_t i = 0; i < m_batchCount; ++i) issue(m_batches[i]);
+        for (std::size_t i = 0; i < m_batchCount; ++i) {
+            issue(m_batches[i]);
+            m_batches[i].texture = nullptr;
+        }
         m_batchCount = 0;
         SDL_SetRenderTarget(m_renderer, nullptr);
         if (m_presenting) {

@@ -27,10 +27,11 @@ class View;
 /// The frame's quads are sorted into draw calls by a BatchPlanner and go out at the end of the
 /// frame, one SDL_RenderGeometry call each: a batch node, consecutive sprites of one atlas, and
 /// sprites of one atlas with nothing drawn between them where they lie, cost one draw call.
-/// Quads wholly outside the frame are left out. Textures are
-/// uploaded on first use from the Texture's pixels (straight alpha, blended) and hang on the
-/// Texture as its backend handle; they are released with the Texture or with this renderer,
-/// whichever goes first.
+/// Quads wholly outside the frame are left out, and upright ones that stick out are cut to it.
+/// Textures are uploaded on first use from the Texture's pixels (straight alpha; blended, except
+/// that an opaque texture drawn untinted and fully opaque is copied) and hang on the Texture as
+/// its backend handle; they are released with the Texture or with this renderer, whichever goes
+/// first.
 class SdlRenderer final : public Renderer {
 public:
     /// A renderer that draws through `renderer` (not owned; it must outlive this object) into a
@@ -76,9 +77,10 @@ public:
 
 private:
     struct Handle;
-    // One draw call of the frame: its texture and its quads' vertices, four a quad.
+    // One draw call of the frame: its texture (held until the call is issued at the end of the
+    // frame) and its quads' vertices, four a quad.
     struct Batch {
-        Texture* texture = nullptr;
+        RefPtr<Texture> texture;
         // Some quad is tinted or not fully opaque.
         bool tinted = false;
         std::vector<SDL_Vertex> vertices;
