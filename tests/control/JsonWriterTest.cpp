@@ -15,6 +15,14 @@ std::string asJsonString(std::string_view text) {
     return out;
 }
 
+/// `text` quoted as the one element of a JSON array (built by appending: `"[" + quoted` trips a
+/// false -Wrestrict of g++ 12 at -O3).
+std::string asJsonArray(std::string_view text) {
+    std::string out = "[";
+    JsonWriter::appendQuoted(out, text);
+    return out += ']';
+}
+
 TEST(JsonWriterTest, EscapesWhatJsonRequiresAndKeepsUtf8) {
     struct Case {
         const char* name;
@@ -44,7 +52,7 @@ TEST(JsonWriterTest, EscapesWhatJsonRequiresAndKeepsUtf8) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(asJsonString(c.in), c.out);
         // Whatever went in, a strict parser takes what came out.
-        Json::Value back = test::parseJson("[" + asJsonString(c.in) + "]");
+        Json::Value back = test::parseJson(asJsonArray(c.in));
         ASSERT_TRUE(back.isArray());
         EXPECT_TRUE(back[0].isString());
     }
@@ -53,7 +61,7 @@ TEST(JsonWriterTest, EscapesWhatJsonRequiresAndKeepsUtf8) {
 TEST(JsonWriterTest, EveryByteValueGivesValidJson) {
     std::string all;
     for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
-    Json::Value back = test::parseJson("[" + asJsonString(all) + "]");
+    Json::Value back = test::parseJson(asJsonArray(all));
     ASSERT_TRUE(back.isArray());
     // The ASCII part survives exactly.
     EXPECT_EQ(back[0].asString().substr(0, 128), all.substr(0, 128));

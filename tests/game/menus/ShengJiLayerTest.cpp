@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,17 @@ std::string planeEntry(int index, int type, const std::vector<int>& levels) {
         text += ",\"index" + std::to_string(i) +
                 "\":" + std::to_string(levels[static_cast<std::size_t>(i)]);
     return text + R"(,"level":0,"pos":0,"type":)" + std::to_string(type) + "}";
+}
+
+/// The save file of the owned planes: their entries as one JSON array. Built by appending, as
+/// `"[" + entry` trips a false -Wrestrict of g++ 12 at -O3.
+std::string planesSave(std::initializer_list<std::string> entries) {
+    std::string text = "[";
+    for (const std::string& entry : entries) {
+        if (text.size() > 1) text += ',';
+        text += entry;
+    }
+    return text += ']';
 }
 
 class ShengJiLayerTest : public MenuTest {
@@ -169,7 +181,7 @@ TEST_F(ShengJiLayerTest, ExactBalanceRaisesAndLeavesNothing) {
 }
 
 TEST_F(ShengJiLayerTest, LevelTenIsTheTopAndTheShopComesFirstWhenShort) {
-    const std::string save = "[" + planeEntry(0, 1, {0, 9, 0, 0, 0, 0}) + "]";
+    const std::string save = planesSave({planeEntry(0, 1, {0, 9, 0, 0, 0, 0})});
     openUpgrades(3000 + 3300, &save);
     EXPECT_EQ(price(1)->getString(), "3000");
     EXPECT_FLOAT_EQ(bar(1)->getPercentage(), 90);
@@ -237,9 +249,9 @@ TEST_F(ShengJiLayerTest, ShortOfMoneyOpensTheShopAndChangesNothing) {
 }
 
 TEST_F(ShengJiLayerTest, ArrowsMoveBetweenOwnedPlanesAndStopAtTheEnds) {
-    const std::string save = "[" + planeEntry(0, 1, {1, 0, 0, 0, 0, 0}) + "," +
-                             planeEntry(1, 2, {2, 3, 0, 0, 0, 0}) + "," +
-                             planeEntry(2, 5, {3, 0, 0, 0, 0, 10}) + "]";
+    const std::string save = planesSave({planeEntry(0, 1, {1, 0, 0, 0, 0, 0}),
+                                         planeEntry(1, 2, {2, 3, 0, 0, 0, 0}),
+                                         planeEntry(2, 5, {3, 0, 0, 0, 0, 10})});
     openUpgrades(100000, &save);
     ShengJiLayer* layer = upgrades();
     ASSERT_EQ(layer->getPageView()->getPageCount(), 3);
