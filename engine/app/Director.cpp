@@ -1,6 +1,5 @@
 #include "engine/app/Director.h"
 
-#include "engine/app/View.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -13,40 +12,28 @@ Director& Director::getInstance() {
     return *director;
 }
 
-Director::Director() {
-    m_scheduler.setSystemUpdate([this](float dt) { m_actionManager.update(dt); });
-}
-
-void Director::setOpenGLView(View* view) { m_view = view; }
-
-Size Director::getWinSize() const {
-    return m_view ? m_view->getDesignResolutionSize() : Size(640, 960);
-}
-
-Size Director::getVisibleSize() const { return m_view ? m_view->getVisibleSize() : getWinSize(); }
-
-Vec2 Director::getVisibleOrigin() const { return m_view ? m_view->getVisibleOrigin() : Vec2(); }
+Director::Director() : m_stage(Stage::getInstance()) {}
 
 void Director::runWithScene(Scene* scene) {
-    if (!scene || m_runningScene) return;
-    m_runningScene = scene;
+    if (!scene || m_stage.getRunningScene()) return;
+    m_stage.setRunningScene(scene);
     scene->onEnter();
     scene->onEnterTransitionDidFinish();
 }
 
 void Director::replaceScene(Scene* scene) {
     if (!scene) return;
-    if (!m_runningScene) {
+    if (!m_stage.getRunningScene()) {
         runWithScene(scene);
         return;
     }
-    m_nextScene = scene;
+    m_stage.setNextScene(scene);
 }
 
 void Director::applyNextScene() {
-    RefPtr<Scene> next = m_nextScene;
-    m_nextScene = nullptr;
-    RefPtr<Scene> previous = m_runningScene;
+    RefPtr<Scene> next = m_stage.getNextScene();
+    m_stage.setNextScene(nullptr);
+    RefPtr<Scene> previous = m_stage.getRunningScene();
     auto* previousTransition = dynamic_cast<TransitionCrossFade*>(previous.get());
     bool nextIsTransition = dynamic_cast<TransitionCrossFade*>(next.get()) != nullptr;
     bool nextAlreadyOnStage = previousTransition && previousTransition->getInScene() == next.get();
@@ -62,7 +49,7 @@ void Director::applyNextScene() {
         }
         previous->cleanup();
     }
-    m_runningScene = next;
+    m_stage.setRunningScene(next.get());
     if (!nextAlreadyOnStage) {
         next->onEnter();
         if (!nextIsTransition) next->onEnterTransitionDidFinish();
@@ -75,27 +62,26 @@ void Director::resume() { m_paused = false; }
 
 void Director::mainLoop(float dt) {
     if (!m_animating) return;
-    m_deltaTime = dt;
-    if (!m_paused) m_scheduler.update(dt);
-    if (m_nextScene) applyNextScene();
+    m_stage.beginFrame(dt);
+    if (!m_paused) m_stage.getScheduler().update(dt);
+    if (m_stage.getNextScene()) applyNextScene();
     if (m_renderer) {
         m_renderer->beginFrame(getWinSize());
-        if (m_runningScene) {
-            m_runningScene->visit(*m_renderer, AffineTransform::identity(), 255, Color3B::WHITE);
+        if (Scene* scene = m_stage.getRunningScene()) {
+            scene->visit(*m_renderer, AffineTransform::identity(), 255, Color3B::WHITE);
         }
         m_renderer->endFrame();
     }
-    ++m_totalFrames;
-    m_totalTime += dt;
+    m_stage.endFrame();
     AutoreleasePool::getInstance().drain();
 }
 
 void Director::reset() {
-    m_eventDispatcher.cancelAllTouches();
-    m_nextScene = nullptr;
-    if (m_runningScene) {
-        RefPtr<Scene> scene = m_runningScene;
-        m_runningScene = nullptr;
+    m_stage.getEventDispatcher().cancelAllTouches();
+    m_stage.setNextScene(nullptr);
+    if (m_stage.getRunningScene()) {
+        RefPtr<Scene> scene = m_stage.getRunningScene();
+        m_stage.setRunningScene(nullptr);
         if (auto* transition = dynamic_cast<TransitionCrossFade*>(scene.get())) {
             transition->onExit();
             Scene* inScene = transition->getInScene();
@@ -107,15 +93,9 @@ void Director::reset() {
         }
         scene->cleanup();
     }
-    m_scheduler.unscheduleAll();
-    m_actionManager.removeAllActions();
-    m_eventDispatcher.removeAllListeners();
-    m_eventDispatcher.setEnabled(true);
-    AutoreleasePool::getInstance().drain();
+    m_stage.reset();
     m_paused = false;
     m_animating = true;
-    m_totalFrames = 0;
-    m_totalTime = 0;
 }
 
 }  // namespace engine

@@ -2,50 +2,47 @@
 
 #include <cstdint>
 
-#include "engine/actions/ActionManager.h"
-#include "engine/core/RefPtr.h"
 #include "engine/core/Types.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/schedule/Scheduler.h"
+#include "engine/scene/Stage.h"
 
 namespace engine {
 
-class Node;
 class Renderer;
 class Scene;
-class View;
 
-/// Owns the frame loop and the running scene. One frame, as the backend calls mainLoop():
-/// the backend's input events first, then the scheduler (actions, updates, timers) unless the
-/// game is paused, then a pending scene switch, then the visit and draw, then the autorelease
-/// pool is drained.
+/// Owns the frame loop and the scene switching, cross-fades included, on top of the Stage. One
+/// frame, as the backend calls mainLoop(): the backend's input events first, then the scheduler
+/// (actions, updates, timers) unless the game is paused, then a pending scene switch, then the
+/// visit and draw, then the autorelease pool is drained. What the scene graph also needs (the
+/// scheduler, the dispatcher, the sizes, the clock, the running scene) lives in the Stage;
+/// the calls of that kind here forward to it, for the game.
 class Director {
 public:
     /// The one director of the process.
     static Director& getInstance();
 
-    [[nodiscard]] Scheduler& getScheduler() { return m_scheduler; }
-    [[nodiscard]] ActionManager& getActionManager() { return m_actionManager; }
-    [[nodiscard]] EventDispatcher& getEventDispatcher() { return m_eventDispatcher; }
+    [[nodiscard]] Scheduler& getScheduler() { return m_stage.getScheduler(); }
+    [[nodiscard]] ActionManager& getActionManager() { return m_stage.getActionManager(); }
+    [[nodiscard]] EventDispatcher& getEventDispatcher() { return m_stage.getEventDispatcher(); }
 
-    /// The drawing surface, or null before one is installed. The director retains it.
-    [[nodiscard]] View* getOpenGLView() const { return m_view.get(); }
-    void setOpenGLView(View* view);
+    /// The drawing surface, or null before one is installed. The stage retains it.
+    [[nodiscard]] View* getOpenGLView() const { return m_stage.getView(); }
+    void setOpenGLView(View* view) { m_stage.setView(view); }
     /// Where frames are drawn; the director does not own it. Null draws nothing.
     void setRenderer(Renderer* renderer) { m_renderer = renderer; }
     [[nodiscard]] Renderer* getRenderer() const { return m_renderer; }
 
     /// The window size in design units (the design resolution).
-    [[nodiscard]] Size getWinSize() const;
-    [[nodiscard]] Size getVisibleSize() const;
-    [[nodiscard]] Vec2 getVisibleOrigin() const;
+    [[nodiscard]] Size getWinSize() const { return m_stage.getWinSize(); }
+    [[nodiscard]] Size getVisibleSize() const { return m_stage.getVisibleSize(); }
+    [[nodiscard]] Vec2 getVisibleOrigin() const { return m_stage.getVisibleOrigin(); }
 
     /// Starts the first scene, with no transition.
     void runWithScene(Scene* scene);
     /// Replaces the running scene at the next frame (a cross-fade transition is a scene too).
     void replaceScene(Scene* scene);
     /// The scene on the stage (a transition while one runs), or null.
-    [[nodiscard]] Scene* getRunningScene() const { return m_runningScene.get(); }
+    [[nodiscard]] Scene* getRunningScene() const { return m_stage.getRunningScene(); }
 
     /// Stops timers, updates and actions; input is still dispatched and frames still drawn.
     void pause();
@@ -58,17 +55,17 @@ public:
     [[nodiscard]] bool isAnimating() const { return m_animating; }
 
     /// Seconds per frame that the backend should keep.
-    void setAnimationInterval(double seconds) { m_animationInterval = seconds; }
-    [[nodiscard]] double getAnimationInterval() const { return m_animationInterval; }
+    void setAnimationInterval(double seconds) { m_stage.setAnimationInterval(seconds); }
+    [[nodiscard]] double getAnimationInterval() const { return m_stage.getAnimationInterval(); }
 
     /// Runs one frame that stands for `dt` seconds.
     void mainLoop(float dt);
     /// Frames run since start (frames while the loop was stopped do not count).
-    [[nodiscard]] std::uint64_t getTotalFrames() const { return m_totalFrames; }
+    [[nodiscard]] std::uint64_t getTotalFrames() const { return m_stage.getTotalFrames(); }
     /// Seconds of frame time run since start.
-    [[nodiscard]] double getTotalTime() const { return m_totalTime; }
+    [[nodiscard]] double getTotalTime() const { return m_stage.getTotalTime(); }
     /// The frame time of the last frame.
-    [[nodiscard]] float getDeltaTime() const { return m_deltaTime; }
+    [[nodiscard]] float getDeltaTime() const { return m_stage.getDeltaTime(); }
 
     /// Ends the running scene (leave and clean-up hooks run), drops every timer, action and
     /// listener, drains the pool and resets the counters, so a test or a new game starts clean.
@@ -78,19 +75,10 @@ private:
     Director();
     void applyNextScene();
 
-    Scheduler m_scheduler;
-    ActionManager m_actionManager;
-    EventDispatcher m_eventDispatcher;
-    RefPtr<View> m_view;
+    Stage& m_stage;
     Renderer* m_renderer = nullptr;
-    RefPtr<Scene> m_runningScene;
-    RefPtr<Scene> m_nextScene;
     bool m_paused = false;
     bool m_animating = true;
-    double m_animationInterval = 1.0 / 60.0;
-    std::uint64_t m_totalFrames = 0;
-    double m_totalTime = 0;
-    float m_deltaTime = 0;
 };
 
 }  // namespace engine

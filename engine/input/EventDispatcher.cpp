@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/app/Director.h"
+#include "engine/scene/Stage.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -87,7 +87,7 @@ void EventDispatcher::collectInDrawingOrder(Node* node,
 
 void EventDispatcher::dispatchTouchBegan(int id, Vec2 location) {
     if (!m_enabled) return;
-    Node* scene = Director::getInstance().getRunningScene();
+    Node* scene = Stage::getInstance().getRunningScene();
     if (!scene) return;
     // A finger that goes down again without having been lifted starts afresh.
     if (m_active.count(id)) dispatchToClaimers(id, location, Phase::Cancelled);

@@ -1,6 +1,6 @@
 #include "engine/scene/Layer.h"
 
-#include "engine/app/Director.h"
+#include "engine/scene/Stage.h"
 #include "engine/input/EventDispatcher.h"
 
 namespace engine {
@@ -11,12 +11,12 @@ bool Layer::init() {
     if (!Node::init()) return false;
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::getInstance().getWinSize());
+    setContentSize(Stage::getInstance().getWinSize());
     return true;
 }
 
 void Layer::setTouchEnabled(bool enabled) {
-    EventDispatcher& dispatcher = Director::getInstance().getEventDispatcher();
+    EventDispatcher& dispatcher = Stage::getInstance().getEventDispatcher();
     if (enabled == isTouchEnabled()) return;
     if (!enabled) {
         dispatcher.removeEventListener(m_touchListener.get());

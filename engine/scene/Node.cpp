@@ -5,7 +5,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
-#include "engine/app/Director.h"
+#include "engine/scene/Stage.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 
@@ -14,9 +14,9 @@ namespace engine {
 namespace {
 std::uint64_t g_nextOrderOfArrival = 1;
 
-Scheduler& scheduler() { return Director::getInstance().getScheduler(); }
-ActionManager& actionManager() { return Director::getInstance().getActionManager(); }
-EventDispatcher& eventDispatcher() { return Director::getInstance().getEventDispatcher(); }
+Scheduler& scheduler() { return Stage::getInstance().getScheduler(); }
+ActionManager& actionManager() { return Stage::getInstance().getActionManager(); }
+EventDispatcher& eventDispatcher() { return Stage::getInstance().getEventDispatcher(); }
 
 bool drawsBefore(const Node* a, const Node* b) {
     if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
@@ -254,7 +254,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 Node* Node::getScene() const {
     const Node* node = this;
     while (node->m_parent) node = node->m_parent;
-    return node == Director::getInstance().getRunningScene() ? const_cast<Node*>(node) : nullptr;
+    return node == Stage::getInstance().getRunningScene() ? const_cast<Node*>(node) : nullptr;
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/app/Director.h"
+#include "engine/scene/Stage.h"
 
 namespace engine {
 
@@ -10,7 +10,7 @@ bool Scene::init() {
     if (!Node::init()) return false;
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::getInstance().getWinSize());
+    setContentSize(Stage::getInstance().getWinSize());
     return true;
 }
 
@@ -23,7 +23,7 @@ bool TransitionCrossFade::init(float duration, Scene* scene) {
     m_duration = duration;
     m_inScene = scene;
     m_inScene->retain();
-    m_outScene = Director::getInstance().getRunningScene();
+    m_outScene = Stage::getInstance().getRunningScene();
     if (m_outScene == nullptr) {
         // Nothing to fade from: an empty scene stands in for the old one.
         m_outScene = Scene::create();
@@ -39,7 +39,7 @@ TransitionCrossFade::~TransitionCrossFade() {
 
 void TransitionCrossFade::onEnter() {
     Scene::onEnter();
-    Director::getInstance().getEventDispatcher().setEnabled(false);
+    Stage::getInstance().getEventDispatcher().setEnabled(false);
     m_outScene->onExitTransitionDidStart();
     m_inScene->onEnter();
     m_elapsed = 0;
@@ -52,12 +52,12 @@ void TransitionCrossFade::onEnter() {
 void TransitionCrossFade::finish(float) {
     unscheduleCallback("crossfade");
     m_elapsed = m_duration;
-    Director::getInstance().replaceScene(m_inScene);
+    Stage::getInstance().setNextScene(m_inScene);
 }
 
 void TransitionCrossFade::onExit() {
     Scene::onExit();
-    Director::getInstance().getEventDispatcher().setEnabled(true);
+    Stage::getInstance().getEventDispatcher().setEnabled(true);
     // The old scene leaves the stage only now, when the fade is over.
     if (m_outScene->isRunning()) m_outScene->onExit();
     m_outScene->cleanup();

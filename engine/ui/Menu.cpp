@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/Director.h"
+#include "engine/scene/Stage.h"
 #include "engine/ui/ScrollView.h"
 
 namespace engine {
@@ -22,7 +22,7 @@ bool Menu::init() { return init(std::vector<MenuItem*>()); }
 
 bool Menu::init(const std::vector<MenuItem*>& items) {
     if (!Layer::init()) return false;
-    const Size win = Director::getInstance().getWinSize();
+    const Size win = Stage::getInstance().getWinSize();
     setPosition(win.width / 2, win.height / 2);
     for (MenuItem* item : items) {
         if (item != nullptr) addChild(item);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/app/Director.h"
+#include "engine/scene/Stage.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ProgressTimer.h"
 
@@ -44,7 +44,7 @@ private:
     std::vector<Quad> m_buffer;
 };
 
-double now() { return Director::getInstance().getTotalTime(); }
+double now() { return Stage::getInstance().getTotalTime(); }
 
 }  // namespace
 
@@ -265,7 +265,7 @@ Vec2 ScrollView::releaseVelocity() const {
     // The finger stopped before it lifted: no fling.
     if (now() - last.time > kVelocityWindow) return {};
     double span = last.time - first.time;
-    if (span <= 0) span = Director::getInstance().getAnimationInterval();
+    if (span <= 0) span = Stage::getInstance().getAnimationInterval();
     return alongDirection((last.position - first.position) / static_cast<float>(span));
 }
 
@@ -327,7 +327,7 @@ void ScrollView::updateInertia(float dt) {
 void ScrollView::onEnter() {
     // A clean-up (removal from a parent) cancels the node's update; a view added again still
     // has to animate.
-    if (!Director::getInstance().getScheduler().isUpdateScheduled(this)) scheduleUpdate();
+    if (!Stage::getInstance().getScheduler().isUpdateScheduled(this)) scheduleUpdate();
     Layout::onEnter();
 }
 

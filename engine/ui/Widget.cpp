@@ -1,6 +1,6 @@
 #include "engine/ui/Widget.h"
 
-#include "engine/app/Director.h"
+#include "engine/scene/Stage.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/ui/ScrollView.h"
 
@@ -20,7 +20,7 @@ void Widget::setTouchEnabled(bool enabled) {
     if (enabled) {
         registerListener();
     } else if (m_listener) {
-        Director::getInstance().getEventDispatcher().removeEventListener(m_listener.get());
+        Stage::getInstance().getEventDispatcher().removeEventListener(m_listener.get());
         m_listener = nullptr;
         setHighlighted(false);
     }
@@ -34,7 +34,7 @@ void Widget::registerListener() {
     listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-    Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener,
+    Stage::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener,
                                                                                         this);
     m_listener = listener;
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/app/Director.h"
-#include "engine/app/View.h"
+#include "engine/render/View.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"

@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "engine/app/Director.h"
-#include "engine/app/View.h"
+#include "engine/render/View.h"
 #include "engine/backends/sdl/SdlPlatform.h"
 
 namespace wingfire {

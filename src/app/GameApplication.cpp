@@ -2,7 +2,7 @@
 
 #include "app/CLoadLogo.h"
 #include "engine/app/Director.h"
-#include "engine/app/View.h"
+#include "engine/render/View.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/TextureKey.h"
 

@@ -9,7 +9,7 @@
 
 #include "ControlSession.h"
 #include "engine/app/Director.h"
-#include "engine/app/View.h"
+#include "engine/render/View.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Ref.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/Director.h"
-#include "engine/app/View.h"
+#include "engine/render/View.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Scene.h"

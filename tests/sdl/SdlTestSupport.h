@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/app/Director.h"
-#include "engine/app/View.h"
+#include "engine/render/View.h"
 #include "engine/backends/sdl/SdlPlatform.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/core/Ref.h"

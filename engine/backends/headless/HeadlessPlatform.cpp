@@ -4,7 +4,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
-#include "engine/app/View.h"
+#include "engine/render/View.h"
 #include "engine/core/Clock.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/app/View.h"
+#include "engine/render/View.h"
 #include "engine/core/Types.h"
 #include "engine/render/Image.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/app/Director.h"
-#include "engine/app/View.h"
+#include "engine/render/View.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/TempDir.h"

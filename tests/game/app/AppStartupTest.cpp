@@ -6,7 +6,7 @@
 #include "game/GameTestSupport.h"
 #include "app/CGameEvents.h"
 #include "app/CLoadLogo.h"
-#include "engine/app/View.h"
+#include "engine/render/View.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "battle/CGameMap.h"
-#include "engine/app/View.h"
+#include "engine/render/View.h"
 #include "engine/core/Clock.h"
 #include "game/battle/BattleTestSupport.h"
 

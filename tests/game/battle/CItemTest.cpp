@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "battle/actors/CItemSprite.h"
-#include "engine/app/View.h"
+#include "engine/render/View.h"
 #include "engine/core/RefPtr.h"
 #include "engine/platform/KeyValueStore.h"
 #include "game/battle/BattleTestSupport.h"

@@ -1,4 +1,4 @@
-#include "engine/app/View.h"
+#include "engine/render/View.h"
 
 #include <algorithm>
 

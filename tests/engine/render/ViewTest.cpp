@@ -2,7 +2,7 @@
 
 #include "engine/EngineFixture.h"
 #include "engine/app/Application.h"
-#include "engine/app/View.h"
+#include "engine/render/View.h"
 
 namespace engine {
 namespace {
