@@ -46,15 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("save_file", "an empty save did not give the default plane");
 
     GameData::shareGameData()->saveHero();
-    // A save never drops a file it could not read: its bytes are kept aside first, and only
-    // then.
+    // A save never drops what loading could not keep: the file's bytes are kept aside first,
+    // whole. A file that is no list at all always loses everything.
     Json::Value root;
     const bool readable =
         size == 0 || (JsonFields::parse(original, root) && (root.isArray() || root.isNull()));
     const std::string aside = wingfire::fuzz::readBytes(path + ".corrupt-1");
     if (!readable && aside != original)
         fail("save_file", "an unreadable save was replaced without a copy");
-    if (readable && !aside.empty()) fail("save_file", "a readable save was set aside");
+    if (!aside.empty() && aside != original) fail("save_file", "the copy kept aside is not the file");
+    if (size == 0 && !aside.empty()) fail("save_file", "an empty save was set aside");
 
     GameData::purge();
     const std::vector<PlaneType> reloaded = GameData::shareGameData()->getHeros();

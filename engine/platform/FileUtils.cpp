@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace engine {
@@ -49,6 +51,28 @@ std::string defaultWritablePath() {
     }
     if (home != nullptr && isAbsolutePath(home)) return joinPath(home, ".local/share/wingfire/");
     return currentDirectory() + "wingfire/";
+}
+
+// Whether `path` (absolute, normalised) lies in `dir` or below it.
+bool isWithin(const fs::path& path, const std::string& dir) {
+    const fs::path relative = path.lexically_relative(fs::path(dir).lexically_normal());
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+// A relative name that does not climb out of the directory it is taken under.
+bool staysBelow(const std::string& name) {
+    const fs::path normal = fs::path(name).lexically_normal();
+    return !normal.empty() && *normal.begin() != "..";
+}
+
+// The process a temporary name was made by is gone (a process of another user still counts as
+// running).
+bool processIsGone(const std::string& digits) {
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const long pid = std::strtol(digits.c_str(), nullptr, 10);
+    if (pid <= 0) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 // Reads a whole file into any byte container; a short read or an error gives an empty result.
@@ -133,7 +157,10 @@ const std::string& FileUtils::getResourceRoot() const { return m_resourceRoot; }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) return {};
-    if (isAbsolutePath(filename)) return isRegularFile(filename) ? filename : std::string();
+    if (isAbsolutePath(filename)) {
+        return isInsideKnownDirectory(filename) && isRegularFile(filename) ? filename : std::string();
+    }
+    if (!staysBelow(filename)) return {};
     auto cached = m_fullPathCache.find(filename);
     if (cached != m_fullPathCache.end()) return cached->second;
     std::string found = findFile(filename);
@@ -152,6 +179,16 @@ std::string FileUtils::findFile(const std::string& filename) const {
     return isRegularFile(candidate) ? candidate : std::string();
 }
 
+bool FileUtils::isInsideKnownDirectory(const std::string& path) const {
+    const fs::path normal = fs::path(path).lexically_normal();
+    if (isWithin(normal, m_resourceRoot)) return true;
+    if (isWithin(normal, m_writablePath.empty() ? defaultWritablePath() : m_writablePath)) return true;
+    for (const std::string& searchPath : m_searchPaths) {
+        if (isAbsolutePath(searchPath) && isWithin(normal, searchPath)) return true;
+    }
+    return false;
+}
+
 bool FileUtils::isFileExist(const std::string& filename) const {
     return !fullPathForFilename(filename).empty();
 }
@@ -162,6 +199,32 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
 
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filename) const {
     return readWholeFile<std::vector<unsigned char>>(fullPathForFilename(filename));
+}
+
+FileUtils::ReadResult FileUtils::readFileAt(const std::string& fullPath, std::string& text, std::string* error) const {
+    text.clear();
+    auto fail = [&](int code) {
+        if (error != nullptr) *error = std::strerror(code);
+        text.clear();
+        return code == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
+    };
+    if (fullPath.empty()) return fail(ENOENT);
+    int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(errno == ENOTDIR ? ENOENT : errno);
+    char buffer[64 * 1024];
+    for (;;) {
+        ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count == 0) break;
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            const int code = errno;
+            ::close(fd);
+            return fail(code);
+        }
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(fd);
+    return ReadResult::Read;
 }
 
 std::string FileUtils::getWritablePath() const {
@@ -199,6 +262,32 @@ bool FileUtils::writeStringToFile(const std::string& text, const std::string& fu
     }
     std::string dir = fs::path(fullPath).parent_path().string();
     return syncDirectory(dir.empty() ? std::string(".") : dir);
+}
+
+int FileUtils::removeStaleTemporaryFiles(const std::string& fullPath) const {
+    const fs::path target(fullPath);
+    const std::string prefix = target.filename().string() + ".tmp-";
+    if (prefix.size() <= 5) return 0;
+    std::string dir = target.parent_path().string();
+    if (dir.empty()) dir = ".";
+    int removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        // "<pid>-<counter>", as writeStringToFile() makes them.
+        const std::string rest = name.substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        if (dash == std::string::npos) continue;
+        const std::string counter = rest.substr(dash + 1);
+        if (counter.empty() || counter.size() > 10 || counter.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (!processIsGone(rest.substr(0, dash))) continue;
+        std::error_code statusError;
+        if (!fs::is_regular_file(it->symlink_status(statusError)) || statusError) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 void FileUtils::purgeCachedEntries() { m_fullPathCache.clear(); }

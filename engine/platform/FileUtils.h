@@ -32,9 +32,13 @@ public:
     /// The resource root, absolute and ending in '/'. The current directory by default.
     [[nodiscard]] const std::string& getResourceRoot() const;
 
-    /// The full path of a file: an absolute path of an existing file as it is; a relative name
-    /// under each search path in order, then under the resource root; "" when found nowhere.
-    /// Found paths are cached until the search paths or the root change or the cache is purged.
+    /// The full path of a file: a relative name under each search path in order, then under
+    /// the resource root; an absolute path of an existing file as it is when it lies inside a
+    /// search path, the resource root or the writable directory; "" when found nowhere. Names
+    /// come from data files (pictures of a chapter, textures of an atlas), so none leaves those
+    /// directories: a name that climbs out of them with ".." is found nowhere, as is an absolute
+    /// path elsewhere. Found paths are cached until the search paths or the root change or the
+    /// cache is purged.
     [[nodiscard]] std::string fullPathForFilename(const std::string& filename) const;
     /// Whether fullPathForFilename() finds the file.
     [[nodiscard]] bool isFileExist(const std::string& filename) const;
@@ -42,6 +46,14 @@ public:
     [[nodiscard]] std::string getStringFromFile(const std::string& filename) const;
     /// The whole content of the file; empty when it is missing or unreadable.
     [[nodiscard]] std::vector<unsigned char> getDataFromFile(const std::string& filename) const;
+
+    /// What reading a file of the game's own data found.
+    enum class ReadResult { Read, Missing, Unreadable };
+    /// Reads the whole file at `fullPath` (no search) into `text`. Missing when nothing is
+    /// there; Unreadable for a file that is there but cannot be read (no permission, an I/O
+    /// error, a directory), which callers must not take for a missing one. `error` gets the
+    /// reason when it is not null.
+    ReadResult readFileAt(const std::string& fullPath, std::string& text, std::string* error = nullptr) const;
 
     /// The directory for the game's own data, ending in '/' and created on demand (a failure to
     /// create it shows later, when a write fails). By default $XDG_DATA_HOME/wingfire/, or
@@ -59,6 +71,11 @@ public:
     /// power cut).
     bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
 
+    /// Removes the temporary files writeStringToFile() left beside `fullPath` when the process
+    /// was killed during a write: only names of the form "<name>.tmp-<pid>-<n>" of processes
+    /// that no longer run, only regular files, only in that directory. Returns how many went.
+    int removeStaleTemporaryFiles(const std::string& fullPath) const;
+
     /// Forgets every cached lookup, for files that were added or removed on disk.
     void purgeCachedEntries();
 
@@ -66,6 +83,7 @@ private:
     FileUtils();
 
     [[nodiscard]] std::string findFile(const std::string& filename) const;
+    [[nodiscard]] bool isInsideKnownDirectory(const std::string& path) const;
 
     std::vector<std::string> m_searchPaths;
     std::string m_resourceRoot;

@@ -1,7 +1,11 @@
 #include "data/GameData.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <climits>
-#include <filesystem>
+#include <cstdio>
 #include <map>
 
 #include <json/value.h>
@@ -35,6 +39,8 @@ int truncateToInt(double value) {
     if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
     return static_cast<int>(value);
 }
+
+void report(const std::string& message) { std::fprintf(stderr, "wingfire: %s\n", message.c_str()); }
 
 std::string writeCompact(const Json::Value& root) {
     Json::FastWriter writer;
@@ -115,11 +121,10 @@ void GameData::setSelcetPlane(int type) { m_iSelectPlane = type; }
 int GameData::addHero(PlaneType p) {
     p.index = static_cast<int>(m_heros.size());
     m_heros.push_back(std::move(p));
-    saveHero();
-    return 1;
+    return saveHero() ? 1 : 0;
 }
 
-void GameData::setHero(PlaneType p) {
+bool GameData::setHero(PlaneType p) {
     for (PlaneType& hero : m_heros) {
         if (hero.type != p.type) continue;
         hero.index0 = p.index0;
@@ -129,10 +134,22 @@ void GameData::setHero(PlaneType p) {
         hero.index4 = p.index4;
         hero.index5 = p.index5;
     }
-    saveHero();
+    return saveHero();
 }
 
-void GameData::saveHero() {
+bool GameData::buyHero(const PlaneType& plane, int price) {
+    if (addHero(plane) != 1) return false;
+    setMoney(saturatingAdd(m_iMoney, -price));
+    return true;
+}
+
+bool GameData::buyUpgrade(const PlaneType& plane, int price) {
+    if (!setHero(plane)) return false;
+    setMoney(saturatingAdd(m_iMoney, -price));
+    return true;
+}
+
+bool GameData::saveHero() {
     Json::Value root;  // An empty list stays null.
     for (const PlaneType& hero : m_heros) {
         Json::Value item;
@@ -148,7 +165,7 @@ void GameData::saveHero() {
         item["type"] = hero.type;
         root.append(item);
     }
-    writeSaveFile(writeCompact(root));
+    return writeSaveFile(writeCompact(root));
 }
 
 void GameData::saveDefault() { writeSaveFile(defaultSaveText()); }
@@ -177,21 +194,25 @@ std::string GameData::saveFilePath() {
 }
 
 bool GameData::writeSaveFile(const std::string& text) {
+    if (m_bSaveUnreadable) return false;
     const std::string path = saveFilePath();
-    if (m_bUnreadableSave) {
-        // The unreadable text may still be repaired by hand: it goes to a file of its own
-        // before anything replaces it, and if that fails the old file is not replaced either.
+    if (m_bKeepAside) {
+        // What loading could not keep may still be repaired by hand: the file's bytes go to a
+        // file of their own before anything replaces them, and if that fails the old file is
+        // not replaced either.
         std::string backup;
-        std::error_code error;
         for (int n = 1; backup.empty() && n < 1000; ++n) {
             std::string candidate = path + ".corrupt-" + std::to_string(n);
-            if (!std::filesystem::exists(candidate, error) && !error) backup = candidate;
+            // Not even a dangling link may stand there: the copy is written as a new file.
+            struct stat status {};
+            if (::lstat(candidate.c_str(), &status) != 0 && errno == ENOENT) backup = candidate;
         }
-        if (backup.empty() || !engine::FileUtils::getInstance().writeStringToFile(m_szUnreadableSave, backup)) {
+        if (backup.empty() || !engine::FileUtils::getInstance().writeStringToFile(m_szLoadedText, backup)) {
             return false;
         }
-        m_bUnreadableSave = false;
-        m_szUnreadableSave.clear();
+        report("kept the old " + path + " as " + backup + ": it held planes or values that could not be read");
+        m_bKeepAside = false;
+        m_szLoadedText.clear();
     }
     // A temporary file renamed over the old one: whatever happens during the write, the file
     // on disk holds either the old list or the new one, never a cut-off mix.
@@ -200,31 +221,71 @@ bool GameData::writeSaveFile(const std::string& text) {
 
 void GameData::readJson() {
     m_heros.clear();
-    m_bUnreadableSave = false;
-    m_szUnreadableSave.clear();
+    m_bKeepAside = false;
+    m_bSaveUnreadable = false;
+    m_szLoadedText.clear();
     engine::FileUtils& files = engine::FileUtils::getInstance();
     const std::string path = saveFilePath();
-    std::string text = files.getStringFromFile(path);
-    if (text.empty()) {
-        saveDefault();
-        text = files.getStringFromFile(path);
-        // When the default cannot be written, the player still starts with plane 1 this run.
-        if (text.empty()) text = defaultSaveText();
-    }
+    files.removeStaleTemporaryFiles(path);
 
+    std::string text;
+    std::string why;
+    using Read = engine::FileUtils::ReadResult;
+    const Read read = files.readFileAt(path, text, &why);
+    if (read == Read::Unreadable) {
+        // Not a missing file: the planes in it are the player's. It stays as it is, and this
+        // run plays the starting plane without saving.
+        m_bSaveUnreadable = true;
+        report("cannot read " + path + " (" + why +
+               "); it is left as it is, and this run plays the starting plane without saving planes");
+        text = defaultSaveText();
+    } else if (text.empty()) {
+        saveDefault();
+        if (files.readFileAt(path, text) != Read::Read || text.empty()) {
+            // When the default cannot be written, the player still starts with plane 1 this run.
+            text = defaultSaveText();
+        }
+    }
+    readList(text);
+}
+
+void GameData::readList(const std::string& text) {
     Json::Value root;
     if (!JsonFields::parse(text, root) || !(root.isArray() || root.isNull())) {
-        m_bUnreadableSave = true;
-        m_szUnreadableSave = std::move(text);
+        m_bKeepAside = true;
+        m_szLoadedText = text;
         return;
     }
+
+    // Whether the list keeps everything the file says; a member that is missing reads as 0 and
+    // loses nothing.
+    bool lossless = true;
+    auto readMember = [&lossless](const Json::Value& element, const char* key, int lowest, int highest) {
+        const Json::Value* value = element.find(key, key + std::char_traits<char>::length(key));
+        if (value == nullptr) return std::clamp(0, lowest, highest);
+        const int number = JsonFields::readInt(element, key);
+        const int kept = std::clamp(number, lowest, highest);
+        if (!value->isInt() || kept != number) lossless = false;
+        return kept;
+    };
 
     const std::map<int, PlaneType> table = Config::sharedConfig()->getPlaneType();
     for (Json::ArrayIndex i = 0; i < root.size(); ++i) {
         const Json::Value& element = root[i];
-        int type = JsonFields::readInt(element, "type");
+        if (!element.isObject()) {
+            lossless = false;
+            continue;
+        }
+        const int type = readMember(element, "type", INT_MIN, INT_MAX);
         auto row = table.find(type);
-        if (row == table.end()) continue;
+        // A plane of no known type, or one more record of a type already owned (normal play
+        // holds one a type; the first wins), is not kept.
+        const bool owned = std::any_of(m_heros.begin(), m_heros.end(),
+                                       [type](const PlaneType& hero) { return hero.type == type; });
+        if (row == table.end() || owned) {
+            lossless = false;
+            continue;
+        }
         const PlaneType& base = row->second;
 
         PlaneType hero;
@@ -235,19 +296,24 @@ void GameData::readJson() {
         hero.bulletnum = base.bulletnum;
         hero.shootspace = base.shootspace;
         hero.price = base.price;
-        hero.level = JsonFields::readInt(element, "level");
-        hero.exlevel = JsonFields::readInt(element, "exlevel");
-        hero.pos = JsonFields::readInt(element, "pos");
-        hero.index = JsonFields::readInt(element, "index");
-        hero.index0 = JsonFields::readInt(element, "index0");
-        hero.index1 = JsonFields::readInt(element, "index1");
-        hero.index2 = JsonFields::readInt(element, "index2");
-        hero.index3 = JsonFields::readInt(element, "index3");
-        hero.index4 = JsonFields::readInt(element, "index4");
-        hero.index5 = JsonFields::readInt(element, "index5");
+        hero.level = readMember(element, "level", INT_MIN, INT_MAX);
+        hero.exlevel = readMember(element, "exlevel", INT_MIN, INT_MAX);
+        hero.pos = readMember(element, "pos", INT_MIN, INT_MAX);
+        hero.index = readMember(element, "index", INT_MIN, INT_MAX);
+        // Upgrade levels outside 0 to 10 would give negative or overflowing prices and figures.
+        hero.index0 = readMember(element, "index0", 0, kMaxUpgradeLevel);
+        hero.index1 = readMember(element, "index1", 0, kMaxUpgradeLevel);
+        hero.index2 = readMember(element, "index2", 0, kMaxUpgradeLevel);
+        hero.index3 = readMember(element, "index3", 0, kMaxUpgradeLevel);
+        hero.index4 = readMember(element, "index4", 0, kMaxUpgradeLevel);
+        hero.index5 = readMember(element, "index5", 0, kMaxUpgradeLevel);
         // Each upgrade level of "hp" or "ap" adds a tenth of the base value.
         hero.hp = truncateToInt(base.hp * (hero.index0 / 10.0 + 1.0));
         hero.ap = truncateToInt(base.ap * (hero.index1 / 10.0 + 1.0));
         m_heros.push_back(std::move(hero));
+    }
+    if (!lossless) {
+        m_bKeepAside = true;
+        m_szLoadedText = text;
     }
 }

@@ -40,17 +40,28 @@ public:
 
     /// A copy of the owned planes in the order they were acquired.
     [[nodiscard]] std::vector<PlaneType> getHeros() const { return m_heros; }
-    /// Appends a plane numbered with the next list position and saves the list; returns 1.
+    /// Appends a plane numbered with the next list position and saves the list; returns 1, or
+    /// 0 when the list could not be saved (the plane is then owned for this run only).
     int addHero(PlaneType p);
-    /// Copies p's upgrade levels into every owned plane of p's type and saves the list.
-    void setHero(PlaneType p);
-    /// Writes the whole owned list to "myplane.json".
-    void saveHero();
+    /// Copies p's upgrade levels into every owned plane of p's type and saves the list; false
+    /// when the list could not be saved (the levels then hold for this run only).
+    bool setHero(PlaneType p);
+    /// Writes the whole owned list to "myplane.json"; false when it is not on disk.
+    bool saveHero();
     /// Writes the default "myplane.json": plane 1 without upgrades.
     void saveDefault();
     /// Loads the owned list from "myplane.json", writing the default file first when there is
-    /// none.
+    /// none. Removes the temporary files of saves that a kill cut short.
     void readJson();
+
+    /// A purchase of the hangar: owns the table row `plane` and pays `price`. The plane is
+    /// saved first and the price taken after, so a kill between the two leaves the plane paid
+    /// for by nobody rather than money paid for nothing. False when the save failed: then
+    /// nothing is charged (the plane is owned for this run only). The caller checks the balance.
+    bool buyHero(const PlaneType& plane, int price);
+    /// An upgrade of the upgrade screen: stores the levels of `plane` (see setHero) and pays
+    /// `price`, in the same order and with the same outcome as buyHero().
+    bool buyUpgrade(const PlaneType& plane, int price);
 
     /// The full path of "myplane.json" in the writable directory.
     [[nodiscard]] static std::string saveFilePath();
@@ -69,14 +80,18 @@ private:
     void load();
     void storeInteger(const char* key, int value);
     bool writeSaveFile(const std::string& text);
+    void readList(const std::string& text);
 
     // The owned list sits among the scalars in the order the progress is laid out, but only the
     // operations above reach it, because every change must be saved.
     std::vector<PlaneType> m_heros;
-    // Set when the save file held text that could not be read as a list of planes: the first
-    // save keeps a copy of that text aside before replacing it.
-    bool m_bUnreadableSave = false;
-    std::string m_szUnreadableSave;
+    // Set when the save file held more than the list keeps (text that is no list, elements or
+    // values that could not be read as they are, repeated planes): the first save keeps a copy
+    // of the file's bytes aside before replacing it.
+    bool m_bKeepAside = false;
+    std::string m_szLoadedText;
+    // Set when the save file is there but cannot be read: it is never replaced in this run.
+    bool m_bSaveUnreadable = false;
 
 public:
     /// Read at start-up; nothing changes it. "level".

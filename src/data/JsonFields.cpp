@@ -22,9 +22,11 @@ bool JsonFields::parse(const std::string& text, Json::Value& root) {
     root = Json::Value();
     // The reader throws instead of failing for some input, such as nesting beyond its stack
     // limit; to the game that is just one more file that is not usable JSON.
+    // Editors on some systems put a UTF-8 byte-order mark before the text; it is no damage.
+    const std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     try {
         Json::Reader reader;
-        if (reader.parse(text, root, false)) return true;
+        if (reader.parse(text.data() + start, text.data() + text.size(), root, false)) return true;
     } catch (const std::exception&) {
     }
     root = Json::Value();

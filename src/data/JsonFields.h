@@ -11,8 +11,8 @@ class JsonFields {
 public:
     JsonFields() = delete;
 
-    /// Parses `text` into `root` with JsonCpp's reader; false, with `root` null, when the text
-    /// is not JSON or is nested too deeply to read.
+    /// Parses `text` into `root` with JsonCpp's reader, past a UTF-8 byte-order mark; false,
+    /// with `root` null, when the text is not JSON or is nested too deeply to read.
     static bool parse(const std::string& text, Json::Value& root);
     /// The integer member `key` of `object`; whole numbers only within the int range, real
     /// numbers truncated toward zero, true as 1; 0 for anything else.

@@ -2,6 +2,9 @@
 
 #include <string>
 
+/// The highest upgrade level of an ability; levels run from 0 to this.
+constexpr int kMaxUpgradeLevel = 10;
+
 /// One player plane: a row of the built-in plane table, or an owned copy of one with its
 /// upgrade levels. Field names are the save file's keys where the plane is saved.
 struct PlaneType {

@@ -105,6 +105,10 @@ engine::LabelTTF* MenuKit::showNotice(engine::Node* layer, const std::string& te
     return label;
 }
 
+engine::LabelTTF* MenuKit::showNotSaved(engine::Node* layer) {
+    return showNotice(layer, kNotSavedNotice, "Arial", 32, engine::Color3B::RED);
+}
+
 std::string MenuKit::format(int value) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);

@@ -215,9 +215,10 @@ void PlaneLayer::buy(engine::Ref* sender) {
         openShop();
         return;
     }
-    data->setMoney(money - price);
-    m_pMoneyLabel->setString(MenuKit::format(money - price));
-    data->addHero(row->second);
+    // The plane is saved before the price is taken; a save that fails charges nothing and
+    // says so (the plane is then the player's for this run only).
+    if (!data->buyHero(row->second, price)) MenuKit::showNotSaved(this);
+    m_pMoneyLabel->setString(MenuKit::format(data->m_iMoney));
 
     // The page becomes an owned page in place: no price, the start picture, and the start
     // handler, so a second press cannot buy the plane again.

@@ -1,5 +1,6 @@
 #include "menus/ShengJiLayer.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -35,8 +36,11 @@ constexpr float kPageSeconds = 0.2f;
 
 float rowY(int row, float h) { return h / 2 + 90 - 90.0f * static_cast<float>(row); }
 
-// The price of the next level from `level`, also shown at the highest level.
-int priceOf(int row, int level) { return ShengJiLayer::basePrice(row) * (level + 1); }
+// The price of the next level from `level`, also shown at the highest level. Levels are kept
+// within 0 to 10, which keeps the product far inside an int.
+int priceOf(int row, int level) {
+    return ShengJiLayer::basePrice(row) * (std::clamp(level, 0, ShengJiLayer::kMaxLevel) + 1);
+}
 
 void setLevel(PlaneType& plane, int row, int level) {
     int* levels[ShengJiLayer::kAbilityCount] = {&plane.index0, &plane.index1, &plane.index2,
@@ -232,10 +236,11 @@ void ShengJiLayer::onBuy(engine::Ref* sender) {
         return;
     }
     setLevel(plane, row, level + 1);
-    data->setHero(plane);
-    data->setMoney(money - price);
+    // The level is saved before the price is taken; a save that fails charges nothing and
+    // says so.
+    if (!data->buyUpgrade(plane, price)) MenuKit::showNotSaved(this);
     updateData();
-    m_pMoneyLabel->setString(MenuKit::format(money - price));
+    m_pMoneyLabel->setString(MenuKit::format(data->m_iMoney));
 }
 
 void ShengJiLayer::toMainLayer(engine::Ref* /*sender*/) { CGameEvents::startFlipInterface(1); }

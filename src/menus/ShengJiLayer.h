@@ -14,7 +14,7 @@ public:
     /// Number of abilities, rows 0 to 5.
     static constexpr int kAbilityCount = 6;
     /// The highest level of an ability.
-    static constexpr int kMaxLevel = 10;
+    static constexpr int kMaxLevel = kMaxUpgradeLevel;
     /// Tag of the level bar of row 0; row i has kFirstBarTag + i.
     static constexpr int kFirstBarTag = 100;
     /// Tag of the price label of row 0; row i has kFirstPriceTag + i.

@@ -14,6 +14,7 @@
 
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/platform/RecordingAudio.h"
+#include "engine/platform/SearchPathScope.h"
 #include "engine/platform/TempDir.h"
 
 namespace engine::test {
@@ -79,6 +80,7 @@ protected:
     [[nodiscard]] std::string path(const std::string& name) const { return m_dir / name; }
 
     TempDir m_dir;
+    engine::test::SearchPathScope m_readable{m_dir.path()};
 };
 
 TEST_P(SdlAudioStateTest, MusicKeepsTheStateMachineOfRecordingAudio) {
@@ -176,6 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Drivers, SdlAudioStateTest, ::testing::Values("dummy", 
 TEST(SdlAudioCache, StaysSmallAndNeverFreesAChunkThatPlays) {
     AudioDriver driver("dummy");
     TempDir dir;
+    engine::test::SearchPathScope readable(dir.path());
     SdlAudio audio;
     ASSERT_FALSE(audio.isSilent());
     const std::size_t files = SdlAudio::kEffectCacheSize + 8;

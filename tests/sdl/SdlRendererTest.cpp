@@ -6,6 +6,7 @@
 
 #include "SdlTestSupport.h"
 #include "engine/core/RefPtr.h"
+#include "engine/platform/SearchPathScope.h"
 #include "engine/platform/TempDir.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
@@ -191,6 +192,7 @@ TEST_F(SdlDrawTest, BarFilledFromTheLeftShowsItsPercentage) {
 
 TEST_F(SdlDrawTest, SpritesOfOneTextureAreOneDrawCall) {
     TempDir dir;
+    SearchPathScope readable(dir.path());
     ASSERT_TRUE(encodePng(quadrantImage(8), dir / "atlas.png"));
     SpriteBatchNode* batch = SpriteBatchNode::create(dir / "atlas.png");
     ASSERT_NE(batch->getTexture(), nullptr);

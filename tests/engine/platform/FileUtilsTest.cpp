@@ -95,18 +95,72 @@ TEST_F(FileUtilsTest, RelativeSearchPathsFollowTheResourceRoot) {
     EXPECT_EQ(files().getStringFromFile("bg1.png"), "second");
 }
 
-TEST_F(FileUtilsTest, AbsolutePathsAreTakenAsTheyAre) {
+TEST_F(FileUtilsTest, AbsolutePathsInsideTheKnownDirectoriesAreTakenAsTheyAre) {
     TempDir elsewhere;
     writeFile(elsewhere / "save.json", "saved");
     writeFile(m_root / "Image/save.json", "asset");
+    writeFile(m_writable / "myplane.json", "planes");
     files().addSearchPath("Image", true);
-    EXPECT_EQ(files().fullPathForFilename(elsewhere / "save.json"), elsewhere / "save.json");
-    EXPECT_EQ(files().getStringFromFile(elsewhere / "save.json"), "saved");
+    EXPECT_EQ(files().fullPathForFilename(m_root / "Image/save.json"), m_root / "Image/save.json");
+    EXPECT_EQ(files().getStringFromFile(m_writable / "myplane.json"), "planes");
     // An absolute path that does not exist is not looked for elsewhere.
-    EXPECT_EQ(files().fullPathForFilename(elsewhere / "missing.json"), "");
-    // An absolute search path is used as it is, not under the root.
+    EXPECT_EQ(files().fullPathForFilename(m_root / "missing.json"), "");
+    // An absolute search path is used as it is, not under the root, and opens its files.
+    EXPECT_EQ(files().fullPathForFilename(elsewhere / "save.json"), "");
     files().setSearchPaths({elsewhere.path()});
     EXPECT_EQ(files().fullPathForFilename("save.json"), elsewhere / "save.json");
+    EXPECT_EQ(files().getStringFromFile(elsewhere / "save.json"), "saved");
+}
+
+TEST_F(FileUtilsTest, NamesFromDataNeverLeaveTheKnownDirectories) {
+    // A secret beside the game's directories, as /etc/shadow is beside a pack.
+    writeFile(m_root / "Image/bg.png", "asset");
+    writeFile(m_root / "Image/sub/deep.png", "deep");
+    const std::string secret = fs::path(m_root.path()).parent_path() / "wingfire-secret.txt";
+    writeFile(secret, "secret");
+    files().addSearchPath("Image", true);
+    const std::string outside = fs::path(secret).filename().string();
+    for (const std::string& name : std::vector<std::string>{secret, "../" + outside, "../../" + outside, "Image/../../" + outside,
+                                   "sub/../../../" + outside, m_root / ("Image/../../" + outside),
+                                   "/etc/passwd", "../../../../../../../../etc/passwd"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(files().fullPathForFilename(name), "");
+        EXPECT_EQ(files().getStringFromFile(name), "");
+    }
+    // Climbing that stays inside is still a name of the pack.
+    EXPECT_EQ(files().getStringFromFile("sub/../bg.png"), "asset");
+    EXPECT_EQ(files().getStringFromFile("./sub/deep.png"), "deep");
+    fs::remove(secret);
+}
+
+// A file that is there but cannot be read must never look like a missing one: the caller would
+// write a fresh file over the player's.
+TEST_F(FileUtilsTest, ReadingOwnFilesTellsMissingFromUnreadable) {
+    using Result = FileUtils::ReadResult;
+    writeFile(m_writable / "save.json", "[1]");
+    writeFile(m_writable / "empty.json", "");
+    fs::create_directories(m_writable / "folder.json");
+    struct Case {
+        std::string path;
+        Result result;
+        std::string text;
+    };
+    const Case cases[] = {
+        {m_writable / "save.json", Result::Read, "[1]"},
+        {m_writable / "empty.json", Result::Read, ""},
+        {m_writable / "missing.json", Result::Missing, ""},
+        {m_writable / "save.json/below", Result::Missing, ""},
+        {"", Result::Missing, ""},
+        {m_writable / "folder.json", Result::Unreadable, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string text = "stale";
+        std::string error;
+        EXPECT_EQ(files().readFileAt(c.path, text, &error), c.result);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(error.empty(), c.result == Result::Read);
+    }
 }
 
 TEST_F(FileUtilsTest, MissingFilesGiveEmptyResults) {

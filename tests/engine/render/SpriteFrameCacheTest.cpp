@@ -2,6 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SearchPathScope.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -60,6 +61,7 @@ protected:
     }
 
     test::TempDir m_dir;
+    test::SearchPathScope m_readable{m_dir.path()};
 };
 
 TEST_F(SpriteFrameCacheTest, ReadsFormat2WithTrimmingAndRotation) {

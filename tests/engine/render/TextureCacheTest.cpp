@@ -3,6 +3,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SearchPathScope.h"
 #include "engine/platform/TextureKey.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
@@ -25,6 +26,7 @@ protected:
     }
 
     test::TempDir m_dir;
+    test::SearchPathScope m_readable{m_dir.path()};
     std::vector<std::string> m_savedPaths;
 };
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,10 +73,11 @@ TEST_F(OwnedPlanesTest, UpgradeLevelsRaiseHitPointsAndAttackOnLoading) {
     struct Case {
         int type, index0, index1, hp, ap;
     };
+    // Levels outside 0 to 10 are damage; they are read as the nearest of the two.
     const std::vector<Case> cases = {
         {3, 3, 2, 1950, 18},  {1, 0, 0, 1000, 10},  {6, 10, 10, 5000, 40}, {2, 7, 9, 2040, 22},
-        {4, 1, 3, 1980, 23},  {5, -10, -20, 0, -20}, {1, 2000000000, 0, INT_MAX, 10},
-        {6, 0, -2000000000, 2500, INT_MIN},
+        {4, 1, 3, 1980, 23},  {5, -10, -20, tableRow(5).hp, tableRow(5).ap},
+        {1, 2000000000, 0, 2000, 10}, {6, 0, -2000000000, 2500, 20}, {2, 11, INT_MAX, 2400, 24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type * 1000 + c.index0);
@@ -90,6 +93,8 @@ TEST_F(OwnedPlanesTest, UpgradeLevelsRaiseHitPointsAndAttackOnLoading) {
         EXPECT_EQ(list[0].index, 4);
         EXPECT_EQ((std::vector<int>{list[0].index2, list[0].index3, list[0].index4, list[0].index5}),
                   (std::vector<int>{1, 2, 3, 4}));
+        EXPECT_EQ(list[0].index0, std::clamp(c.index0, 0, 10));
+        EXPECT_EQ(list[0].index1, std::clamp(c.index1, 0, 10));
         EXPECT_EQ(list[0].price, tableRow(c.type).price);
     }
 }
@@ -155,16 +160,18 @@ TEST_F(OwnedPlanesTest, SetHeroOfATypeNotOwnedChangesNothingButRewritesTheFile) 
     EXPECT_EQ(savedText(), kStartingPlaneSaved);
 }
 
-TEST_F(OwnedPlanesTest, PlanesOfUnknownTypesAreDroppedOnLoadingAndFromTheNextSave) {
-    writeSave(R"([{"type":9,"index":0},{"type":2,"index":1},{"type":0,"index":2}])");
+TEST_F(OwnedPlanesTest, PlanesOfUnknownTypesAreDroppedOnLoadingAndFromTheNextSaveButKeptAside) {
+    const std::string text = R"([{"type":9,"index":0},{"type":2,"index":1},{"type":0,"index":2}])";
+    writeSave(text);
     std::vector<PlaneType> list = heros();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].type, 2);
     EXPECT_EQ(list[0].index, 1);
-    GameData::shareGameData()->saveHero();
+    EXPECT_TRUE(GameData::shareGameData()->saveHero());
     EXPECT_EQ(savedText(),
               R"([{"index":1,"index0":0,"index1":0,"index2":0,"index3":0,"index4":0,"index5":0,"level":0,"pos":0,"type":2}])"
               "\n");
+    EXPECT_EQ(readFile(saveFile() + ".corrupt-1"), text);
 }
 
 TEST_F(OwnedPlanesTest, AnEmptyListIsSavedAsNullAndReadsBackEmpty) {
@@ -181,25 +188,32 @@ struct BadSaveCase {
     std::string text;
     std::vector<int> types;  // of the list loaded
     bool readable;           // whether the text is a list at all
+    bool keptAside;          // whether loading lost some of it, so that a copy must be kept
 };
 
 TEST_F(OwnedPlanesTest, BadSaveFilesNeverCrashAndNeverLoseWhatCouldBeRead) {
+    // Normal play owns each type once; a list of thousands is damage (it took minutes to show).
     std::string bigList = "[";
-    for (int i = 0; i < 5000; ++i) bigList += std::string(i ? "," : "") + R"({"type":)" + std::to_string(i % 6 + 1) + "}";
+    for (int i = 0; i < 20000; ++i) bigList += std::string(i ? "," : "") + R"({"type":)" + std::to_string(i % 6 + 1) + "}";
     bigList += "]";
-    std::vector<int> bigTypes;
-    for (int i = 0; i < 5000; ++i) bigTypes.push_back(i % 6 + 1);
 
+    const std::string bom = "\xEF\xBB\xBF";
     const std::vector<BadSaveCase> cases = {
-        {"not JSON", "my planes", {}, false},
-        {"truncated", R"([{"index":0,"index0":3,"type":1},{"index":1,"ty)", {}, false},
-        {"root is an object", R"({"type":3,"index":0})", {}, false},
-        {"root is a number", "7", {}, false},
-        {"nested too deep", std::string(50000, '['), {}, false},
-        {"elements that are not objects", R"([3,"plane",null,[1],{"type":4}])", {4}, true},
-        {"strings where numbers belong", R"([{"type":"2"},{"type":3,"index0":"ten"}])", {3}, true},
-        {"huge numbers", R"([{"type":1,"index0":1e30,"index":99999999999999}])", {1}, true},
-        {"very large", bigList, bigTypes, true},
+        {"not JSON", "my planes", {}, false, true},
+        {"truncated", R"([{"index":0,"index0":3,"type":1},{"index":1,"ty)", {}, false, true},
+        {"root is an object", R"({"type":3,"index":0})", {}, false, true},
+        {"root is a number", "7", {}, false, true},
+        {"nested too deep", std::string(50000, '['), {}, false, true},
+        {"elements that are not objects", R"([3,"plane",null,[1],{"type":4}])", {4}, true, true},
+        {"strings where numbers belong", R"([{"type":"2"},{"type":3,"index0":"ten"}])", {3}, true, true},
+        {"a type given as a string", R"([{"type":1},{"type":"3","index0":4}])", {1}, true, true},
+        {"huge numbers", R"([{"type":1,"index0":1e30,"index":99999999999999}])", {1}, true, true},
+        {"levels out of range", R"([{"type":1,"index1":-5},{"type":2,"index0":300000}])", {1, 2}, true, true},
+        {"one type twice", R"([{"type":2,"index0":3},{"type":1},{"type":2,"index0":9}])", {2, 1}, true, true},
+        {"very large", bigList, {1, 2, 3, 4, 5, 6}, true, true},
+        {"byte-order mark", bom + R"([{"type":1},{"type":5,"index3":2}])", {1, 5}, true, false},
+        {"only a byte-order mark", bom, {}, false, true},
+        {"a clean list", R"([{"type":3,"index":0,"index0":10,"level":1,"pos":1,"exlevel":0,"xp":7}])", {3}, true, false},
     };
     for (const BadSaveCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -213,16 +227,17 @@ TEST_F(OwnedPlanesTest, BadSaveFilesNeverCrashAndNeverLoseWhatCouldBeRead) {
         // Loading never touches the file.
         EXPECT_EQ(savedText(), c.text);
 
-        // The next save replaces the file; text that was no list is kept aside first.
-        GameData::shareGameData()->setHero(tableRow(1));
+        // The next save replaces the file; text of which loading lost anything is kept aside
+        // first, byte for byte.
+        EXPECT_TRUE(GameData::shareGameData()->setHero(tableRow(1)));
         Json::Value saved;
         EXPECT_TRUE(JsonFields::parse(savedText(), saved));
-        if (c.readable) {
-            EXPECT_TRUE(saved.isArray());
-            EXPECT_FALSE(std::filesystem::exists(saveFile() + ".corrupt-1"));
-        } else {
-            EXPECT_TRUE(saved.isNull());
+        EXPECT_EQ(saved.isArray(), c.readable);
+        EXPECT_EQ(saved.size(), c.types.size());
+        if (c.keptAside) {
             EXPECT_EQ(readFile(saveFile() + ".corrupt-1"), c.text);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(saveFile() + ".corrupt-1"));
         }
     }
 }
@@ -253,6 +268,88 @@ TEST_F(OwnedPlanesTest, UnreadableSavesAreKeptUnderFreshNames) {
     EXPECT_FALSE(std::filesystem::exists(saveFile() + ".corrupt-3"));
 }
 
+// A save the player's game may not read: written by a run as root with umask 077. Root reads
+// anything, so as root the game runs in a child that gives that up; the directory is the
+// player's, so replacing the file would succeed.
+TEST_F(OwnedPlanesTest, AnUnreadableSaveIsNeverTakenForAMissingOne) {
+    const std::string planes =
+        R"([{"index":0,"index0":5,"type":1},{"index":1,"index1":7,"type":4},{"index":2,"type":6}])";
+    writeSave(planes);
+    ASSERT_EQ(::chmod(saveFile().c_str(), 0600), 0);
+    const passwd* nobody = getpwnam("nobody");
+    const bool asRoot = geteuid() == 0;
+    if (asRoot && nobody == nullptr) GTEST_SKIP() << "no unprivileged user to run as";
+    if (asRoot) {
+        ASSERT_EQ(::chown(writablePath("").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    } else {
+        ASSERT_EQ(::chmod(saveFile().c_str(), 0), 0);
+    }
+
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (asRoot && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(10);
+        GameData* data = GameData::shareGameData();
+        // The game plays on with the starting plane, in memory.
+        const std::vector<PlaneType> list = data->getHeros();
+        if (list.size() != 1 || list[0].type != 1) _exit(11);
+        // Saves would replace the player's planes: they fail, and the caller learns it.
+        if (data->addHero(tableRow(2)) != 0 || data->setHero(tableRow(1)) || data->saveHero()) _exit(12);
+        if (data->buyHero(tableRow(3), 100) || data->m_iMoney != 2000) _exit(13);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ::chmod(saveFile().c_str(), 0600);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: cannot drop privileges, 11: not the starting plane, "
+                                         "12: a save reported success, 13: a purchase was charged";
+
+    EXPECT_EQ(savedText(), planes);
+    EXPECT_EQ(filesInWritableDir(), std::vector<std::string>{"myplane.json"});
+    // Once it can be read again, everything is there.
+    std::vector<int> types;
+    for (const PlaneType& p : heros()) types.push_back(p.type);
+    EXPECT_EQ(types, (std::vector<int>{1, 4, 6}));
+}
+
+// A kill during a save leaves its temporary file; the next start removes those of the game's
+// own making and nothing else.
+TEST_F(OwnedPlanesTest, StartUpSweepsTheTemporaryFilesOfCutSaves) {
+    pid_t gone = fork();
+    ASSERT_NE(gone, -1);
+    if (gone == 0) _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string dead = std::to_string(gone);
+    const std::string alive = std::to_string(getpid());
+    TempDir elsewhere;
+    writeFile(elsewhere / "precious", "keep");
+    writeSave(kStartingPlaneSaved);
+    const std::vector<std::string> stale = {"myplane.json.tmp-" + dead + "-0", "myplane.json.tmp-" + dead + "-417"};
+    const std::vector<std::string> kept = {
+        "myplane.json.tmp-" + alive + "-3",   // a save of a game that still runs
+        "myplane.json.tmp-" + dead,           // not a name the game makes
+        "myplane.json.tmp-" + dead + "-x",    //
+        "myplane.json.tmp-notes",             //
+        "other.json.tmp-" + dead + "-1",      // another file's
+        "myplane.json.corrupt-1",             // a copy kept for the player
+    };
+    for (const std::string& name : stale) writeFile(writablePath(name), "[");
+    for (const std::string& name : kept) writeFile(writablePath(name), "[");
+    const std::string link = "myplane.json.tmp-" + dead + "-9";
+    std::filesystem::create_symlink(elsewhere / "precious", writablePath(link));
+    std::filesystem::create_directory(writablePath("myplane.json.tmp-" + dead + "-8"));
+
+    ASSERT_EQ(heros().size(), 1u);
+    std::vector<std::string> expected = kept;
+    expected.push_back("myplane.json");
+    expected.push_back(link);
+    expected.push_back("myplane.json.tmp-" + dead + "-8");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(filesInWritableDir(), expected);
+    EXPECT_EQ(readFile(elsewhere / "precious"), "keep");
+}
+
 TEST_F(OwnedPlanesTest, AnUnwritableDirectoryKeepsTheDefaultPlaneInMemory) {
     TempDir dir;
     writeFile(dir / "file", "x");
@@ -261,7 +358,8 @@ TEST_F(OwnedPlanesTest, AnUnwritableDirectoryKeepsTheDefaultPlaneInMemory) {
     std::vector<PlaneType> list = heros();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].type, 1);
-    EXPECT_EQ(GameData::shareGameData()->addHero(tableRow(2)), 1);
+    // Not saved, which the caller is told; the plane is the player's for this run.
+    EXPECT_EQ(GameData::shareGameData()->addHero(tableRow(2)), 0);
     EXPECT_EQ(heros().size(), 2u);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/Layout.h"
 #include "game/menus/MenuTestSupport.h"
 #include "menus/GameMapLayer.h"
+#include "menus/MenuKit.h"
 #include "menus/MoneyLayer.h"
 #include "menus/PlaneLayer.h"
 #include "menus/StartMenu.h"
@@ -286,6 +287,26 @@ TEST_F(PlaneLayerTest, PurchaseWithExactlyThePriceAndWithOneLess) {
             EXPECT_EQ(hangar()->getMoneyLabel()->getString(), "0");
         }
     }
+}
+
+// A directory where the save belongs: the rename of every save fails. The plane is not paid
+// for; it flies for this run only, and the player is told.
+TEST_F(PlaneLayerTest, APurchaseWhoseSaveFailsChargesNothingAndSaysSo) {
+    openHangar(5000);
+    std::filesystem::remove(writablePath("myplane.json"));
+    writeFile(writablePath("myplane.json/blocker"), "");
+    pressArrow();
+    engine::MenuItemImage* button = pageButton(1);
+    tap(button);
+    EXPECT_EQ(data()->m_iMoney, 5000);
+    EXPECT_EQ(stored("money"), 5000);
+    EXPECT_EQ(hangar()->getMoneyLabel()->getString(), "5000");
+    ASSERT_NE(labelOf(hangar(), MenuKit::kNotSavedNotice), nullptr);
+    // Pressed again it starts the battle instead of buying a second copy.
+    EXPECT_EQ(normalTexture(button), texture("start_1.png"));
+    tap(button);
+    EXPECT_EQ(data()->getHeros().size(), 2u);
+    EXPECT_EQ(data()->m_iMoney, 5000);
 }
 
 TEST_F(PlaneLayerTest, WithNoOwnedPlaneEveryPageSellsItsPlane) {

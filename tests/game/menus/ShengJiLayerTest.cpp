@@ -8,6 +8,7 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/ui/Layout.h"
 #include "game/menus/MenuTestSupport.h"
+#include "menus/MenuKit.h"
 #include "menus/MoneyLayer.h"
 #include "menus/ShengJiLayer.h"
 #include "menus/StartMenu.h"
@@ -214,6 +215,39 @@ TEST_F(ShengJiLayerTest, LevelTenIsTheTopAndTheShopComesFirstWhenShort) {
     EXPECT_EQ(shops()[0]->getLocalZOrder(), ShengJiLayer::kShopZOrder);
     EXPECT_EQ(notices(), 2);
     EXPECT_EQ(data()->m_iMoney, 3299);
+}
+
+// Levels a damaged save gives are read within 0 to 10: a raise never pays the player (it did
+// at -5) and no price overflows (it did at 300000 and 2147483647).
+TEST_F(ShengJiLayerTest, DamagedLevelsGiveNeitherNegativeNorOverflowingPrices) {
+    const std::string save = "[" + planeEntry(0, 1, {2147483647, -5, 300000, -2147483647 - 1, 10, 4}) + "]";
+    openUpgrades(2000, &save);
+    const std::vector<std::string> shown = {"110000", "300", "4400", "1000", "22000", "15000"};
+    for (int row = 0; row < 6; ++row) EXPECT_EQ(price(row)->getString(), shown[static_cast<std::size_t>(row)]) << row;
+    EXPECT_FLOAT_EQ(bar(0)->getPercentage(), 100);
+    EXPECT_FLOAT_EQ(bar(1)->getPercentage(), 0);
+    press(raise(1));
+    EXPECT_EQ(data()->m_iMoney, 1700);
+    EXPECT_EQ(levelOfFirst(1), 1);
+    press(raise(0));
+    EXPECT_EQ(shops().size(), 1u);
+    EXPECT_EQ(data()->m_iMoney, 1700);
+}
+
+// A directory where the save belongs: the rename of every save fails.
+TEST_F(ShengJiLayerTest, AnUpgradeWhoseSaveFailsChargesNothingAndSaysSo) {
+    openUpgrades(1000);
+    std::filesystem::remove(writablePath("myplane.json"));
+    writeFile(writablePath("myplane.json/blocker"), "");
+    press(raise(1));
+    EXPECT_EQ(data()->m_iMoney, 1000);
+    EXPECT_EQ(stored("money"), 1000);
+    EXPECT_EQ(upgrades()->getMoneyLabel()->getString(), "1000");
+    engine::LabelTTF* notice = labelOf(upgrades(), MenuKit::kNotSavedNotice);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getColor(), engine::Color3B::RED);
+    platform().advance(2.1);
+    EXPECT_EQ(notice->getOpacity(), 0);
 }
 
 TEST_F(ShengJiLayerTest, ZeroToTenCostsFiftyFiveTimesTheBasePrice) {
