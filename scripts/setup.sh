@@ -21,7 +21,7 @@ PACKAGES=(
   build-essential cmake pkg-config ninja-build ccache
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libfontconfig-dev libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
-  libjsoncpp-dev rapidjson-dev libpugixml-dev libsqlite3-dev libpng-dev zlib1g-dev
+  libjsoncpp-dev rapidjson-dev libpugixml-dev libsqlite3-dev libpng-dev zlib1g-dev libdeflate-dev
   libmp3lame-dev
 )
 if ((!play)); then

@@ -1,8 +1,11 @@
 #include "engine/render/Image.h"
 
+#include <libdeflate.h>
 #include <png.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace engine {
 namespace {
@@ -48,9 +51,184 @@ bool hasRoomForItsPixels(const std::uint8_t* data, std::size_t size) {
     return compressed * kDeflateMaxRatio >= pixelBytes;
 }
 
+// The quick road for the files the asset pack is made of: 8-bit RGB or RGBA, not interlaced,
+// no chunk that changes the pixels. libdeflate inflates the whole image in one call, two to
+// three times as fast as zlib's streaming inflate that libpng drives, and the rows are
+// unfiltered straight into the image's own buffer. Anything else, and any file this road does
+// not like, goes to libpng, so that what a file decodes to never depends on the road taken.
+class QuickPngReader {
+public:
+    QuickPngReader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+
+    std::optional<Image> read() {
+        if (!readChunks()) return std::nullopt;
+        const std::size_t stride = static_cast<std::size_t>(m_width) * m_channels;
+        const std::size_t rawSize = (stride + 1) * static_cast<std::size_t>(m_height);
+        std::vector<std::uint8_t> compressed;
+        const std::uint8_t* in = m_idat.front().first;
+        std::size_t inSize = m_idat.front().second;
+        if (m_idat.size() > 1) {
+            for (const auto& [at, length] : m_idat) compressed.insert(compressed.end(), at, at + length);
+            in = compressed.data();
+            inSize = compressed.size();
+        }
+        Image image;
+        image.width = static_cast<int>(m_width);
+        image.height = static_cast<int>(m_height);
+        // RGBA rows are unfiltered where they were inflated and moved down over the filter
+        // bytes; RGB rows are widened into a buffer of their own.
+        std::vector<std::uint8_t> rgbRows;
+        std::vector<std::uint8_t>& raw = m_channels == 4 ? image.rgba : rgbRows;
+        raw.resize(rawSize);
+        std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+            libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
+        std::size_t produced = 0;
+        if (!inflater ||
+            libdeflate_zlib_decompress(inflater.get(), in, inSize, raw.data(), rawSize, &produced) !=
+                LIBDEFLATE_SUCCESS ||
+            produced != rawSize) {
+            return std::nullopt;
+        }
+        if (m_channels == 3) image.rgba.resize(static_cast<std::size_t>(m_width) * m_height * 4);
+        const std::uint8_t* previous = nullptr;
+        for (std::size_t y = 0; y < m_height; ++y) {
+            std::uint8_t* row = raw.data() + y * (stride + 1);
+            const bool ok = m_channels == 4 ? unfilter<4>(row[0], row + 1, previous, stride)
+                                            : unfilter<3>(row[0], row + 1, previous, stride);
+            if (!ok) return std::nullopt;
+            if (m_channels == 4) {
+                std::uint8_t* target = image.rgba.data() + y * stride;
+                std::memmove(target, row + 1, stride);
+                previous = target;
+            } else {
+                std::uint8_t* target = image.rgba.data() + y * m_width * 4;
+                for (std::size_t x = 0; x < m_width; ++x) {
+                    target[x * 4] = row[1 + x * 3];
+                    target[x * 4 + 1] = row[2 + x * 3];
+                    target[x * 4 + 2] = row[3 + x * 3];
+                    target[x * 4 + 3] = 255;
+                }
+                previous = row + 1;
+            }
+        }
+        image.rgba.resize(static_cast<std::size_t>(m_width) * m_height * 4);
+        return image;
+    }
+
+private:
+    // Walks the chunks; true when the file is one this road decodes exactly as libpng would.
+    bool readChunks() {
+        constexpr std::size_t kSignature = 8;
+        std::size_t at = kSignature;
+        bool seenEnd = false;
+        bool idatEnded = false;
+        while (at + 12 <= m_size && !seenEnd) {
+            const std::size_t length = readBigEndian32(m_data + at);
+            if (length > m_size - at - 12) return false;
+            const std::uint8_t* type = m_data + at + 4;
+            const std::uint8_t* body = type + 4;
+            const bool critical = (type[0] & 0x20) == 0;
+            if (at == kSignature) {
+                if (std::memcmp(type, "IHDR", 4) != 0 || length != 13 || !crcMatches(type, length)) return false;
+                m_width = readBigEndian32(body);
+                m_height = readBigEndian32(body + 4);
+                const unsigned colourType = body[9];
+                if (body[8] != 8 || (colourType != 2 && colourType != 6) || body[10] != 0 || body[11] != 0 ||
+                    body[12] != 0) {
+                    return false;
+                }
+                m_channels = colourType == 6 ? 4 : 3;
+            } else if (std::memcmp(type, "IDAT", 4) == 0) {
+                if (idatEnded || !crcMatches(type, length)) return false;
+                m_idat.emplace_back(body, length);
+            } else if (std::memcmp(type, "IEND", 4) == 0) {
+                seenEnd = true;
+            } else if (critical || !isHarmless(type)) {
+                return false;
+            }
+            if (!m_idat.empty() && std::memcmp(type, "IDAT", 4) != 0) idatEnded = true;
+            at += 12 + length;
+        }
+        return seenEnd && !m_idat.empty() && m_width > 0 && m_height > 0 &&
+               m_width <= static_cast<std::size_t>(kMaxImageSide) && m_height <= static_cast<std::size_t>(kMaxImageSide) &&
+               hasRoomForItsPixels(m_data, m_size);
+    }
+
+    // Ancillary chunks that do not change what the simplified libpng read gives as RGBA8.
+    static bool isHarmless(const std::uint8_t* type) {
+        for (const char* name : {"tEXt", "zTXt", "iTXt", "tIME", "pHYs", "bKGD"}) {
+            if (std::memcmp(type, name, 4) == 0) return true;
+        }
+        return false;
+    }
+
+    static bool crcMatches(const std::uint8_t* type, std::size_t length) {
+        const std::uint32_t crc = libdeflate_crc32(0, type, length + 4);
+        return crc == readBigEndian32(type + 4 + length);
+    }
+
+    template <int Bpp>
+    static bool unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* previous, std::size_t stride) {
+        switch (filter) {
+            case 0:
+                return true;
+            case 1:
+                for (std::size_t i = Bpp; i < stride; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - Bpp]);
+                return true;
+            case 2:
+                if (previous == nullptr) return true;
+                for (std::size_t i = 0; i < stride; ++i) row[i] = static_cast<std::uint8_t>(row[i] + previous[i]);
+                return true;
+            case 3:
+                for (std::size_t i = 0; i < stride; ++i) {
+                    const unsigned left = i >= Bpp ? row[i - Bpp] : 0;
+                    const unsigned up = previous != nullptr ? previous[i] : 0;
+                    row[i] = static_cast<std::uint8_t>(row[i] + ((left + up) >> 1));
+                }
+                return true;
+            case 4:
+                for (std::size_t i = 0; i < stride; ++i) {
+                    const int left = i >= Bpp ? row[i - Bpp] : 0;
+                    const int up = previous != nullptr ? previous[i] : 0;
+                    const int upLeft = i >= Bpp && previous != nullptr ? previous[i - Bpp] : 0;
+                    const int pa = std::abs(up - upLeft);
+                    const int pb = std::abs(left - upLeft);
+                    const int pc = std::abs(left + up - 2 * upLeft);
+                    const int predictor = pa <= pb && pa <= pc ? left : (pb <= pc ? up : upLeft);
+                    row[i] = static_cast<std::uint8_t>(row[i] + predictor);
+                }
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    std::size_t m_width = 0;
+    std::size_t m_height = 0;
+    std::size_t m_channels = 0;
+    std::vector<std::pair<const std::uint8_t*, std::size_t>> m_idat;
+};
+
 }  // namespace
 
 std::optional<Image> decodePng(const std::uint8_t* data, std::size_t size) {
+    if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+        return std::nullopt;
+    }
+    if (auto image = decodePlainPng(data, size)) return image;
+    return decodePngThroughLibpng(data, size);
+}
+
+std::optional<Image> decodePlainPng(const std::uint8_t* data, std::size_t size) {
+    if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+        return std::nullopt;
+    }
+    return QuickPngReader(data, size).read();
+}
+
+std::optional<Image> decodePngThroughLibpng(const std::uint8_t* data, std::size_t size) {
     if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
         return std::nullopt;
     }

@@ -31,7 +31,17 @@ inline constexpr int kMaxImageSide = 16384;
 
 /// Decodes a PNG of any colour type and bit depth into RGBA8 with straight alpha. Returns
 /// nothing for data that is not a complete, readable PNG. The caller owns the result.
+/// Plain 8-bit RGB and RGBA files take a quicker road than the rest; the pixels are the same.
+/// Holds no shared state, so it may run on any thread.
 std::optional<Image> decodePng(const std::uint8_t* data, std::size_t size);
+
+/// The quicker road alone: decodes an 8-bit RGB or RGBA file without interlacing or chunks that
+/// change its pixels; nothing for any other file, damaged or not.
+std::optional<Image> decodePlainPng(const std::uint8_t* data, std::size_t size);
+
+/// Decodes as decodePng() does, always through libpng; the reference the quicker road is held
+/// to.
+std::optional<Image> decodePngThroughLibpng(const std::uint8_t* data, std::size_t size);
 
 /// Writes the image as an RGBA PNG file at `path` (used for screenshots and test fixtures).
 /// Returns false when the image is invalid or the file cannot be written.

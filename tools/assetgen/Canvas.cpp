@@ -274,10 +274,12 @@ bool Canvas::savePng(const std::string& path, int compression) const {
     }
     png_init_io(png, file.get());
     png_set_compression_level(png, compression);
-    if (compression <= 2) {
-        // Quick files (the contact sheet) skip the per-row search for the best filter.
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    }
+    // Every row takes one fixed filter instead of libpng's per-row choice, which picks Paeth for
+    // nearly every row of these pictures: Paeth is by far the slowest filter to undo, and the
+    // game decodes a screen's pictures when it first builds the screen. Up keeps the files as
+    // small (within a few per cent, the backgrounds smaller) and undoes in a third of the time.
+    // Quick files (the contact sheet) take Sub, which compresses faster still.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, compression <= 2 ? PNG_FILTER_SUB : PNG_FILTER_UP);
     png_set_IHDR(png, info, static_cast<png_uint_32>(m_width), static_cast<png_uint_32>(m_height), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

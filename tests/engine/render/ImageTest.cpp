@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <csetjmp>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace engine {
@@ -109,6 +111,119 @@ TEST(PngDecode, DamagedDataGivesNothing) {
         EXPECT_FALSE(decodePng(bytes.data(), bytes.size()).has_value());
     }
     EXPECT_FALSE(decodePng(nullptr, 100).has_value());
+}
+
+/// How a test file is written with libpng's low-level writer.
+struct Encoding {
+    int channels;           // 3 for RGB, 4 for RGBA
+    int filters;            // PNG_FILTER_* mask the writer may choose from
+    std::size_t idatBytes;  // the writer's buffer, so the size of each IDAT chunk
+    bool colourKey;         // a tRNS chunk that makes one RGB colour transparent
+};
+
+std::vector<std::uint8_t> encodeWith(const Encoding& how, int width, int height,
+                                     const std::vector<std::uint8_t>& pixels) {
+    std::vector<std::uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        ADD_FAILURE() << "libpng could not write the fixture";
+        return {};
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep bytes, png_size_t length) {
+            auto* sink = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+            sink->insert(sink->end(), bytes, bytes + length);
+        },
+        nullptr);
+    png_set_compression_buffer_size(png, how.idatBytes);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, how.filters);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 how.channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color_16 key{};
+    key.red = pixels[0], key.green = pixels[1], key.blue = pixels[2];
+    if (how.colourKey) png_set_tRNS(png, info, nullptr, 0, &key);
+    png_write_info(png, info);
+    const std::size_t stride = static_cast<std::size_t>(width) * how.channels;
+    for (int y = 0; y < height; ++y) {
+        png_write_row(png, const_cast<png_bytep>(pixels.data() + y * stride));
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// Pixels with runs and noise, so that every filter has something to predict.
+std::vector<std::uint8_t> testPixels(int width, int height, int channels) {
+    std::mt19937 random(7);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * channels);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = (i / 13) % 3 == 0 ? static_cast<std::uint8_t>(random()) : static_cast<std::uint8_t>(i * 7);
+    }
+    return pixels;
+}
+
+TEST(PngDecode, TheQuickerRoadGivesLibpngsPixelsForEveryFilterAndChunking) {
+    struct Case {
+        const char* name;
+        Encoding how;
+        bool quick;  // whether the quicker road takes the file
+    };
+    const std::vector<Case> cases = {
+        {"rgba, no filter", {4, PNG_FILTER_NONE, 8192, false}, true},
+        {"rgba, sub", {4, PNG_FILTER_SUB, 8192, false}, true},
+        {"rgba, up", {4, PNG_FILTER_UP, 8192, false}, true},
+        {"rgba, average", {4, PNG_FILTER_AVG, 8192, false}, true},
+        {"rgba, paeth", {4, PNG_FILTER_PAETH, 8192, false}, true},
+        {"rgba, any filter, small IDAT chunks", {4, PNG_ALL_FILTERS, 61, false}, true},
+        {"rgb, paeth", {3, PNG_FILTER_PAETH, 8192, false}, true},
+        {"rgb, any filter, small IDAT chunks", {3, PNG_ALL_FILTERS, 61, false}, true},
+        {"rgb with a colour key (libpng's)", {3, PNG_ALL_FILTERS, 8192, true}, false},
+    };
+    const std::vector<std::pair<int, int>> sizes = {{1, 1}, {7, 5}, {64, 33}};
+    for (const Case& c : cases) {
+        for (const auto& [width, height] : sizes) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << width << "x" << height);
+            const auto bytes = encodeWith(c.how, width, height, testPixels(width, height, c.how.channels));
+            const auto reference = decodePngThroughLibpng(bytes.data(), bytes.size());
+            ASSERT_TRUE(reference.has_value());
+            EXPECT_EQ(decodePlainPng(bytes.data(), bytes.size()).has_value(), c.quick);
+            const auto decoded = decodePng(bytes.data(), bytes.size());
+            ASSERT_TRUE(decoded.has_value());
+            EXPECT_EQ(decoded->width, width);
+            EXPECT_EQ(decoded->height, height);
+            EXPECT_TRUE(decoded->rgba == reference->rgba);
+        }
+    }
+    // The colour key does make the first pixel transparent.
+    const auto keyed = encodeWith({3, PNG_ALL_FILTERS, 8192, true}, 7, 5, testPixels(7, 5, 3));
+    EXPECT_EQ(pixelAt(*decodePng(keyed.data(), keyed.size()), 0, 0) & 0xff, 0u);
+}
+
+TEST(PngDecode, TheQuickerRoadLeavesDamagedFilesToLibpng) {
+    const auto good = encodeWith({4, PNG_ALL_FILTERS, 256, false}, 32, 32, testPixels(32, 32, 4));
+    ASSERT_TRUE(decodePlainPng(good.data(), good.size()).has_value());
+    // The first IDAT chunk's data starts after the signature (8), IHDR (25) and its own header.
+    const std::size_t idatData = 8 + 25 + 8;
+    std::vector<std::uint8_t> flipped = good;
+    flipped[idatData + 20] ^= 0x01;
+    std::vector<std::uint8_t> shortened = good;
+    shortened[idatData - 5] = static_cast<std::uint8_t>(shortened[idatData - 5] - 1);
+    const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases = {
+        {"a bit flipped in IDAT", flipped},
+        {"an IDAT length off by one", shortened},
+        {"no IEND", std::vector<std::uint8_t>(good.begin(), good.end() - 12)},
+        {"half the file", std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(decodePlainPng(bytes.data(), bytes.size()).has_value());
+        EXPECT_EQ(decodePng(bytes.data(), bytes.size()).has_value(),
+                  decodePngThroughLibpng(bytes.data(), bytes.size()).has_value());
+    }
 }
 
 TEST(PngEncode, RefusesInvalidImagesAndUnwritablePaths) {
