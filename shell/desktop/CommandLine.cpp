@@ -31,6 +31,17 @@ bool parseRange(const std::string& text, int low, int high, int& first, int& las
     return true;
 }
 
+// "N" (music and effects) or "M,E", each 0 to 100.
+bool parseVolume(const std::string& text, int& music, int& effects) {
+    const std::size_t comma = text.find(',');
+    auto m = parseInteger(comma == std::string::npos ? text : text.substr(0, comma));
+    auto e = comma == std::string::npos ? m : parseInteger(text.substr(comma + 1));
+    if (!m || !e || *m < 0 || *m > 100 || *e < 0 || *e > 100) return false;
+    music = static_cast<int>(*m);
+    effects = static_cast<int>(*e);
+    return true;
+}
+
 std::optional<engine::Size> parseFrame(const std::string& text) {
     std::size_t x = text.find_first_of("xX");
     if (x == std::string::npos) return std::nullopt;
@@ -42,13 +53,15 @@ std::optional<engine::Size> parseFrame(const std::string& text) {
 
 }  // namespace
 
+std::string versionText() { return "wingfire " WINGFIRE_VERSION "\n"; }
+
 std::string usageText() {
-    return "usage: wingfire [options]\n"
+    return "usage: wingfire [options]   (a value may also follow as --name=value)\n"
            "  --headless            run without a window and draw nothing\n"
            "  --offscreen           render without a display (software renderer)\n"
            "  --frames N            stop after N frames (default: run until closed)\n"
            "  --screenshot F:FILE   save frame F (from 1) as a PNG file; repeatable\n"
-           "  --frame WxH           the phone's frame in pixels (default 1080x1920)\n"
+           "  --frame WxH           the phone's frame in pixels, portrait (default 1080x1920)\n"
            "  --data-dir DIR        keep saves in DIR (default: $XDG_DATA_HOME/wingfire)\n"
            "  --assets DIR          the asset pack (default: the one built beside the program)\n"
            "  --seed N              seed the random generator; the game seeds it again from\n"
@@ -77,7 +90,15 @@ std::string usageText() {
            "  --balance-planes A-B  the planes in the report (default 1-6)\n"
            "  --balance-dir DIR     where balance.csv and balance.png go (default ./balance)\n"
            "  --jobs N              battles run at the same time (default: the cores, at most 8)\n"
-           "  --help                show this text\n";
+           "  --volume N | M,E      music and effects volume, 0 to 100, for this run\n"
+           "                        (the saved volume is in settings.json in the data directory)\n"
+           "  --mute                start with the sound off\n"
+           "  --version             print the version\n"
+           "  --help                show this text\n"
+           "\n"
+           "Playing: hold the left mouse button and drag to fly; the plane fires by itself.\n"
+           "Keys: Escape or P pause and resume the battle, F11 or Alt+Enter toggle fullscreen,\n"
+           "M turns the sound off and on.\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -89,13 +110,24 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+        std::string arg = args[i];
+        // "--name=value" is "--name value"; a flag without a value refuses one.
+        std::optional<std::string> inlineValue;
+        if (const std::size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string::npos) {
+            inlineValue = arg.substr(equals + 1);
+            arg.resize(equals);
+        }
+        bool valueTaken = false;
         auto value = [&]() -> std::optional<std::string> {
+            valueTaken = true;
+            if (inlineValue) return inlineValue;
             if (i + 1 >= args.size()) return std::nullopt;
             return args[++i];
         };
         if (arg == "--help" || arg == "-h") {
             line.help = true;
+        } else if (arg == "--version") {
+            line.version = true;
         } else if (arg == "--headless") {
             line.headless = true;
         } else if (arg == "--offscreen") {
@@ -121,6 +153,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             auto text = value();
             auto size = text ? parseFrame(*text) : std::nullopt;
             if (!size) return fail("--frame needs WIDTHxHEIGHT in pixels, such as 720x1280");
+            // The game is laid out for a portrait phone; a landscape frame breaks its screens.
+            if (size->width > size->height) {
+                return fail("--frame " + *text + " is landscape; the game is portrait, so the width " +
+                            "comes first and is the smaller, such as 1080x1920");
+            }
             line.frame = *size;
             line.frameGiven = true;
         } else if (arg == "--data-dir") {
@@ -203,9 +240,21 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 return fail(arg + (levels ? " needs levels A-B from 0 to 14" : " needs planes A-B from 1 to 6"));
             }
             balanceOptionGiven = true;
+        } else if (arg == "--volume") {
+            auto text = value();
+            int music = 0;
+            int effects = 0;
+            if (!text || !parseVolume(*text, music, effects)) {
+                return fail("--volume needs N or MUSIC,EFFECTS, each from 0 to 100");
+            }
+            line.musicVolume = music;
+            line.effectsVolume = effects;
+        } else if (arg == "--mute") {
+            line.mute = true;
         } else {
             return fail("unknown option '" + arg + "'");
         }
+        if (inlineValue && !valueTaken) return fail(arg + " takes no value");
     }
 
     if (line.balance) {

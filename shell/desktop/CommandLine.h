@@ -20,6 +20,8 @@ struct ScreenshotRequest {
 struct CommandLine {
     /// Print the usage and stop.
     bool help = false;
+    /// Print the program's name and version and stop.
+    bool version = false;
     /// Run with the headless backend: no window, nothing drawn.
     bool headless = false;
     /// Render with the software renderer and no display.
@@ -43,6 +45,11 @@ struct CommandLine {
     engine::Size frame{1080, 1920};
     /// Whether --frame was given (a replay takes its frame from the recording).
     bool frameGiven = false;
+    /// The music and effects volumes for this run, 0 to 100, over the saved settings.
+    std::optional<int> musicVolume;
+    std::optional<int> effectsVolume;
+    /// Start muted for this run, whatever the saved settings say.
+    bool mute = false;
 
     /// Let the autopilot play one battle.
     bool autoplay = false;
@@ -89,12 +96,16 @@ struct ParseResult {
     std::string error;
 };
 
-/// Reads the program's arguments (without the program name). Refuses unknown flags, missing or
-/// malformed values, and combinations that cannot work (screenshots without drawing, a
-/// screenshot after the last frame).
+/// Reads the program's arguments (without the program name); a value follows its flag as the
+/// next argument or after '=' (`--frames 60`, `--frames=60`). Refuses unknown flags, missing or
+/// malformed values, a landscape frame, and combinations that cannot work (screenshots without
+/// drawing, a screenshot after the last frame), with a one-line reason.
 [[nodiscard]] ParseResult parseCommandLine(const std::vector<std::string>& args);
 
 /// The text that --help prints.
 [[nodiscard]] std::string usageText();
+
+/// The line that --version prints.
+[[nodiscard]] std::string versionText();
 
 }  // namespace wingfire

@@ -21,6 +21,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include "AssetPack.h"
 #include "BalanceRunner.h"
 #include "CommandLine.h"
 #include "ControlSession.h"
@@ -59,25 +60,6 @@ extern "C" void onInterrupt(int) { g_interrupted = 1; }
 bool isDirectory(const fs::path& path) {
     std::error_code error;
     return fs::is_directory(path, error);
-}
-
-// The asset pack: the one given, else the one this build generated, else one beside the
-// program (an installed layout), else one in the current directory.
-std::string findAssets(const wingfire::CommandLine& line, const char* argv0) {
-    if (line.assetsDir) return *line.assetsDir;
-    std::vector<fs::path> candidates;
-#ifdef WINGFIRE_ASSET_DIR
-    candidates.emplace_back(WINGFIRE_ASSET_DIR);
-#endif
-    std::error_code error;
-    fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (error) exe = fs::absolute(argv0, error);
-    if (!exe.empty()) candidates.push_back(exe.parent_path() / ".." / "assets");
-    candidates.emplace_back("assets");
-    for (const fs::path& candidate : candidates) {
-        if (isDirectory(candidate)) return fs::absolute(candidate, error).lexically_normal().string();
-    }
-    return {};
 }
 
 std::unique_ptr<engine::Application> makeApplication(bool demo) {
@@ -260,13 +242,6 @@ int runWindowed(const wingfire::CommandLine& line, engine::Application& app, con
     return status;
 }
 
-std::string selfPath(const char* argv0) {
-    std::error_code error;
-    fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (error) exe = fs::absolute(argv0, error);
-    return exe.string();
-}
-
 // A directory of its own for a replay, so that it never touches the player's progress.
 std::optional<std::string> makeTemporaryDataDir() {
     std::string pattern = (fs::temp_directory_path() / "wingfire-replay-XXXXXX").string();
@@ -280,24 +255,26 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     wingfire::ParseResult parsed = wingfire::parseCommandLine(args);
     if (!parsed.commandLine) {
-        std::fprintf(stderr, "wingfire: %s\n%s", parsed.error.c_str(), wingfire::usageText().c_str());
+        std::fprintf(stderr, "wingfire: %s (see wingfire --help)\n", parsed.error.c_str());
         return 2;
     }
     wingfire::CommandLine line = *parsed.commandLine;
-    if (line.help) {
-        std::fputs(wingfire::usageText().c_str(), stdout);
+    if (line.help || line.version) {
+        std::fputs((line.help ? wingfire::usageText() : wingfire::versionText()).c_str(), stdout);
         return 0;
     }
 
     engine::FileUtils& files = engine::FileUtils::getInstance();
-    std::string assets = findAssets(line, argv[0]);
+    const std::string self = wingfire::programPath(argv[0]);
+    std::string assets = wingfire::findAssetPack(line.assetsDir, self);
     if (line.assetsDir && !isDirectory(assets)) {
         std::fprintf(stderr, "wingfire: the asset directory %s does not exist\n", assets.c_str());
         return 2;
     }
-    if (line.balance) return wingfire::runBalance(line, selfPath(argv[0]), assets);
+    if (line.balance) return wingfire::runBalance(line, self, assets);
     if (assets.empty()) {
-        std::fprintf(stderr, "wingfire: no asset pack found (build the 'assetpack' target or pass --assets DIR); "
+        std::fprintf(stderr, "wingfire: no asset pack found beside the program (build the 'assetpack' target, "
+                             "install the game or pass --assets DIR); "
                              "the screens will be empty\n");
     } else {
         files.setResourceRoot(assets);

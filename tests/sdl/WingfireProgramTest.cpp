@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -85,6 +86,8 @@ TEST_F(WingfireProgram, RefusesWhatItCannotDo) {
     struct Case {
         const char* args;
         const char* said;
+        // A fault of the command line points at the help; a missing folder is no such fault.
+        bool pointsAtHelp = true;
     };
     const std::vector<Case> cases = {
         {"--frames 0", "--frames"},
@@ -99,14 +102,37 @@ TEST_F(WingfireProgram, RefusesWhatItCannotDo) {
         {"--headless --screenshot 1:a.png", "--offscreen"},
         {"--headless --offscreen", "exclude"},
         {"--offscreen --frames 5 --screenshot 6:a.png", "after the last frame"},
-        {"--assets /nonexistent/wingfire-assets", "does not exist"},
+        {"--assets /nonexistent/wingfire-assets", "does not exist", false},
+        {"--frame 1920x1080", "landscape"},
+        {"--frame=1280x720", "landscape"},
+        {"--headless=yes", "--headless takes no value"},
+        {"--frames=", "--frames"},
+        {"--volume 101", "--volume"},
+        {"--volume 50,", "--volume"},
+        {"play", "unknown option 'play'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         Outcome run = runWingfire(c.args);
         EXPECT_EQ(run.status, 2) << run.output;
         EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+        // One line that names the fault and points at the help, not the whole usage.
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+        if (c.pointsAtHelp) {
+            EXPECT_NE(run.output.find("--help"), std::string::npos) << run.output;
+        }
     }
+}
+
+TEST_F(WingfireProgram, TakesValuesAfterAnEqualsSignAndTellsItsVersion) {
+    TempDir data;
+    Outcome run = runWingfire("--headless --frames=30 --seed=7 --volume=40,60 --mute --data-dir='" + data.path() + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+
+    Outcome version = runWingfire("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output.rfind("wingfire ", 0), 0u) << version.output;
+    EXPECT_EQ(std::count(version.output.begin(), version.output.end(), '\n'), 1) << version.output;
 }
 
 TEST_F(WingfireProgram, WithoutADisplayItSaysSoAndPointsAtHeadless) {

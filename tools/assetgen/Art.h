@@ -10,6 +10,8 @@ namespace assetgen::art {
 [[nodiscard]] Canvas plane(int type);
 /// The small wingman plane shown beside the first planes and called in by the wingman button.
 [[nodiscard]] Canvas wingman();
+/// The program's 256 x 256 icon for the desktop menu: the first plane on a round badge.
+[[nodiscard]] Canvas icon();
 /// An ordinary enemy of a level (1 to 15) and kind (1 to 5), nose down.
 [[nodiscard]] Canvas enemy(int level, int kind);
 /// The boss of a level (0 to 14), nose down.

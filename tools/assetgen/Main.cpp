@@ -109,6 +109,7 @@ std::vector<Job> jobs() {
         }
         frames.push_back({"planesmall1-1.png", art::wingman()});
         p.atlas(kPlanes, "plane.plist", "plane.png", frames);
+        p.image(kPlanes, "icon.png", art::icon());
     });
     list.push_back([](PackWriter& p) {
         std::vector<AtlasFrame> frames;

@@ -1,6 +1,9 @@
 #include "Aircraft.h"
 #include "Art.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace assetgen::art {
 
 namespace {
@@ -121,6 +124,26 @@ Canvas wingman() {
     d.cockpitRy = 5;
     d.colors = playerColors(hex(0xd6dee8), hex(0x2fa7c8), hex(0xffffff), hex(0x49b6ff));
     return drawAircraft(d);
+}
+
+Canvas icon() {
+    // A round badge of night sky with the first plane on it: small in a menu, it still reads as
+    // the game's plane.
+    constexpr int kSize = 256;
+    constexpr float kCentre = kSize / 2.0f;
+    constexpr float kRadius = 124.0f;
+    Canvas out(kSize, kSize);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const float d = std::hypot(x + 0.5f - kCentre, y + 0.5f - kCentre);
+            const float coverage = std::clamp(kRadius + 0.5f - d, 0.0f, 1.0f);
+            if (coverage > 0) out.blend(x, y, mix(hex(0x2a5a9c), hex(0x0b1830), d / kRadius), coverage);
+        }
+    }
+    const Canvas jet = plane(1);
+    const float scale = 190.0f / static_cast<float>(jet.height());
+    out.draw(jet, kCentre - jet.width() * scale / 2, kCentre - jet.height() * scale / 2 + 6, scale, scale);
+    return out;
 }
 
 } // namespace assetgen::art
