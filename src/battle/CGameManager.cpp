@@ -176,14 +176,22 @@ void CGameManager::update(float dt) {
     addChild(CGameOver::create(), kResultZOrder);
 }
 
+namespace {
+
+// A paused battle (the pause or the result panel is up) takes no steering, not even from a
+// finger that was already down when it paused.
+bool isSteerable() { return !engine::Director::getInstance().isPaused(); }
+
+}  // namespace
+
 bool CGameManager::onTouchBegan(engine::Touch* touch, engine::Event* event) {
-    return m_pPlayer != nullptr && m_pPlayer->onTouchBegan(touch, event);
+    return m_pPlayer != nullptr && isSteerable() && m_pPlayer->onTouchBegan(touch, event);
 }
 
 void CGameManager::onTouchMoved(engine::Touch* touch, engine::Event* event) {
-    if (m_pPlayer != nullptr) m_pPlayer->onTouchMoved(touch, event);
+    if (m_pPlayer != nullptr && isSteerable()) m_pPlayer->onTouchMoved(touch, event);
 }
 
 void CGameManager::onTouchEnded(engine::Touch* touch, engine::Event* event) {
-    if (m_pPlayer != nullptr) m_pPlayer->onTouchEnded(touch, event);
+    if (m_pPlayer != nullptr && isSteerable()) m_pPlayer->onTouchEnded(touch, event);
 }

@@ -57,7 +57,7 @@ public:
     /// The per-frame step: wingman cooldown, and the won state.
     void update(float dt) override;
 
-    /// Touch handlers that forward to the player plane's.
+    /// Touch handlers that forward to the player plane's, except while the game is paused.
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;

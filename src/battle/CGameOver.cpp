@@ -2,6 +2,7 @@
 
 #include "app/CGameEvents.h"
 #include "battle/CGameManager.h"
+#include "battle/CGameMessage.h"
 #include "battle/actors/CPlayerSprite.h"
 #include "data/GameData.h"
 #include "engine/app/Director.h"
@@ -50,6 +51,7 @@ bool CGameOver::init() {
         buildDefeatPanel(player != nullptr && player->m_iLives >= 1);
     }
 
+    setTouchEnabled(true);
     engine::Director::getInstance().pause();
     engine::Audio& audio = engine::Audio::getInstance();
     audio.pauseBackgroundMusic();
@@ -57,6 +59,8 @@ bool CGameOver::init() {
     showAdmob();
     return true;
 }
+
+bool CGameOver::onTouchBegan(engine::Touch* /*touch*/, engine::Event* /*event*/) { return true; }
 
 void CGameOver::buildVictoryPanel() {
     const engine::Size win = engine::Director::getInstance().getWinSize();
@@ -66,6 +70,9 @@ void CGameOver::buildVictoryPanel() {
 
     GameData* data = GameData::shareGameData();
     data->setSmallPlane(data->m_iSmallPlane + 1);
+    // The HUD refreshes only while the game runs, and the game is paused from now on: it
+    // shows the new count at once.
+    if (CGameMessage* hud = CGameManager::m_pGameMessage) hud->showScore();
     addButton(this, "continue_1.png", "continue_2.png", this, &CGameOver::back,
               {win.width / 2, win.height / 2 - 50});
     // Only a win of the highest open level opens the next; replaying an older one does not.

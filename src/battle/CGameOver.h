@@ -5,7 +5,9 @@
 /// The result layer put over a battle when the level is won (by the battle layer) or the
 /// player's plane is destroyed (by the plane). It shows the victory panel and gives a win's
 /// rewards, or the defeat panel, which offers a paid revival while the plane has lives left.
-/// The game, the music and the effects stand paused while it is shown.
+/// The game, the music and the effects stand paused while it is shown, and it owns the
+/// screen: every touch its buttons do not take ends at it, so nothing below it acts (the pause
+/// and wingman buttons, the plane) and nothing resumes the battle under it.
 class CGameOver : public engine::Layer {
 public:
     /// Price of a revival in money, tried first.
@@ -30,6 +32,8 @@ public:
     /// Asks the app's Java activity to show an interstitial advertisement, without waiting for
     /// it. Nothing happens when the activity or one of its methods cannot be found.
     static void showAdmob();
+    /// Claims every touch that reaches the layer.
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     /// The JNI name of the app's activity class that shows the advertisements (the build's
     /// WINGFIRE_ACTIVITY_CLASS setting); a static string.
     [[nodiscard]] static const char* activityClassName();

@@ -30,9 +30,12 @@ bool PauseLayer::init() {
         engine::MenuItemImage::create("back_1.png", "back_2.png", this, &PauseLayer::back);
     addChild(MenuKit::menuAt(leave, {win.width / 2, win.height / 2 - 40}), 0);
 
+    setTouchEnabled(true);
     showAdmob();
     return true;
 }
+
+bool PauseLayer::onTouchBegan(engine::Touch* /*touch*/, engine::Event* /*event*/) { return true; }
 
 void PauseLayer::nextCallback(engine::Ref* /*sender*/) {
     // Removal may drop the last reference to this layer.

@@ -3,8 +3,9 @@
 #include "engine/scene/Layer.h"
 
 /// The pause panel put over a battle by the HUD's pause button, with a continue and a back
-/// button. The game is already paused when it is created. It blocks no touches of its own, so
-/// the pause button below stays pressable.
+/// button. The game is already paused when it is created. It takes every touch that its
+/// buttons do not, so that nothing below it (the pause button, the wingman button, the plane)
+/// acts while the game is paused: one pause at a time.
 class PauseLayer : public engine::Layer {
 public:
     /// An auto-released pause layer, or null when the layer cannot be set up.
@@ -21,6 +22,8 @@ public:
     /// Asks the app's Java activity to show an interstitial advertisement; the same request as
     /// the result layer's.
     static void showAdmob();
+    /// Claims every touch that reaches the layer.
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 
     [[nodiscard]] const char* getClassName() const override { return "PauseLayer"; }
 };

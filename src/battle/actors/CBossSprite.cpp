@@ -38,6 +38,8 @@ constexpr float kLaterBurstDelay = 3.0f;
 // The item kinds a boss drops in turn run 1 to 5 and then 0.
 constexpr int kLastDropKind = 5;
 constexpr int kGoldCoin = 6;
+// The hit box of a boss without a picture: about the size of the pack's bosses.
+constexpr engine::Size kBodyWithoutPicture{240, 200};
 
 // Truncates toward zero into the int range; a level file with a value beyond it (or not a
 // number) would make the plain conversion undefined.
@@ -71,6 +73,12 @@ bool CBossSprite::init(int level) {
 
     std::snprintf(m_szImage, sizeof m_szImage, "boss%d-1.png", level);
     m_pSprite = engine::Sprite::create(m_szImage);
+    // A boss whose picture is missing or cannot be decoded (a damaged pack) still gets a body
+    // of a boss's size that bullets can hit: the battle waits for the boss, and a body of size
+    // 0 could hardly ever be hit.
+    if (m_pSprite->getContentSize().width < 1 || m_pSprite->getContentSize().height < 1) {
+        m_pSprite->setContentSize(kBodyWithoutPicture);
+    }
     const engine::Size& size = m_pSprite->getContentSize();
     m_iWidth = static_cast<int>(size.width);
     m_iHeight = static_cast<int>(size.height);

@@ -233,8 +233,10 @@ void CBulletSprite::update(float /*dt*/) {
 
 void CBulletSprite::hitPlayer() {
     CPlayerSprite* player = CGameManager::m_pPlayer;
-    if (player == nullptr || player->m_bWin || player->m_pSprite == nullptr) return;
+    if (player == nullptr || player->m_pSprite == nullptr) return;
     if (!player->m_pSprite->getBoundingBox().containsPoint(m_pSprite->getPosition())) return;
+    // Fire passes a plane out of harm: dying, won, or on its way out after the boss.
+    if (!player->isHittable()) return;
     m_pSprite->setVisible(false);
     if (!player->m_bShield) player->hurt(m_iDamage);
 }

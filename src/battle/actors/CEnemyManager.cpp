@@ -99,6 +99,11 @@ void CEnemyManager::Warning(float /*dt*/) {
         engine::Sequence::create({engine::Blink::create(3.0f, 5), engine::FadeOut::create(1.0f)}));
 }
 
+bool CEnemyManager::isBossDestroyed() const {
+    const auto* boss = dynamic_cast<const CBossSprite*>(getChildByTag(kBossTag));
+    return boss != nullptr && boss->m_pSprite != nullptr && !boss->m_pSprite->isVisible();
+}
+
 int CEnemyManager::getEnemyCap(int level) {
     if (level <= 2) return 5;
     if (level <= 4) return 6;

@@ -50,6 +50,10 @@ public:
     /// Removes enemies that have left play (`m_bRemoved`), body and enemy, freeing their tags.
     void update(float dt) override;
 
+    /// Whether the boss has come and its hit points have run out (its body is hidden from
+    /// then on): from that moment the battle is won.
+    [[nodiscard]] bool isBossDestroyed() const;
+
     /// How many enemies may be alive at once on a level.
     [[nodiscard]] static int getEnemyCap(int level);
     /// The live enemies, in the order they were spawned; owned by this layer.

@@ -164,6 +164,8 @@ void CEnemySprite::ram() {
     CPlayerSprite* player = CGameManager::m_pPlayer;
     if (player == nullptr || player->m_bShield || player->m_pSprite == nullptr) return;
     if (!player->m_pSprite->getBoundingBox().intersectsRect(m_pSprite->getBoundingBox())) return;
+    // A plane out of harm (exploding, or flying out after the boss) rams nothing.
+    if (!player->isHittable()) return;
     hurt(kRamDamage);
     player->hurt(kRamDamage);
 }

@@ -28,8 +28,8 @@ public:
 
     /// One shot; every third uses the second bullet set.
     void shoot(float dt) override;
-    /// The ramming test: while the bodies overlap and the player has no shield, 50 damage to
-    /// both sides every frame.
+    /// The ramming test: while the bodies overlap and the player has no shield and can be hit,
+    /// 50 damage to both sides every frame.
     void update(float dt) override;
     /// End of the explosion: score to the player, out of the live list, and the item drop.
     void destroy(engine::Node* sender) override;

@@ -167,7 +167,8 @@ void CItemSprite::setDelFunc(engine::Node* /*sender*/) { m_pSprite->setVisible(f
 void CItemSprite::update(float /*dt*/) {
     if (!m_pSprite->isVisible()) return;
     CPlayerSprite* player = CGameManager::m_pPlayer;
-    if (player == nullptr || player->m_pSprite == nullptr) return;
+    // A plane that is not shown (exploding) is out of play and collects nothing.
+    if (player == nullptr || player->m_pSprite == nullptr || !player->m_pSprite->isVisible()) return;
     if (!player->m_pSprite->getBoundingBox().intersectsRect(m_pSprite->getBoundingBox())) return;
     m_pSprite->setVisible(false);
     player->gainItem(m_iKind, m_iValue);

@@ -40,7 +40,7 @@ public:
     void setAnimation();
     /// Hides the body: the end of a fall.
     void setDelFunc(engine::Node* sender);
-    /// Pick-up test against the player's body.
+    /// Pick-up test against the body of the player, while it is shown.
     void update(float dt) override;
 
     [[nodiscard]] const char* getClassName() const override { return "CItemSprite"; }

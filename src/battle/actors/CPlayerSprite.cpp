@@ -8,6 +8,7 @@
 #include "battle/CGameManager.h"
 #include "battle/CGameOver.h"
 #include "battle/actors/CBulletManager.h"
+#include "battle/actors/CEnemyManager.h"
 #include "battle/actors/CItemSprite.h"
 #include "data/Config.h"
 #include "data/GameData.h"
@@ -128,13 +129,27 @@ void CPlayerSprite::onTouchEnded(engine::Touch* touch, engine::Event* /*event*/)
     m_pSprite->setPosition(touch->getLocation());
 }
 
-void CPlayerSprite::shoot(float /*dt*/) {
-    if (m_pBulletLayer == nullptr) {
-        m_pBulletLayer = CBulletManager::create();
-        if (m_pBulletLayer == nullptr) return;
-        addChild(m_pBulletLayer, 0, kOwnBulletLayerTag);
+CBulletManager* CPlayerSprite::bulletLayer() {
+    // The battle's layer serves the planes of that battle while it is on the stage. A plane
+    // built while a battle was shown but flying elsewhere (screens can be built in any order),
+    // or one that outlived its battle, fires into a layer of its own instead.
+    if (m_pBulletLayer && m_pBulletLayer->getParent() != this &&
+        (!m_pBulletLayer->isRunning() || m_pBulletLayer->getParent() != getParent())) {
+        m_pBulletLayer = nullptr;
     }
-    CBulletManager* bullets = m_pBulletLayer;
+    if (!m_pBulletLayer) {
+        CBulletManager* own = CBulletManager::create();
+        if (own == nullptr) return nullptr;
+        addChild(own, 0, kOwnBulletLayerTag);
+        m_pBulletLayer = own;
+    }
+    return m_pBulletLayer.get();
+}
+
+void CPlayerSprite::shoot(float /*dt*/) {
+    if (!m_pSprite->isVisible()) return;
+    CBulletManager* bullets = bulletLayer();
+    if (bullets == nullptr) return;
     const float px = m_pSprite->getPositionX();
     const float py = m_pSprite->getPositionY();
     const int type = m_iBulletType;
@@ -209,8 +224,17 @@ void CPlayerSprite::gainItem(int kind, int points) {
             playSound("Music/GainGold.mp3");
             break;
         case CItemSprite::kWeapon:
-            if (m_iBulletCount <= kMainCountCap) m_iBulletCount += kDoubleFireStep;
-            if (m_iWingBulletCount <= kSideCountCap) m_iWingBulletCount += kDoubleFireStep;
+            // What is added is counted, so that the end takes off exactly that however often
+            // double fire was picked up; a second pick-up runs the full time again.
+            if (m_iBulletCount <= kMainCountCap) {
+                m_iBulletCount += kDoubleFireStep;
+                m_iDoubleFireMain += kDoubleFireStep;
+            }
+            if (m_iWingBulletCount <= kSideCountCap) {
+                m_iWingBulletCount += kDoubleFireStep;
+                m_iDoubleFireSide += kDoubleFireStep;
+            }
+            unschedule(&CPlayerSprite::changShootType);
             scheduleOnce(&CPlayerSprite::changShootType, powerUpSeconds);
             playSound("Music/GainJewel.mp3");
             break;
@@ -229,6 +253,9 @@ void CPlayerSprite::gainItem(int kind, int points) {
             playSound("Music/GainJewel.mp3");
             break;
         case CItemSprite::kMissiles:
+            // A second pick-up starts the volleys over; rescheduling alone would keep the old
+            // count.
+            unschedule(&CPlayerSprite::shootMissile);
             schedule(&CPlayerSprite::shootMissile, kMissileInterval,
                      repeatCount(m_plane.index4 + kPowerUpSeconds), kMissileDelay);
             playSound("Music/GainMissile.mp3");
@@ -238,6 +265,7 @@ void CPlayerSprite::gainItem(int kind, int points) {
             const int n = 10 * m_plane.index5 + 100;
             unschedule(&CPlayerSprite::shoot);
             schedule(&CPlayerSprite::shoot, kRapidInterval, repeatCount(n), kRapidInterval);
+            unschedule(&CPlayerSprite::setSpeed);
             scheduleOnce(&CPlayerSprite::setSpeed, static_cast<float>(n) / 10.0f + 0.1f);
             break;
         }
@@ -278,13 +306,15 @@ void CPlayerSprite::setShield() {
 }
 
 void CPlayerSprite::changShootType(float /*dt*/) {
-    m_iBulletCount -= kDoubleFireStep;
-    m_iWingBulletCount -= kDoubleFireStep;
+    m_iBulletCount -= m_iDoubleFireMain;
+    m_iWingBulletCount -= m_iDoubleFireSide;
+    m_iDoubleFireMain = 0;
+    m_iDoubleFireSide = 0;
 }
 
 void CPlayerSprite::shootMissile(float /*dt*/) {
     CBulletManager* bullets = CGameManager::m_pBulletManager;
-    if (bullets == nullptr) return;
+    if (bullets == nullptr || !m_pSprite->isVisible()) return;
     const engine::Vec2 at = m_pSprite->getPosition();
     const float half = static_cast<float>(m_iWidth) / 2;
     bullets->createBullet(9, 13, 3, at.x - half, at.y - 40);
@@ -305,6 +335,12 @@ void CPlayerSprite::clearShield(float /*dt*/) {
 
 void CPlayerSprite::addScore(int points) { m_iScore += points; }
 
+bool CPlayerSprite::isHittable() const {
+    if (!CRoleSprite::isHittable() || m_bWin) return false;
+    const CEnemyManager* enemies = CGameManager::m_pEnemyManager;
+    return enemies == nullptr || !enemies->isBossDestroyed();
+}
+
 void CPlayerSprite::destroy(engine::Node* /*sender*/) {
     m_bRemoved = true;
     if (m_pExplosion != nullptr) {
@@ -313,6 +349,9 @@ void CPlayerSprite::destroy(engine::Node* /*sender*/) {
     }
     clearShield(0);
     clearShoot();
+    // Death cancelled the end of double fire with every other timer; it ends here instead, so
+    // that a revived plane flies with its own counts.
+    changShootType(0);
     m_iLives -= 1;
     // The defeat music plays whatever the audio setting says.
     if (m_iLives <= 0)

@@ -6,8 +6,10 @@
 #include "engine/platform/Audio.h"
 #include "engine/scene/AnimationCache.h"
 
+bool CRoleSprite::isHittable() const { return m_pSprite != nullptr && m_pSprite->isVisible(); }
+
 void CRoleSprite::hurt(int damage) {
-    if (m_pSprite == nullptr || !m_pSprite->isVisible()) return;
+    if (!isHittable()) return;
     m_iHp -= damage;
     if (m_iHp >= 1) return;
 

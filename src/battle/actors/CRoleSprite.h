@@ -12,8 +12,11 @@ public:
     virtual void destroy(engine::Node* sender) = 0;
 
     /// Applies damage; a role whose hit points fall below 1 dies (body hidden, actions and
-    /// timers stopped, explosion). Hits on a hidden body are ignored, so a role dies once.
+    /// timers stopped, explosion). Hits on a role that is not hittable are ignored; a hidden
+    /// body is never hittable, so a role dies once.
     void hurt(int damage);
+    /// Whether hits count: the body is shown.
+    [[nodiscard]] virtual bool isHittable() const;
     /// Starts the death animation at the body's position; calls destroy() when it ends.
     void explosion();
     /// Horizontal motion of the body since the previous call: 0 left, 1 none, 2 right.

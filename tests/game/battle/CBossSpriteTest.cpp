@@ -265,6 +265,25 @@ TEST_F(CBossSpriteTest, TheBossRamsLikeAnEnemy) {
     EXPECT_EQ(player()->m_iHp, playerHp - 100);
 }
 
+TEST_F(CBossSpriteTest, ABossWithoutAPictureIsShotDownAndTheLevelWon) {
+    // No boss picture exists for level 20; the plane flies below the boss, off its centre
+    // line, and fires as usual.
+    CBossSprite* made = bootWithBoss(20, bossRow(20, 400));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->m_pSprite->getPictureName(), "boss20-1.png");
+    EXPECT_EQ(made->m_pSprite->getSpriteFrame(), nullptr);
+    player()->schedule(&CPlayerSprite::shoot, player()->m_fShootInterval);
+    for (int frame = 0; frame < 60 * 30 && made->m_pSprite->isVisible(); ++frame) {
+        const Vec2 at = made->m_pSprite->getPosition();
+        player()->m_pSprite->setPosition(at.x + 50, 100);
+        step();
+    }
+    EXPECT_FALSE(made->m_pSprite->isVisible()) << "the boss was never destroyed";
+    platform().advance(6.0);
+    EXPECT_TRUE(player()->m_bWin);
+    EXPECT_EQ(childrenOf<CGameOver>(battle()).size(), 1u);
+}
+
 TEST_F(CBossSpriteTest, WithoutItsRowTheBossIsZeroedAndDiesFromTheFirstHit) {
     launchGame();
     Config::sharedConfig()->readJson("level_99.json");

@@ -470,7 +470,9 @@ TEST_F(CEnemyManagerTest, MissingPicturesGiveEmptyBodiesAndTheFightGoesOn) {
     enemies()->createBoss(0);
     auto* boss = dynamic_cast<CBossSprite*>(enemies()->getChildByTag(CEnemyManager::kBossTag));
     ASSERT_NE(boss, nullptr);
-    EXPECT_EQ(boss->m_iWidth, 0);
+    // The boss, which the battle waits for, keeps a body of a boss's size to be hit.
+    EXPECT_EQ(boss->m_iWidth, 240);
+    EXPECT_EQ(boss->m_iHeight, 200);
     EXPECT_EQ(enemies()->getEnemies().front()->m_iWidth, 0);
     platform().advance(12.0);
     boss->hurt(1);

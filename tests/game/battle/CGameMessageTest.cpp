@@ -88,7 +88,7 @@ TEST_F(CGameMessageTest, CounterStartsAtZeroThenShowsTheStoredCount) {
     }
 }
 
-TEST_F(CGameMessageTest, CounterChangesInTheFrameAfterAWingmanCallAndAWin) {
+TEST_F(CGameMessageTest, CounterChangesInTheFrameAfterAWingmanCallAndAtOnceOnAWin) {
     bootBattle();
     GameData::shareGameData()->setSmallPlane(12);
     step();
@@ -102,10 +102,11 @@ TEST_F(CGameMessageTest, CounterChangesInTheFrameAfterAWingmanCallAndAWin) {
     step();
     EXPECT_EQ(hud()->m_pSmallPlaneLabel->getString(), "11");
 
-    // A win adds one small plane behind the paused result layer; the HUD shows it with the
-    // first frame that runs again, while the battle fades out.
+    // A win adds one small plane; the HUD shows it at once beside the victory panel, although
+    // the game stands paused from then on.
     winLevel();
     EXPECT_EQ(GameData::shareGameData()->m_iSmallPlane, 12);
+    EXPECT_EQ(hud()->m_pSmallPlaneLabel->getString(), "12");
     CGameOver* result = resultLayer();
     ASSERT_NE(result, nullptr);
     result->back(nullptr);
@@ -172,13 +173,21 @@ TEST_F(CGameMessageTest, PausePausesGameMusicAndEffectsAndAddsAPauseLayer) {
     EXPECT_EQ(backgroundY(), tileY);
 }
 
-TEST_F(CGameMessageTest, ThePauseButtonStillWorksWhilePausedAndStacksPauseLayers) {
+TEST_F(CGameMessageTest, TwoPressesOfPauseMakeOnePauseAndOneContinueEndsIt) {
     bootBattle();
+    step();
     pressPause();
     pressPause();
-    pressPause();
-    EXPECT_EQ(childrenOf<PauseLayer>(battle()).size(), 3u);
+    EXPECT_EQ(childrenOf<PauseLayer>(battle()).size(), 1u);
     EXPECT_TRUE(isGamePaused());
+
+    // The continue button of the one panel.
+    platform().tap({kW / 2, kH / 2 + 40});
+    EXPECT_TRUE(childrenOf<PauseLayer>(battle()).empty());
+    EXPECT_FALSE(isGamePaused());
+    const float tileY = backgroundY();
+    step(10);
+    EXPECT_NE(backgroundY(), tileY);
 }
 
 }  // namespace

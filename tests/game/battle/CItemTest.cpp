@@ -164,11 +164,10 @@ TEST_F(CItemTest, TwoItemsPickedUpInOneFrameBothCount) {
     EXPECT_TRUE(liveItems().empty());
 }
 
-TEST_F(CItemTest, PickUpIgnoresThePlayersStateButNotItsBox) {
+TEST_F(CItemTest, PickUpIgnoresTheShieldButNotTheBox) {
     bootItems();
-    // Shielded and dying, the plane still collects what touches it.
+    // Shielded, the plane still collects what touches it.
     player()->m_bShield = true;
-    player()->m_pSprite->setVisible(false);
     CItemSprite* near = make(6, playerAt() + Vec2(0, 200));
     ASSERT_NE(near, nullptr);
     CItemSprite* on = make(6, playerAt());

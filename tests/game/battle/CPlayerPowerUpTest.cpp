@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(CPlayerPowerUpTest, DoubleFireRaisesCountsUnderTheirCapsAndEndsTwoLowerAfter10s) {
+TEST_F(CPlayerPowerUpTest, DoubleFireRaisesCountsUnderTheirCapsAndEndsWhereTheyStarted) {
     struct Case {
         int main;
         int side;
@@ -44,8 +45,8 @@ TEST_F(CPlayerPowerUpTest, DoubleFireRaisesCountsUnderTheirCapsAndEndsTwoLowerAf
     const std::vector<Case> cases = {
         {3, 2, 5, 4, 3, 2},  // plane 1
         {5, 4, 7, 6, 5, 4},  // both at their caps are still raised
-        {6, 3, 6, 5, 4, 3},  // plane 6: the end lowers what the pick-up did not raise
-        {6, 5, 6, 5, 4, 3},
+        {6, 3, 6, 5, 6, 3},  // plane 6: the end takes off only what the pick-up added
+        {6, 5, 6, 5, 6, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.main << ", " << c.side);
@@ -207,13 +208,56 @@ TEST_F(CPlayerPowerUpTest, PickUpSoundsPlayOnlyWithAudioOnAndEffectsApplyEither)
     }
 }
 
-TEST_F(CPlayerPowerUpTest, DeathCancelsPendingEndsSoDoubleFireStaysAfterRevival) {
+TEST_F(CPlayerPowerUpTest, ASecondPickUpOfARunningPowerUpRunsItsFullTimeFromThen) {
+    struct Case {
+        int kind;
+        const char* name;
+        // Seconds the power-up runs after its pick-up.
+        double seconds;
+        std::function<bool(const CPlayerSprite&)> running;
+    };
+    const std::vector<Case> cases = {
+        {CItemSprite::kWeapon, "double fire", 10.0,
+         [](const CPlayerSprite& p) { return p.m_iBulletCount > 3 || p.m_iWingBulletCount > 2; }},
+        {CItemSprite::kShield, "shield", 10.0, [](const CPlayerSprite& p) { return p.m_bShield; }},
+        {CItemSprite::kMissiles, "missiles", 10.1,
+         [](const CPlayerSprite& p) { return p.isScheduled(&CPlayerSprite::shootMissile); }},
+        {CItemSprite::kRapidFire, "rapid fire", 10.1,
+         [](const CPlayerSprite& p) { return p.isScheduled(&CPlayerSprite::setSpeed); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bootPlane();
+        CPlayerSprite* plane = player();
+        // Picked up as a player picks it up: the item flies into the plane.
+        auto pickUp = [&] {
+            const Vec2 at = plane->m_pSprite->getPosition();
+            items()->createItem(c.kind, at.x, at.y);
+            step();
+        };
+        pickUp();
+        platform().advance(5.0);
+        pickUp();
+        ASSERT_TRUE(c.running(*plane));
+        platform().advance(c.seconds - 0.25);
+        EXPECT_TRUE(c.running(*plane)) << "ended with the first pick-up's time";
+        platform().advance(0.5);
+        EXPECT_FALSE(c.running(*plane)) << "still running after the second pick-up's time";
+        // Plane 1 flies its own counts again.
+        EXPECT_EQ(plane->m_iBulletCount, 3);
+        EXPECT_EQ(plane->m_iWingBulletCount, 2);
+        engine::Director::getInstance().reset();
+    }
+}
+
+TEST_F(CPlayerPowerUpTest, DeathEndsEveryPowerUpAndARevivedPlaneFliesWithItsOwnCounts) {
     bootPlane();
     CPlayerSprite* plane = player();
     plane->gainItem(1, 10);
+    plane->gainItem(1, 10);
     plane->gainItem(2, 10);
     plane->gainItem(4, 50);
-    ASSERT_EQ(plane->m_iBulletCount, 5);
+    ASSERT_EQ(plane->m_iBulletCount, 7);
     plane->hurt(plane->m_iHp);
     EXPECT_FALSE(plane->isScheduled(&CPlayerSprite::changShootType));
     EXPECT_FALSE(plane->isScheduled(&CPlayerSprite::clearShield));
@@ -221,8 +265,16 @@ TEST_F(CPlayerPowerUpTest, DeathCancelsPendingEndsSoDoubleFireStaysAfterRevival)
     plane->destroy(nullptr);
     EXPECT_FALSE(plane->m_bShield);
     plane->initAttrWithDie();
+    EXPECT_EQ(plane->m_iBulletCount, 3);
+    EXPECT_EQ(plane->m_iWingBulletCount, 2);
+    // The result layer raised by the death paused the game; the revival resumes it.
+    engine::Director::getInstance().resume();
+    // A later double fire still starts from and returns to the plane's own counts.
+    plane->gainItem(1, 10);
     EXPECT_EQ(plane->m_iBulletCount, 5);
-    EXPECT_EQ(plane->m_iWingBulletCount, 4);
+    platform().advance(10.1);
+    EXPECT_EQ(plane->m_iBulletCount, 3);
+    EXPECT_EQ(plane->m_iWingBulletCount, 2);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
+#include "app/CGameEvents.h"
 #include "data/Config.h"
 #include "game/battle/BattleTestSupport.h"
 
@@ -28,7 +30,7 @@ protected:
     /// The start x of every bullet of one volley, sorted, relative to the body.
     static std::vector<float> volleyOffsets(CPlayerSprite* plane) {
         std::vector<float> xs;
-        for (CBulletSprite* bullet : liveBullets(plane->m_pBulletLayer)) {
+        for (CBulletSprite* bullet : liveBullets(plane->m_pBulletLayer.get())) {
             xs.push_back(bullet->m_pSprite->getPositionX() - plane->m_pSprite->getPositionX());
         }
         std::sort(xs.begin(), xs.end());
@@ -101,7 +103,7 @@ TEST_F(CPlayerSpriteTest, AnUnknownTypeGetsAnEmptyBodyAndNoBullets) {
     EXPECT_EQ(plane->m_iWidth, 0);
     step(30);
     ASSERT_NE(plane->m_pBulletLayer, nullptr);
-    EXPECT_TRUE(liveBullets(plane->m_pBulletLayer).empty());
+    EXPECT_TRUE(liveBullets(plane->m_pBulletLayer.get()).empty());
 }
 
 TEST_F(CPlayerSpriteTest, AHangarPlaneFiresIntoABulletLayerOfItsOwn) {
@@ -111,7 +113,7 @@ TEST_F(CPlayerSpriteTest, AHangarPlaneFiresIntoABulletLayerOfItsOwn) {
     step(11);
     EXPECT_EQ(plane->m_pBulletLayer, nullptr);
     step(1);
-    CBulletManager* own = plane->m_pBulletLayer;
+    CBulletManager* own = plane->m_pBulletLayer.get();
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(plane->getChildByTag(2), own);
     EXPECT_EQ(own->getLocalZOrder(), 0);
@@ -151,7 +153,7 @@ TEST_F(CPlayerSpriteTest, VolleyPositionsFollowThePlaneType) {
         plane->m_pSprite->setPosition(300, 200);
         plane->shoot(0);
         EXPECT_EQ(volleyOffsets(plane), c.offsets);
-        for (CBulletSprite* bullet : liveBullets(plane->m_pBulletLayer)) {
+        for (CBulletSprite* bullet : liveBullets(plane->m_pBulletLayer.get())) {
             EXPECT_EQ(bullet->m_iTrackKind, 4);
             EXPECT_EQ(bullet->m_iBulletType, plane->m_iBulletType);
             EXPECT_FLOAT_EQ(bullet->m_pSprite->getPositionY(), 200);
@@ -176,7 +178,7 @@ TEST_F(CPlayerSpriteTest, SideGunsFireFromTheWingmanImagesOrAThirdOfTheBody) {
             left = -body / 2 - plane->m_pLeftWing->getContentSize().width / 2;
             right = body / 2 + plane->m_pRightWing->getContentSize().width / 2;
         }
-        const std::vector<CBulletSprite*> shots = liveBullets(plane->m_pBulletLayer);
+        const std::vector<CBulletSprite*> shots = liveBullets(plane->m_pBulletLayer.get());
         ASSERT_EQ(shots.size(), static_cast<std::size_t>(2 * plane->m_iWingBulletCount));
         const std::size_t half = shots.size() / 2;
         for (std::size_t i = 0; i < shots.size(); ++i) {
@@ -198,6 +200,32 @@ TEST_F(CPlayerSpriteTest, TheBattlePlaneFiresIntoTheBattlesBulletLayer) {
     EXPECT_EQ(player()->getChildByTag(2), nullptr);
     // Plane 4: four main bullets and two side guns of three.
     EXPECT_EQ(liveBullets(bullets()).size(), 10u);
+}
+
+TEST_F(CPlayerSpriteTest, APlaneBuiltWhileABattleIsShownFiresIntoItsOwnLayerOnceItIsGone) {
+    // The hangar is built while the battle is still on the stage, then the battle is freed.
+    bootBattle();
+    step();
+    const CBulletManager* battleBullets = bullets();
+    CGameEvents::startFlipInterface(3);
+    platform().advance(1.0);
+    ASSERT_EQ(CGameManager::m_pBulletManager, nullptr);
+
+    std::vector<CPlayerSprite*> planes;
+    std::function<void(engine::Node*)> collect = [&](engine::Node* node) {
+        if (auto* plane = dynamic_cast<CPlayerSprite*>(node)) planes.push_back(plane);
+        for (engine::Node* child : node->getChildren()) collect(child);
+    };
+    collect(engine::Director::getInstance().getRunningScene());
+    ASSERT_FALSE(planes.empty());
+    platform().advance(0.5);
+    for (CPlayerSprite* plane : planes) {
+        SCOPED_TRACE(plane->m_iType);
+        ASSERT_TRUE(plane->m_pBulletLayer);
+        EXPECT_NE(plane->m_pBulletLayer.get(), battleBullets);
+        EXPECT_EQ(plane->m_pBulletLayer->getParent(), plane);
+        EXPECT_FALSE(liveBullets(plane->m_pBulletLayer.get()).empty());
+    }
 }
 
 TEST_F(CPlayerSpriteTest, DeathTakesALifeAndRaisesTheResultLayer) {

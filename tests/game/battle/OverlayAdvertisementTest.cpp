@@ -64,9 +64,10 @@ TEST_F(OverlayAdvertisementTest, EveryPauseAndResultLayerRequestsOneAdvertisemen
 
     pressPause();
     EXPECT_EQ(m_shown, std::vector<std::string>{"show"});
+    childrenOf<PauseLayer>(battle()).back()->nextCallback(nullptr);
+    EXPECT_EQ(m_shown.size(), 1u);
     pressPause();
     EXPECT_EQ(m_shown.size(), 2u);
-    childrenOf<PauseLayer>(battle()).back()->nextCallback(nullptr);
     childrenOf<PauseLayer>(battle()).back()->nextCallback(nullptr);
     EXPECT_EQ(m_shown.size(), 2u);
 
