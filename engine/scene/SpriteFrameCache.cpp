@@ -349,6 +349,15 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
     return found == m_frames.end() ? nullptr : found->second.get();
 }
 
+std::string SpriteFrameCache::getNameOfFrame(const SpriteFrame* frame) const {
+    const std::string* best = nullptr;
+    if (frame == nullptr) return {};
+    for (const auto& [name, stored] : m_frames) {
+        if (stored.get() == frame && (best == nullptr || name < *best)) best = &name;
+    }
+    return best != nullptr ? *best : std::string();
+}
+
 bool SpriteFrameCache::isPlistLoaded(const std::string& plist) const {
     if (m_loadedPlists.count(plist) != 0) return true;
     if (plist.empty()) return false;

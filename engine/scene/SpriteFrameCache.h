@@ -34,6 +34,10 @@ public:
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     /// The frame of that name, owned by the cache; null when there is none.
     [[nodiscard]] SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    /// The name the frame is stored under (the first in name order when it has aliases), or
+    /// "" when the cache does not hold it. A search through every frame: for reports, not for
+    /// every frame of the game.
+    [[nodiscard]] std::string getNameOfFrame(const SpriteFrame* frame) const;
     /// Whether the property list (by name or full path) has been loaded.
     [[nodiscard]] bool isPlistLoaded(const std::string& plist) const;
     /// Forgets the frame of that name.

@@ -14,6 +14,7 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/PageView.h"
@@ -98,7 +99,13 @@ void writeNode(JsonWriter& out, const engine::Node& node, bool withChildren) {
     out.key("opacity").value(static_cast<int>(node.getOpacity()));
 
     if (const auto* sprite = dynamic_cast<const engine::Sprite*>(&node)) {
-        out.key("frame").value(sprite->getPictureName());
+        // A frame shown by an animation comes as an object, not by name; the frame cache
+        // knows its name.
+        std::string frame = sprite->getPictureName();
+        if (frame.empty()) {
+            frame = engine::SpriteFrameCache::getInstance().getNameOfFrame(sprite->getSpriteFrame());
+        }
+        out.key("frame").value(frame);
     }
     if (const auto* label = dynamic_cast<const engine::LabelTTF*>(&node)) {
         out.key("text").value(label->getString());

@@ -9,7 +9,11 @@
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/ProgressTimer.h"
+#include "engine/actions/Animate.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/scene/Animation.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Menu.h"
@@ -191,6 +195,42 @@ TEST_F(SceneDumpTest, TheDumpOfAKnownSceneMatchesWhatTheEngineHolds) {
     EXPECT_FALSE(byTag(dump["scene"], 40)->isMember("enabled"));
     EXPECT_FALSE(byTag(dump["scene"], 40)->isMember("frame"));
     EXPECT_FALSE(byTag(dump["scene"], 12)->isMember("percent"));
+}
+
+TEST_F(SceneDumpTest, ASpriteShowsTheNameOfTheFrameAnAnimationPutOnIt) {
+    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+    std::vector<engine::SpriteFrame*> frames;
+    for (const char* name : {"money1.png", "money2.png", "money3.png"}) {
+        engine::SpriteFrame* frame = engine::SpriteFrame::createWithImageFile(image(name, 20, 20));
+        cache.addSpriteFrame(frame, name);
+        frames.push_back(frame);
+    }
+    // A frame stored under two names is shown by the first in name order.
+    cache.addSpriteFrame(frames[2], "coin3.png");
+    struct Case {
+        int steps;
+        const char* frame;
+    };
+    for (const Case c : {Case{1, "money1.png"}, Case{8, "money2.png"}, Case{14, "coin3.png"}}) {
+        SCOPED_TRACE(c.steps);
+        engine::Sprite* coin = engine::Sprite::createWithSpriteFrameName("money1.png");
+        coin->runAction(engine::RepeatForever::create(
+            engine::Animate::create(engine::Animation::createWithSpriteFrames(frames, 0.1f, 1))));
+        m_scene->addChild(coin, 0, 50);
+        m_session.handleLine("step " + std::to_string(c.steps));
+        Json::Value dump = send("dump");
+        ASSERT_NE(byTag(dump["scene"], 50), nullptr);
+        EXPECT_EQ((*byTag(dump["scene"], 50))["frame"].asString(), c.frame);
+        m_scene->removeChild(coin, true);
+    }
+
+    // A frame the cache does not hold has no name to show.
+    engine::Sprite* loose = engine::Sprite::createWithSpriteFrame(
+        engine::SpriteFrame::createWithImageFile(image("loose.png", 10, 10)));
+    m_scene->addChild(loose, 0, 51);
+    Json::Value dump = send("dump");
+    EXPECT_EQ((*byTag(dump["scene"], 51))["frame"].asString(), "");
+    cache.removeSpriteFrames();
 }
 
 TEST_F(SceneDumpTest, FindListsMatchesInDrawingOrderWithoutChildren) {

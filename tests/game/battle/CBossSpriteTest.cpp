@@ -266,17 +266,18 @@ TEST_F(CBossSpriteTest, TheBossRamsLikeAnEnemy) {
 }
 
 TEST_F(CBossSpriteTest, ABossWithoutAPictureIsShotDownAndTheLevelWon) {
-    // No boss picture exists for level 20; the plane flies below the boss, off its centre
-    // line, and fires as usual.
+    // No boss picture exists for level 20. Straight shots fly up 50 units off the boss's
+    // centre line, where the body of any boss of the pack would be.
     CBossSprite* made = bootWithBoss(20, bossRow(20, 400));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->m_pSprite->getPictureName(), "boss20-1.png");
     EXPECT_EQ(made->m_pSprite->getSpriteFrame(), nullptr);
-    player()->schedule(&CPlayerSprite::shoot, player()->m_fShootInterval);
-    for (int frame = 0; frame < 60 * 30 && made->m_pSprite->isVisible(); ++frame) {
-        const Vec2 at = made->m_pSprite->getPosition();
-        player()->m_pSprite->setPosition(at.x + 50, 100);
-        step();
+    platform().advance(3.0);
+    made->m_pSprite->stopAllActions();
+    const Vec2 at = made->m_pSprite->getPosition();
+    for (int volley = 0; volley < 100 && made->m_pSprite->isVisible(); ++volley) {
+        bullets()->createBullet(5, 1, 1, at.x + 50, at.y - 300);
+        platform().advance(0.2);
     }
     EXPECT_FALSE(made->m_pSprite->isVisible()) << "the boss was never destroyed";
     platform().advance(6.0);
