@@ -56,45 +56,16 @@ void Director::applyNextScene() {
     }
 }
 
-void Director::pause() { m_paused = true; }
-
-void Director::resume() { m_paused = false; }
-
 void Director::mainLoop(float dt) {
     if (!m_animating) return;
-    m_stage.beginFrame(dt);
-    if (!m_paused) m_stage.getScheduler().update(dt);
+    m_stage.update(dt);
     if (m_stage.getNextScene()) applyNextScene();
-    if (m_renderer) {
-        m_renderer->beginFrame(getWinSize());
-        if (Scene* scene = m_stage.getRunningScene()) {
-            scene->visit(*m_renderer, AffineTransform::identity(), 255, Color3B::WHITE);
-        }
-        m_renderer->endFrame();
-    }
+    m_stage.draw(m_renderer);
     m_stage.endFrame();
-    AutoreleasePool::getInstance().drain();
 }
 
 void Director::reset() {
-    m_stage.getEventDispatcher().cancelAllTouches();
-    m_stage.setNextScene(nullptr);
-    if (m_stage.getRunningScene()) {
-        RefPtr<Scene> scene = m_stage.getRunningScene();
-        m_stage.setRunningScene(nullptr);
-        if (auto* transition = dynamic_cast<TransitionCrossFade*>(scene.get())) {
-            transition->onExit();
-            Scene* inScene = transition->getInScene();
-            if (inScene->isRunning()) inScene->onExit();
-            inScene->cleanup();
-        } else {
-            scene->onExitTransitionDidStart();
-            scene->onExit();
-        }
-        scene->cleanup();
-    }
     m_stage.reset();
-    m_paused = false;
     m_animating = true;
 }
 

@@ -45,9 +45,9 @@ public:
     [[nodiscard]] Scene* getRunningScene() const { return m_stage.getRunningScene(); }
 
     /// Stops timers, updates and actions; input is still dispatched and frames still drawn.
-    void pause();
-    void resume();
-    [[nodiscard]] bool isPaused() const { return m_paused; }
+    void pause() { m_stage.pause(); }
+    void resume() { m_stage.resume(); }
+    [[nodiscard]] bool isPaused() const { return m_stage.isPaused(); }
 
     /// Stops the frame loop: no updates and no drawing until startAnimation().
     void stopAnimation() { m_animating = false; }
@@ -77,7 +77,6 @@ private:
 
     Stage& m_stage;
     Renderer* m_renderer = nullptr;
-    bool m_paused = false;
     bool m_animating = true;
 };
 

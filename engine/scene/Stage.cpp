@@ -1,6 +1,7 @@
 #include "engine/scene/Stage.h"
 
 #include "engine/core/Ref.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -25,17 +26,49 @@ void Stage::setRunningScene(Scene* scene) { m_runningScene = scene; }
 
 void Stage::setNextScene(Scene* scene) { m_nextScene = scene; }
 
+void Stage::update(float dt) {
+    m_deltaTime = dt;
+    if (!m_paused) m_scheduler.update(dt);
+}
+
+void Stage::draw(Renderer* renderer) {
+    if (!renderer) return;
+    renderer->beginFrame(getWinSize());
+    if (m_runningScene) {
+        m_runningScene->visit(*renderer, AffineTransform::identity(), 255, Color3B::WHITE);
+    }
+    renderer->endFrame();
+}
+
 void Stage::endFrame() {
     ++m_totalFrames;
     m_totalTime += m_deltaTime;
+    AutoreleasePool::getInstance().drain();
 }
 
 void Stage::reset() {
+    m_eventDispatcher.cancelAllTouches();
+    m_nextScene = nullptr;
+    if (m_runningScene) {
+        RefPtr<Scene> scene = m_runningScene;
+        m_runningScene = nullptr;
+        if (auto* transition = dynamic_cast<TransitionCrossFade*>(scene.get())) {
+            transition->onExit();
+            Scene* inScene = transition->getInScene();
+            if (inScene->isRunning()) inScene->onExit();
+            inScene->cleanup();
+        } else {
+            scene->onExitTransitionDidStart();
+            scene->onExit();
+        }
+        scene->cleanup();
+    }
     m_scheduler.unscheduleAll();
     m_actionManager.removeAllActions();
     m_eventDispatcher.removeAllListeners();
     m_eventDispatcher.setEnabled(true);
     AutoreleasePool::getInstance().drain();
+    m_paused = false;
     m_totalFrames = 0;
     m_totalTime = 0;
 }

@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Renderer;
 class Scene;
 
 /// What nodes, widgets and the touch dispatcher need at run time: the scheduler, the action
@@ -53,14 +54,24 @@ public:
     [[nodiscard]] double getTotalTime() const { return m_totalTime; }
     /// The frame time of the frame running now, or of the last one.
     [[nodiscard]] float getDeltaTime() const { return m_deltaTime; }
-    /// A frame of `dt` seconds begins: its updates read `dt` as the delta time, and the totals
-    /// still count only the frames before it.
-    void beginFrame(float dt) { m_deltaTime = dt; }
-    /// The frame that began last is over: it is added to the totals.
+    /// Stops timers, updates and actions; input is still dispatched and frames still drawn.
+    void pause() { m_paused = true; }
+    void resume() { m_paused = false; }
+    [[nodiscard]] bool isPaused() const { return m_paused; }
+
+    /// The steps of one frame, in this order (the frame loop switches scenes between the
+    /// update and the draw). update(): the frame of `dt` seconds begins (its code reads `dt` as
+    /// the delta time, the totals still count only the frames before it) and the scheduler
+    /// runs, unless paused.
+    void update(float dt);
+    /// Visits the running scene into `renderer`; null draws nothing.
+    void draw(Renderer* renderer);
+    /// Adds the frame to the totals and drains the autorelease pool.
     void endFrame();
 
-    /// Drops every timer, action and listener, re-enables the dispatcher, drains the pool and
-    /// zeroes the frame clock. The scenes must already be off the stage.
+    /// Takes the scenes off the stage (their leave and clean-up hooks run), drops every timer,
+    /// action and listener, drains the pool and zeroes the clock, so a test or a new game
+    /// starts clean.
     void reset();
 
 private:
@@ -72,6 +83,7 @@ private:
     RefPtr<View> m_view;
     RefPtr<Scene> m_runningScene;
     RefPtr<Scene> m_nextScene;
+    bool m_paused = false;
     double m_animationInterval = 1.0 / 60.0;
     std::uint64_t m_totalFrames = 0;
     double m_totalTime = 0;

@@ -2,22 +2,20 @@
 
 #include <vector>
 
-#include "engine/EngineFixture.h"
+#include "engine/StageFixture.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
 
 namespace engine {
 namespace {
 
-class CompositeActionsTest : public test::EngineFixture {
+class CompositeActionsTest : public test::StageFixture {
 protected:
     Node* addNode() {
         Node* node = Node::create();
         scene()->addChild(node);
         return node;
     }
-    // Runs one frame of `seconds`.
-    static void frame(float seconds) { director().mainLoop(seconds); }
 };
 
 void expectNear(Vec2 actual, Vec2 expected) {
@@ -200,7 +198,7 @@ TEST_F(CompositeActionsTest, NodeRemovedByItsOwnActionMidUpdateIsSafe) {
     step(3);
     EXPECT_TRUE(selfDied);
     EXPECT_TRUE(victimDied);
-    EXPECT_EQ(director().getActionManager().getActionCount(), 1u);
+    EXPECT_EQ(stage().getActionManager().getActionCount(), 1u);
     step(7);
     expectNear(bystander->getPosition(), {10, 0});
 }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/EngineFixture.h"
+#include "engine/StageFixture.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/CatmullRomTo.h"
 #include "engine/actions/IntervalActions.h"
@@ -13,13 +13,24 @@
 namespace engine {
 namespace {
 
-class IntervalActionsTest : public test::EngineFixture {
+class IntervalActionsTest : public test::StageFixture {
 protected:
     Node* addNode(Vec2 position = {}) {
         Node* node = Node::create();
         node->setPosition(position);
         scene()->addChild(node);
         return node;
+    }
+    // Runs a blink for its whole duration and counts the spells during which the node was hidden.
+    int hiddenSpells(Node* node, int frames) {
+        int spells = 0;
+        bool wasVisible = node->isVisible();
+        for (int i = 0; i < frames; ++i) {
+            step();
+            if (wasVisible && !node->isVisible()) ++spells;
+            wasVisible = node->isVisible();
+        }
+        return spells;
     }
 };
 
@@ -88,18 +99,6 @@ TEST_F(IntervalActionsTest, FadeOutEndsTransparentAndFadeInOpaque) {
     node->runAction(FadeIn::create(0.25f));
     step(15);
     EXPECT_EQ(node->getOpacity(), 255);
-}
-
-// Runs a blink for its whole duration and counts the spells during which the node was hidden.
-int hiddenSpells(Node* node, int frames) {
-    int spells = 0;
-    bool wasVisible = node->isVisible();
-    for (int i = 0; i < frames; ++i) {
-        Director::getInstance().mainLoop(1.0f / 60.0f);
-        if (wasVisible && !node->isVisible()) ++spells;
-        wasVisible = node->isVisible();
-    }
-    return spells;
 }
 
 TEST_F(IntervalActionsTest, BlinkHidesTheNodeCountTimesAndRestoresItsVisibility) {

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineFixture.h"
+#include "engine/StageFixture.h"
+#include "engine/app/Director.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/render/Texture.h"
@@ -62,8 +63,24 @@ public:
     int drawn = -1;
 };
 
-class DirectorTest : public test::EngineFixture {
+// The stage's fixture with the frame loop on top: frames are the Director's.
+class DirectorTest : public test::StageFixture {
 protected:
+    void SetUp() override {
+        StageFixture::SetUp();
+        director().setRenderer(&renderer());
+    }
+    void TearDown() override {
+        director().reset();
+        director().setRenderer(nullptr);
+        StageFixture::TearDown();
+    }
+    void frame(float seconds) override {
+        if (director().isAnimating()) Clock::advance(seconds);
+        director().mainLoop(seconds);
+    }
+    [[nodiscard]] static Director& director() { return Director::getInstance(); }
+
     // Restarts the director with a logged scene as the first one.
     LoggedScene* startWith(const std::string& name, bool* died = nullptr) {
         director().reset();
@@ -103,8 +120,8 @@ TEST_F(DirectorTest, CrossFadeEntersTheNewSceneAtOnceAndRetiresTheOldOneAtTheEnd
     step(15);
     EXPECT_NEAR(oldProbe->drawn, 127, 2);
     EXPECT_NEAR(newProbe->drawn, 127, 2);
-    platform().touchBegan({10, 10});
-    platform().touchEnded({10, 10});
+    touchBegan({10, 10});
+    touchEnded({10, 10});
     step(14);
     EXPECT_EQ(touches, 0) << "no touches while the scenes cross-fade";
     EXPECT_EQ(m_log.size(), 2u) << "the old scene must not leave before the fade ends";
@@ -119,8 +136,8 @@ TEST_F(DirectorTest, CrossFadeEntersTheNewSceneAtOnceAndRetiresTheOldOneAtTheEnd
 
     step(1);
     EXPECT_EQ(newProbe->drawn, 255);
-    platform().touchBegan({10, 10});
-    platform().touchEnded({10, 10});
+    touchBegan({10, 10});
+    touchEnded({10, 10});
     step(1);
     EXPECT_EQ(touches, 1);
     EXPECT_EQ(m_log.size(), 4u);
@@ -135,11 +152,11 @@ TEST_F(DirectorTest, TouchClaimedBeforeTheFadeStillEnds) {
     listener->onTouchBegan = [](Touch*, Event*) { return true; };
     listener->onTouchEnded = [&ended](Touch*, Event*) { ++ended; };
     director().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, button);
-    platform().touchBegan({1, 1});
+    touchBegan({1, 1});
     step(1);
     director().replaceScene(TransitionCrossFade::create(0.2f, Scene::create()));
     step(2);
-    platform().touchEnded({1, 1});
+    touchEnded({1, 1});
     step(1);
     EXPECT_EQ(ended, 1);
 }
@@ -185,7 +202,7 @@ TEST_F(DirectorTest, PauseStopsTheGameButKeepsDrawing) {
     EXPECT_TRUE(director().isPaused());
     step(5);
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(platform().getRenderer().getQuadCount(), 1u);
+    EXPECT_EQ(renderer().getQuadCount(), 1u);
     EXPECT_EQ(director().getTotalFrames(), 5u);
     director().resume();
     step(5);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineFixture.h"
+#include "engine/StageFixture.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/scene/Layer.h"
@@ -12,9 +12,9 @@
 namespace engine {
 namespace {
 
-class EventDispatcherTest : public test::EngineFixture {
+class EventDispatcherTest : public test::StageFixture {
 protected:
-    EventDispatcher& dispatcher() { return director().getEventDispatcher(); }
+    EventDispatcher& dispatcher() { return stage().getEventDispatcher(); }
 
     // A listener named `name` on `node` that claims when `claims` says so and logs every call.
     EventListenerTouchOneByOne* listen(Node* node, const std::string& name, bool claims,
@@ -42,9 +42,9 @@ protected:
     }
     // A whole touch: down, a move, up, delivered as the platform delivers them.
     void touch(Vec2 at = {100, 100}) {
-        platform().touchBegan(at);
-        platform().touchMoved(at + Vec2(5, 3));
-        platform().touchEnded(at + Vec2(5, 3));
+        touchBegan(at);
+        touchMoved(at + Vec2(5, 3));
+        touchEnded(at + Vec2(5, 3));
         step(1);
     }
     // Just the listeners that got the touch's start, in the order they got it.
@@ -159,7 +159,7 @@ TEST_F(EventDispatcherTest, ListenersOffTheStageOrPausedAreSkipped) {
 
 TEST_F(EventDispatcherTest, TouchesArriveWhileTheGameIsPaused) {
     listen(addNode(scene()), "menu", true);
-    director().pause();
+    stage().pause();
     touch();
     EXPECT_EQ(m_log, (std::vector<std::string>{"began menu", "moved menu", "ended menu"}));
 }

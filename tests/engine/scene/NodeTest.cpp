@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineFixture.h"
+#include "engine/StageFixture.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
@@ -61,7 +61,7 @@ std::vector<std::string> namesInDrawingOrder(const Node* parent) {
     return names;
 }
 
-class NodeTest : public test::EngineFixture {
+class NodeTest : public test::StageFixture {
 protected:
     Node* named(const std::string& name) {
         Node* node = Node::create();
@@ -345,7 +345,7 @@ TEST_F(NodeTest, VisitDrawsBehindChildrenFirstAndSkipsHiddenSubtrees) {
 }
 
 TEST_F(NodeTest, LayersAndScenesFillTheWindowFromTheirCorner) {
-    director().getOpenGLView()->setDesignResolutionSize(640, 1138, ResolutionPolicy::ShowAll);
+    stage().getView()->setDesignResolutionSize(640, 1138, ResolutionPolicy::ShowAll);
     Layer* layer = Layer::create();
     EXPECT_EQ(layer->getContentSize(), Size(640, 1138));
     layer->setPosition(10, 20);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/EngineFixture.h"
+#include "engine/StageFixture.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
@@ -16,14 +16,13 @@ Texture* makeTexture(int width, int height, const char* key) {
     return Texture::createWithImage(std::move(image), key);
 }
 
-class SpriteTest : public test::EngineFixture {
+class SpriteTest : public test::StageFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        StageFixture::SetUp();
         m_atlas = makeTexture(64, 32, "sprite-test-atlas");
         m_other = makeTexture(8, 8, "sprite-test-other");
     }
-    [[nodiscard]] NullRenderer& renderer() { return platform().getRenderer(); }
 
     RefPtr<Texture> m_atlas;
     RefPtr<Texture> m_other;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineFixture.h"
+#include "engine/StageFixture.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/scene/Node.h"
 
@@ -31,7 +31,7 @@ public:
     std::vector<float> tickArguments;
 };
 
-class SchedulerTest : public test::EngineFixture {
+class SchedulerTest : public test::StageFixture {
 protected:
     Ticker* addTicker() {
         Ticker* ticker = Ticker::create();
@@ -40,7 +40,7 @@ protected:
     }
     // The number of the frame being run (1 for the first step after the test's set-up).
     [[nodiscard]] static int currentFrame() {
-        return static_cast<int>(director().getTotalFrames()) + 1;
+        return static_cast<int>(stage().getTotalFrames()) + 1;
     }
     // A callback that notes the frame of every call.
     Scheduler::Callback recordInto(std::vector<int>& frames) {
@@ -70,9 +70,7 @@ TEST_F(SchedulerTest, TimersFireOnTheFramesTheirIntervalRepeatAndDelayGive) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        director().reset();
-        Scene* stage = Scene::create();
-        director().runWithScene(stage);
+        Scene* stage = putNewScene();
         Node* node = Node::create();
         stage->addChild(node);
         std::vector<int> frames;
@@ -93,7 +91,7 @@ TEST_F(SchedulerTest, CallsGetTheTimeTheyStandFor) {
 
     ticker->tickArguments.clear();
     ticker->schedule(&Ticker::tick, 0.0f);
-    director().mainLoop(0.04f);
+    frame(0.04f);
     ASSERT_EQ(ticker->tickArguments.size(), 1u);
     EXPECT_FLOAT_EQ(ticker->tickArguments[0], 0.04f);  // interval 0: the frame time
 }
@@ -101,20 +99,20 @@ TEST_F(SchedulerTest, CallsGetTheTimeTheyStandFor) {
 TEST_F(SchedulerTest, LongFrameCatchesUpEveryWholeInterval) {
     Ticker* ticker = addTicker();
     ticker->schedule(&Ticker::tick, 0.25f);
-    director().mainLoop(1.0f);
+    frame(1.0f);
     EXPECT_EQ(ticker->ticks, 4);
     EXPECT_EQ(ticker->tickArguments, std::vector<float>(4, 0.25f));
 
     // What is left of a frame carries into the next one.
-    director().mainLoop(0.3f);
+    frame(0.3f);
     EXPECT_EQ(ticker->ticks, 5);
-    director().mainLoop(0.2f);
+    frame(0.2f);
     EXPECT_EQ(ticker->ticks, 6);
 
     // Catching up stops at the last repeat.
     Ticker* limited = addTicker();
     limited->schedule(&Ticker::tick, 0.1f, 2);
-    director().mainLoop(1.0f);
+    frame(1.0f);
     EXPECT_EQ(limited->ticks, 3);
     EXPECT_FALSE(limited->isScheduled(&Ticker::tick));
 }
@@ -155,7 +153,7 @@ TEST_F(SchedulerTest, CancelOneOrAll) {
     step(3);
     EXPECT_EQ(ticker->others, 5);
     EXPECT_EQ(ticker->updates, 5);
-    EXPECT_FALSE(director().getScheduler().isUpdateScheduled(ticker));
+    EXPECT_FALSE(stage().getScheduler().isUpdateScheduled(ticker));
     // Cancelling what is not scheduled is harmless.
     ticker->unschedule(&Ticker::tick);
     ticker->unscheduleUpdate();
@@ -187,7 +185,7 @@ TEST_F(SchedulerTest, UpdatesRunEveryFrameBeforeTimers) {
     Ticker* ticker = addTicker();
     std::vector<std::string> order;
     ticker->scheduleCallback([&order](float) { order.push_back("timer"); }, "t", 0.0f);
-    director().getScheduler().scheduleUpdate([&order](float) { order.push_back("update"); }, ticker);
+    stage().getScheduler().scheduleUpdate([&order](float) { order.push_back("update"); }, ticker);
     step(2);
     EXPECT_EQ(order, (std::vector<std::string>{"update", "timer", "update", "timer"}));
 
@@ -198,20 +196,20 @@ TEST_F(SchedulerTest, UpdatesRunEveryFrameBeforeTimers) {
     EXPECT_FLOAT_EQ(plain->lastUpdateDt, 1.0f / 60.0f);
 }
 
-TEST_F(SchedulerTest, EverythingStandsStillWhileTheDirectorIsPaused) {
+TEST_F(SchedulerTest, EverythingStandsStillWhileTheStageIsPaused) {
     Ticker* ticker = addTicker();
     ticker->scheduleUpdate();
     ticker->schedule(&Ticker::tick, 0.5f);
     ticker->runAction(MoveBy::create(1.0f, {60, 0}));
     step(20);
-    director().pause();
+    stage().pause();
     step(120);
     EXPECT_EQ(ticker->ticks, 0);
     EXPECT_EQ(ticker->updates, 20);
     EXPECT_FLOAT_EQ(ticker->getPositionX(), 20);
-    EXPECT_EQ(director().getTotalFrames(), 140u) << "paused frames are still run and drawn";
+    EXPECT_EQ(stage().getTotalFrames(), 140u) << "paused frames are still run and drawn";
 
-    director().resume();
+    stage().resume();
     step(9);
     EXPECT_EQ(ticker->ticks, 0);
     step(1);
@@ -300,7 +298,7 @@ TEST_F(SchedulerTest, NodeRemovedByItsOwnTimerIsFreedSafely) {
     step(4);
     EXPECT_EQ(laterCalls, 5);
     EXPECT_EQ(bystander->ticks, 10);
-    EXPECT_EQ(director().getScheduler().getTimerCount(), 1u);
+    EXPECT_EQ(stage().getScheduler().getTimerCount(), 1u);
 }
 
 }  // namespace

@@ -35,20 +35,20 @@ TEST_F(MenuTest, ShowsThePressedImageWhileHeldAndFiresOnReleaseInside) {
     EXPECT_EQ(item->getContentSize(), Size(100, 40));
     EXPECT_EQ(item->getShownImage(), item->getNormalImage());
 
-    m_platform.touchBegan({360, 495});
-    m_platform.step();
+    touchBegan({360, 495});
+    step();
     EXPECT_TRUE(item->isSelected());
     EXPECT_EQ(item->getShownImage(), item->getSelectedImage());
     EXPECT_FALSE(item->getNormalImage()->isVisible());
     EXPECT_TRUE(m_fired.empty());
 
     // Sliding about on the item keeps it pressed.
-    m_platform.touchMoved({280, 470});
-    m_platform.step();
+    touchMoved({280, 470});
+    step();
     EXPECT_TRUE(item->isSelected());
 
-    m_platform.touchEnded({280, 470});
-    m_platform.step();
+    touchEnded({280, 470});
+    step();
     ASSERT_EQ(m_fired.size(), 1u);
     EXPECT_EQ(m_fired[0], item);
     EXPECT_FALSE(item->isSelected());
@@ -72,39 +72,39 @@ TEST_F(MenuTest, ReleaseOutsideTheItemFiresNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_fired.clear();
-        m_platform.touchBegan({320, 480});
-        m_platform.step();
+        touchBegan({320, 480});
+        step();
         for (Vec2 move : c.moves) {
-            m_platform.touchMoved(move);
-            m_platform.step();
+            touchMoved(move);
+            step();
         }
-        m_platform.touchEnded(c.release);
-        m_platform.step();
+        touchEnded(c.release);
+        step();
         EXPECT_EQ(m_fired.size(), c.fires ? 1u : 0u);
         EXPECT_FALSE(item->isSelected());
     }
     // A touch that begins off the item is not taken at all.
     m_fired.clear();
-    m_platform.tap({100, 100});
+    tap({100, 100});
     EXPECT_TRUE(m_fired.empty());
 }
 
 TEST_F(MenuTest, DisabledOrHiddenItemsAndMenusTakeNoTouch) {
     MenuItemImage* item = addRecordingItem();
     item->setEnabled(false);
-    m_platform.tap({320, 480});
+    tap({320, 480});
     item->setEnabled(true);
     item->setVisible(false);
-    m_platform.tap({320, 480});
+    tap({320, 480});
     item->setVisible(true);
     m_menu->setEnabled(false);
-    m_platform.tap({320, 480});
+    tap({320, 480});
     m_menu->setEnabled(true);
     m_scene->setVisible(false);
-    m_platform.tap({320, 480});
+    tap({320, 480});
     EXPECT_TRUE(m_fired.empty());
     m_scene->setVisible(true);
-    m_platform.tap({320, 480});
+    tap({320, 480});
     EXPECT_EQ(m_fired.size(), 1u);
 }
 
@@ -124,12 +124,12 @@ TEST_F(MenuTest, SwallowsTheTouchesItTakesFromLayersBehind) {
     m_scene->addChild(behind, 0);
     addRecordingItem();
 
-    m_platform.tap({320, 480});
+    tap({320, 480});
     EXPECT_EQ(m_fired.size(), 1u);
     EXPECT_EQ(behind->began, 0);
 
     // Off the item the menu takes nothing, and the layer behind gets the touch.
-    m_platform.tap({100, 100});
+    tap({100, 100});
     EXPECT_EQ(behind->began, 1);
     EXPECT_EQ(m_fired.size(), 1u);
 }
@@ -170,7 +170,7 @@ TEST_F(MenuTest, ItemsCarryTagsAndZOrderAndTheFrontOneWins) {
     m_scene->addChild(menu);
     EXPECT_EQ(menu->getChildByTag(11), back);
 
-    m_platform.tap({320, 480});
+    tap({320, 480});
     EXPECT_EQ(pressed, std::vector<int>{12});
 }
 
@@ -186,12 +186,12 @@ TEST_F(MenuTest, ImagesAndCallbackCanBeReplacedAfterCreation) {
     auto* item = MenuItemImage::create("start_1.png", "start_2.png", &screen, &Screen::newGame);
     Menu* menu = Menu::create(item);
     m_scene->addChild(menu);
-    m_platform.tap({320, 480});
+    tap({320, 480});
     ASSERT_EQ(screen.senders.size(), 1u);
     EXPECT_EQ(screen.senders[0], item);
 
     item->setCallback(&screen, &Screen::other);
-    m_platform.tap({320, 480});
+    tap({320, 480});
     EXPECT_EQ(screen.senders.size(), 1u);
     EXPECT_EQ(screen.others, 1);
 
@@ -201,7 +201,7 @@ TEST_F(MenuTest, ImagesAndCallbackCanBeReplacedAfterCreation) {
     item->setNormalSpriteFrame(wide);
     item->setSelectedSpriteFrame(wide);
     EXPECT_EQ(item->getContentSize(), Size(300, 40));
-    m_platform.tap({460, 480});
+    tap({460, 480});
     EXPECT_EQ(screen.others, 2);
 
     // A child the game puts on the item draws over the images and survives their change.
@@ -218,8 +218,8 @@ TEST_F(MenuTest, MissingImagesGiveAnEmptyItemThatNothingHits) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->getContentSize(), Size(0, 0));
     m_scene->addChild(Menu::create(item));
-    m_platform.tap({320, 480});
-    m_platform.tap({321, 481});
+    tap({320, 480});
+    tap({321, 481});
     EXPECT_EQ(fired, 0);
 }
 
@@ -241,11 +241,11 @@ TEST_F(MenuTest, ToggleSwitchesItsItemOnEachPressAndCallsItsHandler) {
     EXPECT_EQ(toggle->getContentSize(), Size(60, 60));
 
     // The pressed look is the shown sub-item's.
-    m_platform.touchBegan({320, 480});
-    m_platform.step();
+    touchBegan({320, 480});
+    step();
     EXPECT_TRUE(first->isSelected());
-    m_platform.touchEnded({320, 480});
-    m_platform.step();
+    touchEnded({320, 480});
+    step();
     EXPECT_FALSE(first->isSelected());
     EXPECT_EQ(indices, std::vector<std::size_t>{1});
     EXPECT_EQ(toggle->getSelectedItem(), second);
@@ -253,7 +253,7 @@ TEST_F(MenuTest, ToggleSwitchesItsItemOnEachPressAndCallsItsHandler) {
     EXPECT_EQ(first->getParent(), nullptr);
     EXPECT_EQ(toggle->getContentSize(), Size(100, 40));
 
-    m_platform.tap({320, 480});
+    tap({320, 480});
     EXPECT_EQ(indices, (std::vector<std::size_t>{1, 0}));
     EXPECT_EQ(toggle->getSelectedItem(), first);
 
@@ -265,8 +265,8 @@ TEST_F(MenuTest, ToggleSwitchesItsItemOnEachPressAndCallsItsHandler) {
     auto* menu = Menu::create(byMember);
     menu->setPosition(100, 100);
     m_scene->addChild(menu);
-    m_platform.tap({100, 100});
-    m_platform.tap({100, 100});
+    tap({100, 100});
+    tap({100, 100});
     EXPECT_EQ(screen.senders, (std::vector<Ref*>{byMember, byMember}));
 }
 
@@ -275,20 +275,20 @@ TEST_F(MenuTest, AHandlerMayRemoveItsOwnMenu) {
     Menu* menu = Menu::create(item);
     item->setCallback([menu](Ref*) { menu->removeFromParent(); });
     m_scene->addChild(menu);
-    m_platform.tap({320, 480});
+    tap({320, 480});
     EXPECT_EQ(m_scene->getChildrenCount(), 0u);
-    m_platform.tap({320, 480});
+    tap({320, 480});
 }
 
 TEST_F(MenuTest, AMenuAddedAgainAfterRemovalStillTakesTouches) {
     MenuItemImage* item = addRecordingItem();
     m_menu->retain();
     m_menu->removeFromParent();
-    m_platform.tap({320, 480});
+    tap({320, 480});
     EXPECT_TRUE(m_fired.empty());
     m_scene->addChild(m_menu);
     m_menu->release();
-    m_platform.tap({320, 480});
+    tap({320, 480});
     ASSERT_EQ(m_fired.size(), 1u);
     EXPECT_EQ(m_fired[0], item);
 }

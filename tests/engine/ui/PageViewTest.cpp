@@ -54,20 +54,20 @@ TEST_F(PageViewTest, PagesLieSideBySideAtTheViewsSize) {
 TEST_F(PageViewTest, ScrollsToAPageOverTheGivenTime) {
     m_view->scrollToPage(2, 0.2f);
     EXPECT_EQ(m_view->getCurrentPageIndex(), 2);
-    m_platform.step(6);  // half way in time
+    step(6);  // half way in time
     EXPECT_LT(offset(), -640);
     EXPECT_GT(offset(), -1280);
-    m_platform.step(6);
+    step(6);
     EXPECT_FLOAT_EQ(offset(), -1280);
     EXPECT_FALSE(m_view->isAutoScrolling());
 
     // Pages out of range are clamped to the first and the last.
     m_view->scrollToPage(9, 0.2f);
-    m_platform.step(12);
+    step(12);
     EXPECT_EQ(m_view->getCurrentPageIndex(), 3);
     EXPECT_FLOAT_EQ(offset(), -1920);
     m_view->scrollToPage(-1, 0.2f);
-    m_platform.step(12);
+    step(12);
     EXPECT_EQ(m_view->getCurrentPageIndex(), 0);
     EXPECT_FLOAT_EQ(offset(), 0);
 }
@@ -94,12 +94,12 @@ TEST_F(PageViewTest, SnapsToAPageAfterASwipe) {
         m_view->setCurrentPageIndex(c.startPage);
         const float start = offset();
         const Vec2 from{c.distance < 0 ? 600.0f : 40.0f, 480};
-        m_platform.touchBegan(from);
-        m_platform.step();
+        touchBegan(from);
+        step();
         for (int i = 1; i <= c.moves; ++i) {
-            m_platform.touchMoved(
+            touchMoved(
                 from + Vec2(c.distance * static_cast<float>(i) / static_cast<float>(c.moves), 0));
-            m_platform.step();
+            step();
         }
         // While held the content follows the finger (less so when pulled past an end).
         if (c.distance < 0) {
@@ -107,8 +107,8 @@ TEST_F(PageViewTest, SnapsToAPageAfterASwipe) {
         } else {
             EXPECT_GT(offset(), start);
         }
-        m_platform.touchEnded(from + Vec2(c.distance, 0));
-        m_platform.step(30);
+        touchEnded(from + Vec2(c.distance, 0));
+        step(30);
         EXPECT_EQ(m_view->getCurrentPageIndex(), c.expectedPage);
         EXPECT_FLOAT_EQ(offset(), -640.0f * static_cast<float>(c.expectedPage));
     }
@@ -117,7 +117,7 @@ TEST_F(PageViewTest, SnapsToAPageAfterASwipe) {
 TEST_F(PageViewTest, WithTouchOffSwipesDoNothing) {
     m_view->setTouchEnabled(false);
     drag({600, 480}, {100, 480}, 4);
-    m_platform.step(30);
+    step(30);
     EXPECT_EQ(m_view->getCurrentPageIndex(), 0);
     EXPECT_FLOAT_EQ(offset(), 0);
 }
@@ -133,19 +133,19 @@ TEST_F(PageViewTest, ButtonsOnPagesPressWithATapAndPageWithASwipe) {
     menu->setPosition(527, 523);
     m_view->getPage(0)->addChild(menu);
 
-    m_platform.tap({527, 523});
+    tap({527, 523});
     EXPECT_EQ(pressed, 1);
-    m_platform.step(12);
+    step(12);
     EXPECT_FLOAT_EQ(offset(), -640);
 
     // The arrow is now off to the left of the window: a tap there hits nothing.
-    m_platform.tap({527, 523});
+    tap({527, 523});
     EXPECT_EQ(pressed, 1);
 
     // Back on page 0, a swipe that starts on the arrow pages instead of pressing it.
     m_view->setCurrentPageIndex(0);
     drag({527, 523}, {327, 523}, 4);
-    m_platform.step(30);
+    step(30);
     EXPECT_EQ(pressed, 1);
     EXPECT_EQ(m_view->getCurrentPageIndex(), 1);
 }

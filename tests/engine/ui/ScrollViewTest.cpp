@@ -38,21 +38,21 @@ TEST_F(ScrollViewTest, StartsAtTheTopAndScrollsToTheBottomAtConstantSpeed) {
     // 960 units in 60 frames: 16 a frame, the same in every frame.
     float last = offset();
     for (int frame = 1; frame <= 60; ++frame) {
-        m_platform.step();
+        step();
         SCOPED_TRACE(frame);
         EXPECT_NEAR(offset() - last, 16.0f, 0.01f);
         last = offset();
     }
     EXPECT_FLOAT_EQ(offset(), 0);
     EXPECT_FALSE(m_view->isAutoScrolling());
-    m_platform.step(10);
+    step(10);
     EXPECT_FLOAT_EQ(offset(), 0);
 
     m_view->scrollToTop(0.5f, true);
-    m_platform.step(15);
+    step(15);
     // Slowing down: more than half the way in half the time.
     EXPECT_LT(offset(), -480);
-    m_platform.step(15);
+    step(15);
     EXPECT_FLOAT_EQ(offset(), -960);
 }
 
@@ -79,16 +79,16 @@ TEST_F(ScrollViewTest, DraggingMovesTheContentAndBouncesBackPastAnEnd) {
     // Pulled past the bottom end, the content gives way by less than the finger moved and
     // springs back once released.
     m_view->jumpToBottom();
-    m_platform.touchBegan({320, 300});
-    m_platform.step();
+    touchBegan({320, 300});
+    step();
     for (int i = 1; i <= 20; ++i) {
-        m_platform.touchMoved({320, 300.0f + 10.0f * static_cast<float>(i)});
-        m_platform.step();
+        touchMoved({320, 300.0f + 10.0f * static_cast<float>(i)});
+        step();
     }
     EXPECT_GT(offset(), 20);
     EXPECT_LT(offset(), 190);
-    m_platform.touchEnded({320, 500});
-    m_platform.step(30);
+    touchEnded({320, 500});
+    step(30);
     EXPECT_FLOAT_EQ(offset(), 0);
 
     // Without bounce the content stops at the end.
@@ -101,9 +101,9 @@ TEST_F(ScrollViewTest, AFlickKeepsTheContentMovingWithinTheEnds) {
     m_view->jumpToTop();
     drag({320, 200}, {320, 400}, 5);  // 40 units a frame, 2400 units a second
     const float released = offset();
-    m_platform.step(10);
+    step(10);
     EXPECT_GT(offset(), released + 50);
-    m_platform.step(300);
+    step(300);
     EXPECT_FALSE(m_view->isAutoScrolling());
     EXPECT_LE(offset(), 0);
     EXPECT_GE(offset(), -960);
@@ -152,7 +152,7 @@ TEST_F(ScrollViewTest, AViewAddedAgainAfterRemovalStillScrollsAndTakesTouches) {
     m_scene->addChild(m_view);
     m_view->release();
     m_view->scrollToBottom(0.5f);
-    m_platform.step(30);
+    step(30);
     EXPECT_FLOAT_EQ(offset(), 0);
     m_view->setInertiaScrollEnabled(false);
     drag({320, 500}, {320, 300}, 20);
@@ -185,38 +185,38 @@ TEST_F(ButtonTest, AClickIsAReleaseInsideAfterAPressInside) {
     Button* button = addButton(m_scene, {200, 200}, 3);
     EXPECT_EQ(button->getContentSize(), Size(80, 80));
 
-    m_platform.touchBegan({210, 190});
-    m_platform.step();
+    touchBegan({210, 190});
+    step();
     EXPECT_TRUE(button->isHighlighted());
     EXPECT_EQ(button->getShownRenderer(), button->getPressedRenderer());
     EXPECT_TRUE(m_clicks.empty());
-    m_platform.touchEnded({210, 190});
-    m_platform.step();
+    touchEnded({210, 190});
+    step();
     EXPECT_EQ(m_clicks, std::vector<int>{3});
     EXPECT_EQ(button->getShownRenderer(), button->getNormalRenderer());
 
     // Released outside, or pressed outside: no click.
-    m_platform.touchBegan({200, 200});
-    m_platform.step();
-    m_platform.touchMoved({400, 400});
-    m_platform.step();
+    touchBegan({200, 200});
+    step();
+    touchMoved({400, 400});
+    step();
     EXPECT_FALSE(button->isHighlighted());
-    m_platform.touchEnded({400, 400});
-    m_platform.step();
-    m_platform.touchBegan({400, 400});
-    m_platform.step();
-    m_platform.touchEnded({200, 200});
-    m_platform.step();
+    touchEnded({400, 400});
+    step();
+    touchBegan({400, 400});
+    step();
+    touchEnded({200, 200});
+    step();
     EXPECT_EQ(m_clicks.size(), 1u);
 
     // With touch off or disabled it takes nothing.
     button->setTouchEnabled(false);
-    m_platform.tap({200, 200});
+    tap({200, 200});
     button->setTouchEnabled(true);
     button->setEnabled(false);
-    m_platform.tap({200, 200});
+    tap({200, 200});
     button->setEnabled(true);
-    m_platform.tap({200, 200});
+    tap({200, 200});
     EXPECT_EQ(m_clicks, (std::vector<int>{3, 3}));
 }
 
@@ -229,16 +229,16 @@ TEST_F(ButtonTest, InsideAScrollViewATapClicksAndADragScrollsInstead) {
     addButton(view, {100, 200}, 0);
     addButton(view, {300, 320}, 1);
 
-    m_platform.tap({300, 320});
+    tap({300, 320});
     EXPECT_EQ(m_clicks, std::vector<int>{1});
 
     // A small wobble is still a tap.
-    m_platform.touchBegan({100, 200});
-    m_platform.step();
-    m_platform.touchMoved({104, 196});
-    m_platform.step();
-    m_platform.touchEnded({104, 196});
-    m_platform.step();
+    touchBegan({100, 200});
+    step();
+    touchMoved({104, 196});
+    step();
+    touchEnded({104, 196});
+    step();
     EXPECT_EQ(m_clicks, (std::vector<int>{1, 0}));
 
     // A drag that starts on a button scrolls the view instead of clicking.
@@ -248,14 +248,14 @@ TEST_F(ButtonTest, InsideAScrollViewATapClicksAndADragScrollsInstead) {
 
     // Once the press has become a drag, coming back over the button does not make it a click.
     view->jumpToBottom();
-    m_platform.touchBegan({100, 200});
-    m_platform.step();
-    m_platform.touchMoved({100, 150});
-    m_platform.step();
-    m_platform.touchMoved({100, 200});
-    m_platform.step();
-    m_platform.touchEnded({100, 200});
-    m_platform.step();
+    touchBegan({100, 200});
+    step();
+    touchMoved({100, 150});
+    step();
+    touchMoved({100, 200});
+    step();
+    touchEnded({100, 200});
+    step();
     EXPECT_EQ(m_clicks.size(), 2u);
 }
 
@@ -268,10 +268,10 @@ TEST_F(ButtonTest, AButtonScrolledOutOfTheViewTakesNoTouch) {
     // the content's lower half lies below the view, where clipping hides it.
     view->setPosition(0, 500);
     addButton(view, {320, 300}, 9);  // world y = 500 - 400 + 300 = 400: outside the view
-    m_platform.tap({320, 400});
+    tap({320, 400});
     EXPECT_TRUE(m_clicks.empty());
     view->jumpToBottom();  // world y = 800: inside
-    m_platform.tap({320, 800});
+    tap({320, 800});
     EXPECT_EQ(m_clicks, std::vector<int>{9});
 }
 
@@ -286,7 +286,7 @@ TEST_F(ButtonTest, AMenuInsideAScrollViewLetsADragScroll) {
     menu->setPosition(320, 1500);  // world y 540 at the top position
     view->addChild(menu);
 
-    m_platform.tap({320, 540});
+    tap({320, 540});
     EXPECT_EQ(fired, 1);
     drag({320, 540}, {320, 740}, 10);
     EXPECT_EQ(fired, 1);

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Director.h"
-#include "engine/render/View.h"
-#include "engine/backends/headless/HeadlessPlatform.h"
+#include "engine/StageFixture.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/TempDir.h"
 #include "engine/render/Image.h"
@@ -69,23 +67,18 @@ inline RecordingRenderer drawSubtree(Node* node) {
     return renderer;
 }
 
-/// A 640 x 960 headless stage with a scene running, and a folder of images on the search path.
+/// A 640 x 960 stage with a scene running, and a folder of images on the search path.
 /// Images are solid rectangles written on demand.
-class UiTest : public ::testing::Test {
+class UiTest : public StageFixture {
 protected:
     void SetUp() override {
         m_savedPaths = FileUtils::getInstance().getSearchPaths();
         FileUtils::getInstance().addSearchPath(m_dir.path(), true);
         FileUtils::getInstance().purgeCachedEntries();
-        m_platform.install();
-        // The view keeps the design size it was made with; other tests may have made it.
-        Director::getInstance().getOpenGLView()->setDesignResolutionSize(640, 960,
-                                                                         ResolutionPolicy::ShowAll);
-        m_scene = Scene::create();
-        Director::getInstance().runWithScene(m_scene);
+        StageFixture::SetUp();
     }
     void TearDown() override {
-        Director::getInstance().reset();
+        StageFixture::TearDown();
         TextureCache::getInstance().removeAllTextures();
         FileUtils::getInstance().setSearchPaths(m_savedPaths);
         FileUtils::getInstance().purgeCachedEntries();
@@ -100,21 +93,18 @@ protected:
 
     /// Presses at `from`, moves in `moves` even steps (one frame each) to `to`, and lifts there.
     void drag(Vec2 from, Vec2 to, int moves) {
-        m_platform.touchBegan(from);
-        m_platform.step();
+        touchBegan(from);
+        step();
         for (int i = 1; i <= moves; ++i) {
-            m_platform.touchMoved(from + (to - from) *
-                                             (static_cast<float>(i) / static_cast<float>(moves)));
-            m_platform.step();
+            touchMoved(from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves)));
+            step();
         }
-        m_platform.touchEnded(to);
-        m_platform.step();
+        touchEnded(to);
+        step();
     }
 
     TempDir m_dir;
     std::vector<std::string> m_savedPaths;
-    HeadlessPlatform m_platform{{640, 960}};
-    Scene* m_scene = nullptr;
 };
 
 }  // namespace engine::test

@@ -1,4 +1,4 @@
-#include "RenderTestSupport.h"
+#include "engine/render/RenderTestSupport.h"
 
 #include "engine/core/Ref.h"
 #include "engine/platform/FileUtils.h"
