@@ -1,6 +1,7 @@
 #include "engine/render/RenderTestSupport.h"
 
 #include "engine/core/Ref.h"
+#include "engine/platform/SearchPathScope.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrame.h"
@@ -18,6 +19,7 @@ protected:
     }
 
     test::TempDir m_dir;
+    test::SearchPathScope m_readable{m_dir.path()};
 };
 
 TEST_F(SpriteFrameTest, FrameFromImageFileCoversTheWholeImage) {
