@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 
 #include "data/JsonFields.h"
 #include "game/GameTestSupport.h"
+#include "menus/ShengJiLayer.h"
 
 namespace game::test {
 namespace {
@@ -236,6 +238,163 @@ TEST_F(KillTest, EveryKillLeavesTheStoreAndTheSaveAsBeforeOrAfterTheCutWrite) {
     RecordProperty("cut_store_writes", figures.cutStoreWrites);
     RecordProperty("cut_saves", figures.cutSaves);
     RecordProperty("leftover_temporary_files", leftovers);
+}
+
+// What a shopping writer has begun and finished, shared with the parent like Progress.
+struct Shopping {
+    std::atomic<int> coinsStarted;
+    std::atomic<int> coinsDone;
+    // The price of the purchase or upgrade under way, 0 between them.
+    std::atomic<int> priceUnderWay;
+    std::atomic<int> purchases;
+    std::atomic<bool> ready;
+};
+
+constexpr int kStartingMoney = 1000000;
+
+// The price of the next level from `level` of ability `row`, as the upgrade screen asks it.
+int upgradePrice(int row, int level) { return ShengJiLayer::basePrice(row) * (level + 1); }
+
+// A player who goes shopping in a loop until killed: buys each plane in turn, raises levels
+// and picks up coins in between, through the operations the hangar and the upgrade screen use.
+[[noreturn]] void runShopper(Shopping& shopping, unsigned seed) {
+    GameData* data = GameData::shareGameData();
+    std::mt19937 random(seed);
+    shopping.coinsStarted = shopping.coinsDone = 0;
+    shopping.priceUnderWay = 0;
+    shopping.ready = true;
+    const std::map<int, PlaneType> table = Config::sharedConfig()->getPlaneType();
+    int nextType = 2;
+    for (int step = 0;; ++step) {
+        shopping.coinsStarted = shopping.coinsStarted + 1;
+        data->addMoney(1);
+        shopping.coinsDone = shopping.coinsDone + 1;
+        std::vector<PlaneType> heros = data->getHeros();
+        if (step % 3 == 0 && nextType <= 6) {
+            const PlaneType& row = table.at(nextType++);
+            shopping.priceUnderWay = row.price;
+            if (!data->buyHero(row, row.price)) _exit(4);
+            shopping.priceUnderWay = 0;
+            ++shopping.purchases;
+            continue;
+        }
+        PlaneType plane = heros[std::uniform_int_distribution<std::size_t>(0, heros.size() - 1)(random)];
+        const int row = std::uniform_int_distribution<int>(0, 5)(random);
+        const int level = ShengJiLayer::levelOf(plane, row);
+        if (level >= kMaxUpgradeLevel) continue;
+        int* levels[kDigits] = {&plane.index0, &plane.index1, &plane.index2,
+                                &plane.index3, &plane.index4, &plane.index5};
+        *levels[row] = level + 1;
+        shopping.priceUnderWay = upgradePrice(row, level);
+        if (!data->buyUpgrade(plane, upgradePrice(row, level))) _exit(5);
+        shopping.priceUnderWay = 0;
+        ++shopping.purchases;
+    }
+}
+
+// The money in the store plus what the planes and levels in the save file cost: purchases
+// move value from the one to the other, coins add to it, and nothing may take from it.
+struct Worth {
+    int money = 0;
+    long long goods = 0;
+};
+
+Worth worthOnDisk(const std::string& saveFile) {
+    Worth worth;
+    worth.money = engine::KeyValueStore::getInstance().getIntegerForKey("money", -1);
+    Json::Value root;
+    if (!JsonFields::parse(readFile(saveFile), root) || !root.isArray()) {
+        worth.goods = -1;
+        return worth;
+    }
+    const std::map<int, PlaneType> table = Config::sharedConfig()->getPlaneType();
+    for (Json::ArrayIndex i = 0; i < root.size(); ++i) {
+        const int type = JsonFields::readInt(root[i], "type");
+        if (type != 1) worth.goods += table.at(type).price;
+        for (int row = 0; row < kDigits; ++row) {
+            const int level = JsonFields::readInt(root[i], ("index" + std::to_string(row)).c_str());
+            for (int l = 0; l < level; ++l) worth.goods += upgradePrice(row, l);
+        }
+    }
+    return worth;
+}
+
+class ShoppingKillTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        void* shared = mmap(nullptr, sizeof(Shopping), PROT_READ | PROT_WRITE,
+                            MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(shared, MAP_FAILED);
+        m_shopping = new (shared) Shopping{};
+    }
+    void TearDown() override {
+        munmap(m_shopping, sizeof(Shopping));
+        GameTest::TearDown();
+    }
+
+    // A new player: the starting plane and a fortune, on disk.
+    void startOver() {
+        restartProcess();
+        std::filesystem::remove(writablePath("myplane.json"));
+        GameData::shareGameData()->setMoney(kStartingMoney);
+        restartProcess();
+    }
+
+    Shopping* m_shopping = nullptr;
+};
+
+TEST_F(ShoppingKillTest, AKillNeverLeavesMoneyPaidForAPlaneOrLevelThatIsNotSaved) {
+    std::mt19937 random(20261224);
+    constexpr int kKills = 240;
+    int cutPurchases = 0;
+    int savedNotYetPaid = 0;
+    int purchases = 0;
+    for (int round = 1; round <= kKills; ++round) {
+        SCOPED_TRACE("kill " + std::to_string(round));
+        startOver();
+        m_shopping->ready = false;
+        m_shopping->purchases = 0;
+        const unsigned seed = random();
+        pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) runShopper(*m_shopping, seed);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!m_shopping->ready && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+        // A purchase costs a save (about a millisecond here) and a store write; up to 6 ms
+        // covers several, enough to reach the levels of the planes bought.
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 6000)(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the shopper ended on its own, status " << status;
+
+        const int coinsStarted = m_shopping->coinsStarted;
+        const int coinsDone = m_shopping->coinsDone;
+        const int underWay = m_shopping->priceUnderWay;
+        purchases += m_shopping->purchases;
+        if (underWay != 0) ++cutPurchases;
+        const Worth worth = worthOnDisk(writablePath("myplane.json"));
+        ASSERT_GE(worth.goods, 0) << "the save file is unreadable: " << readFile(writablePath("myplane.json"));
+        const long long total = worth.money + worth.goods;
+        // Paid but missing: money gone that no saved plane or level accounts for.
+        ASSERT_GE(total, kStartingMoney + coinsDone)
+            << "money " << worth.money << ", goods " << worth.goods << ", coins " << coinsDone;
+        ASSERT_LE(total, kStartingMoney + coinsStarted + underWay) << "money that came from nowhere";
+        if (total > kStartingMoney + coinsStarted) ++savedNotYetPaid;
+    }
+    // Most kills must land inside a purchase, or the test shows nothing.
+    EXPECT_GT(cutPurchases, kKills / 4);
+    std::printf(
+        "shopping kill test: %d kills, %d purchases and upgrades done, %d kills inside one (%d "
+        "saved and not yet paid), 0 paid but missing\n",
+        kKills, purchases, cutPurchases, savedNotYetPaid);
+    RecordProperty("kills", kKills);
+    RecordProperty("cut_purchases", cutPurchases);
+    RecordProperty("saved_not_yet_paid", savedNotYetPaid);
 }
 
 }  // namespace
