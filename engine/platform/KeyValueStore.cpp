@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -28,6 +29,21 @@ void report(const std::string& message) { std::fprintf(stderr, "key-value store:
 bool pathExists(const std::string& path) {
     std::error_code error;
     return fs::exists(fs::symlink_status(path, error));
+}
+
+// The link at `path` that leads out of `dir` (the writable directory), or "" when `path` is no
+// link or its target lies in `dir`. Writing through such a link would change a file that is
+// not the game's (a store linked to a system file, when the game runs as root).
+std::string linkLeavingDirectory(const std::string& path, const std::string& dir) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error))) return {};
+    const fs::path target = fs::weakly_canonical(path, error);
+    if (error) return path;
+    const fs::path home = fs::weakly_canonical(dir, error);
+    if (error) return path;
+    const fs::path relative = target.lexically_relative(home);
+    if (relative.empty() || *relative.begin() == "..") return target.string();
+    return {};
 }
 
 // Renames the file and its companions to the first free "<path>.corrupt-N"; returns that name,
@@ -107,7 +123,12 @@ std::vector<std::pair<std::string, int>> readEntriesReadOnly(const std::string& 
 
 }  // namespace
 
-KeyValueStore::~KeyValueStore() { closeHandle(); }
+KeyValueStore::~KeyValueStore() {
+    // At exit other singletons (the file utilities) may be gone already: only the open file is
+    // tried for the values held back.
+    if (m_db != nullptr && !m_pending.empty()) drainPending();
+    closeHandle();
+}
 
 KeyValueStore& KeyValueStore::getInstance() {
     static KeyValueStore instance;
@@ -130,6 +151,11 @@ bool KeyValueStore::ensureOpen() {
     m_openPath = path;
     OpenResult result = openFile(path);
     if (result == OpenResult::Corrupt) result = replaceCorruptFile();
+    if (result == OpenResult::Refused) {
+        // Nothing is read through the link either; the run starts from defaults.
+        report("values are kept in memory for this run");
+        return openInMemory();
+    }
     return result == OpenResult::Ok || fallBackToMemory();
 }
 
@@ -172,6 +198,13 @@ void KeyValueStore::storeEntries(const std::vector<std::pair<std::string, int>>&
 
 KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path) {
     std::error_code error;
+    const std::string dir = fs::path(path).parent_path().string();
+    for (const std::string& file : {path, path + "-wal", path + "-shm", path + "-journal"}) {
+        const std::string target = linkLeavingDirectory(file, dir);
+        if (target.empty()) continue;
+        report(file + " is a link to " + target + ", outside the data directory; it is not opened");
+        return OpenResult::Refused;
+    }
     fs::file_status status = fs::status(path, error);
     if (fs::exists(status) && !fs::is_regular_file(status)) return OpenResult::Corrupt;
     int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -243,7 +276,8 @@ KeyValueStore::OpenResult KeyValueStore::configure() {
         rc = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
         if (rc != SQLITE_OK) return failure(rc, true);
     }
-    rc = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    // FULL syncs the log at every commit, so a write is on disk when it returns.
+    rc = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failure(rc, false);
     // Replaces SQLite's own checkpoint after 1000 frames, which would land its syncs (over ten
     // milliseconds for such a log) inside some write; flush() checkpoints instead.
@@ -260,6 +294,8 @@ void KeyValueStore::recoverFromCorruption() {
 }
 
 int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
+    auto pending = m_pending.find(key);
+    if (pending != m_pending.end()) return pending->second;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!ensureOpen()) return defaultValue;
         sqlite3_bind_text(m_select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -278,23 +314,70 @@ int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
 }
 
 void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!ensureOpen()) return;
-        sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_int(m_upsert, 2, value);
-        int rc = sqlite3_step(m_upsert);
-        sqlite3_reset(m_upsert);
-        sqlite3_clear_bindings(m_upsert);
-        if (rc == SQLITE_DONE) return;
+    // The value waits with any that could not be written before, and goes with them.
+    m_pending[key] = value;
+    writePending();
+}
+
+int KeyValueStore::writeEntry(const std::string& key, int value) {
+    sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(m_upsert, 2, value);
+    int rc = sqlite3_step(m_upsert);
+    sqlite3_reset(m_upsert);
+    sqlite3_clear_bindings(m_upsert);
+    return rc;
+}
+
+bool KeyValueStore::winRoom() {
+    // The log is the one file of the store that grows with writes; copied into the file and
+    // cut to nothing it gives back all but a page or so. Of no use while another process
+    // reads the store.
+    if (m_inMemory) return false;
+    int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc == SQLITE_OK) m_logFrames = 0;
+    return rc == SQLITE_OK;
+}
+
+int KeyValueStore::drainPending() {
+    int rc = SQLITE_DONE;
+    while (!m_pending.empty()) {
+        auto entry = m_pending.begin();
+        rc = writeEntry(entry->first, entry->second);
+        // A full disk: the log gives its room back, and the write is tried once more.
+        if (rc != SQLITE_DONE && !isCorruption(rc) && (rc & 0xff) != SQLITE_READONLY && winRoom())
+            rc = writeEntry(entry->first, entry->second);
+        if (rc != SQLITE_DONE) break;
+        m_pending.erase(entry);
+    }
+    return rc;
+}
+
+bool KeyValueStore::writePending() {
+    for (int attempt = 0; attempt < 2 && !m_pending.empty(); ++attempt) {
+        if (!ensureOpen()) return false;
+        const int rc = drainPending();
+        if (m_pending.empty()) {
+            if (m_heldBack) report("wrote the values held back; the store is whole again");
+            m_heldBack = false;
+            return true;
+        }
         // A file that refuses writes although it was opened for them (a header asking for a
         // newer format, or permissions changed under the running game) is as unusable as a
         // damaged one: every later write would be lost as well.
-        if (!isCorruption(rc) && (rc & 0xff) != SQLITE_READONLY) {
-            report("cannot store \"" + key + "\": " + sqlite3_errstr(rc));
-            return;
+        if (isCorruption(rc) || (rc & 0xff) == SQLITE_READONLY) {
+            recoverFromCorruption();
+            continue;
         }
-        recoverFromCorruption();
+        // Anything else (a full disk, an I/O error) may pass: the values wait in memory, reads
+        // see them, and every later write, flush, sync and close tries them again.
+        if (!m_heldBack) {
+            report("cannot store \"" + m_pending.begin()->first + "\": " + sqlite3_errstr(rc) +
+                   "; the values are kept and written as soon as there is room");
+        }
+        m_heldBack = true;
+        return false;
     }
+    return m_pending.empty();
 }
 
 int KeyValueStore::onCommit(void* self, sqlite3* /*db*/, const char* /*name*/, int frames) {
@@ -303,10 +386,12 @@ int KeyValueStore::onCommit(void* self, sqlite3* /*db*/, const char* /*name*/, i
 }
 
 void KeyValueStore::flush() {
+    if (!m_pending.empty() && !writePending()) return;
     if (m_logFrames >= kCheckpointFrames) sync();
 }
 
 void KeyValueStore::sync() {
+    if (!m_pending.empty()) writePending();
     if (m_db == nullptr || m_inMemory) return;
     int logFrames = 0;
     int copiedFrames = 0;
@@ -320,6 +405,11 @@ void KeyValueStore::sync() {
 }
 
 void KeyValueStore::close() {
+    if (!m_pending.empty() && !writePending()) {
+        report(std::to_string(m_pending.size()) + " values could not be written before closing");
+    }
+    m_pending.clear();
+    m_heldBack = false;
     closeHandle();
     m_openPath.clear();
 }
@@ -335,7 +425,10 @@ std::vector<std::pair<std::string, int>> KeyValueStore::entries() {
     }
     sqlite3_reset(m_list);
     if (rc != SQLITE_DONE) report(std::string("cannot list the entries: ") + sqlite3_errstr(rc));
-    return result;
+    if (m_pending.empty()) return result;
+    std::map<std::string, int> merged(result.begin(), result.end());
+    for (const auto& [key, value] : m_pending) merged[key] = value;
+    return {merged.begin(), merged.end()};
 }
 
 void KeyValueStore::closeUnusableHandle() {

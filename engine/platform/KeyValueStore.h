@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,22 +13,23 @@ namespace engine {
 /// The game's persistent integers by string key, in the SQLite file UserDefault.sqlite in the
 /// writable directory. One process-wide instance, used on the main thread only.
 ///
-/// Durability. The file is in WAL mode with synchronous=NORMAL and every setIntegerForKey() is a
-/// transaction of its own, which costs tens of microseconds because nothing is synced:
-/// - Against the process being killed or crashing: a write has survived once
-///   setIntegerForKey() returns. Its commit is in the log file (in the operating system's page
-///   cache), and the next open replays it. The file reads back as it was before or after any
-///   write, never in between.
-/// - Against a power cut or a crash of the operating system: the file is never corrupt (log
-///   frames are checksummed; a checkpoint syncs the log before it copies the log into the file
-///   and syncs the file before the log is reused), and it holds at least every write made
-///   before the last checkpoint. The writes since then may be lost, all of them or the later
-///   ones. A checkpoint happens in sync(), in close() (also at a normal exit), and in a flush()
-///   that finds kCheckpointFrames or more frames in the log; while the store is small every
-///   write adds one frame, so a power cut costs at most the last kCheckpointFrames - 1 writes
-///   of the session, fewer when the system has written the log back on its own.
-/// A checkpoint syncs twice and takes a few milliseconds, so only flush() every
-/// kCheckpointFrames writes and the explicit sync() pay for it.
+/// Durability. The file is in WAL mode with synchronous=FULL and every setIntegerForKey() is a
+/// transaction of its own whose commit syncs the log, so a write is on disk when the call
+/// returns (a sync of a few pages, well under a millisecond on an SSD; a phone's flash may take
+/// longer):
+/// - Against the process being killed or crashing, and against a power cut or a crash of the
+///   operating system: every write that returned has survived; the next open replays the log.
+///   The file reads back as it was before or after any write, never in between (log frames
+///   are checksummed; a checkpoint syncs the file before the log is reused).
+/// - flush() ends a group of writes: it keeps the log short with a checkpoint (copying the log
+///   into the file) once the log holds kCheckpointFrames frames or more, and otherwise costs
+///   nothing. sync() checkpoints at once, close() too (also at a normal exit).
+///
+/// A write that fails for want of room (a full disk) first wins room back: the log is
+/// checkpointed and cut to nothing, and the write tried again. A value that still cannot be
+/// written (or fails for another passing reason, such as an I/O error) is held in memory,
+/// reads see it, and every later write, flush(), sync() and close() writes it first, so
+/// the store is whole again as soon as there is room.
 ///
 /// The file is opened lazily on first use, and opened anew when the writable directory has
 /// changed since. A file that is not a usable store of ours (garbage, truncated, a directory,
@@ -39,7 +41,8 @@ namespace engine {
 /// hold the file at all, or the file cannot be opened for writing for another reason (it is
 /// then left untouched), the store lives in memory until close(); it starts from the entries
 /// of the file when the file can still be read (a read-only directory or file), and from
-/// defaults otherwise.
+/// defaults otherwise. A file or companion that is a link leading out of the writable
+/// directory is neither read nor written: the store lives in memory with defaults.
 class KeyValueStore {
 public:
     KeyValueStore(const KeyValueStore&) = delete;
@@ -54,18 +57,20 @@ public:
 
     /// The value stored under the key, or `defaultValue` when there is none.
     [[nodiscard]] int getIntegerForKey(const std::string& key, int defaultValue = 0);
-    /// Stores the value under the key; it survives a process kill once this returns.
+    /// Stores the value under the key; it is on disk once this returns, or held in memory
+    /// until there is room (see above).
     void setIntegerForKey(const std::string& key, int value);
-    /// Ends a group of writes. They have survived a process kill already; this keeps the log
-    /// short, with a checkpoint when it holds kCheckpointFrames frames or more, and otherwise
-    /// returns at once. (Writes that no flush() follows make the log grow until close().)
+    /// Ends a group of writes: writes the values held back, and keeps the log short, with a
+    /// checkpoint when it holds kCheckpointFrames frames or more; otherwise returns at once.
+    /// (Writes that no flush() follows make the log grow until close().)
     void flush();
-    /// Checkpoints now: every write so far survives a power cut once this returns. Costs a few
-    /// milliseconds (two syncs); for moments when a pause does not show, such as going to the
-    /// background or shutting down.
+    /// Writes the values held back and checkpoints now. Costs a few milliseconds (two syncs);
+    /// for moments when a pause does not show, such as going to the background or shutting
+    /// down.
     void sync();
-    /// Closes the file after a checkpoint; the next call opens it again (a restart, as far as
-    /// the store can tell).
+    /// Writes the values held back, closes the file after a checkpoint and forgets what could
+    /// still not be written (saying so); the next call opens it again (a restart, as far as the
+    /// store can tell).
     void close();
     /// Every stored entry, sorted by key (byte order).
     [[nodiscard]] std::vector<std::pair<std::string, int>> entries();
@@ -75,7 +80,7 @@ public:
     [[nodiscard]] bool isInMemory();
 
 private:
-    enum class OpenResult { Ok, Corrupt, Unavailable };
+    enum class OpenResult { Ok, Corrupt, Unavailable, Refused };
 
     KeyValueStore() = default;
 
@@ -89,6 +94,10 @@ private:
     void closeHandle();
     void closeUnusableHandle();
     void storeEntries(const std::vector<std::pair<std::string, int>>& entries);
+    int writeEntry(const std::string& key, int value);
+    bool winRoom();
+    int drainPending();
+    bool writePending();
     static int onCommit(void* self, sqlite3* db, const char* name, int frames);
 
     sqlite3* m_db = nullptr;
@@ -99,6 +108,9 @@ private:
     bool m_inMemory = false;
     // Frames in the log after the last commit, as SQLite reports them.
     int m_logFrames = 0;
+    // Values not yet written, by key (see above); m_heldBack once that has been reported.
+    std::map<std::string, int> m_pending;
+    bool m_heldBack = false;
 };
 
 }  // namespace engine

@@ -2,12 +2,15 @@
 // or without the asset files. None of them may crash the game or cost stored progress.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -138,6 +141,60 @@ TEST_F(BadInputTest, FullDiskLosesOnlyTheWritesThatFoundNoRoom) {
     EXPECT_EQ(data->m_iMaxLevel, 6);
     EXPECT_EQ(data->getHeros().size(), 2u);
     EXPECT_FALSE(engine::KeyValueStore::getInstance().isInMemory());
+}
+
+// A real file system of 64 KB, private to a child process (it needs the right to mount; without
+// it the injected full disk of StoreDurabilityTest shows the same). The store's log filled it
+// by itself and every later write was lost: a won battle's coins gone after a restart.
+TEST_F(BadInputTest, ABattleOnA64KilobyteFileSystemKeepsEveryCoin) {
+    TempDir mountPoint;
+    const int status = inChild([&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", mountPoint.path().c_str(), "tmpfs", 0, "size=64k") != 0)
+            return 77;
+        engine::FileUtils::getInstance().setWritablePath(mountPoint.path());
+        restartProcess();
+        auto battle = [] {
+            GameData* player = GameData::shareGameData();
+            for (int coin = 0; coin < 62; ++coin) {
+                player->addMoney(1);
+                if (coin % 16 == 0) player->addCoin(1);
+            }
+            PlaneType upgrade = player->getHeros().front();
+            upgrade.index1 += 1;
+            player->buyUpgrade(upgrade, 300);
+            player->setMapMaxLevel(player->m_iMaxLevel + 1);
+        };
+        GameData::shareGameData()->setMoney(1000);
+        battle();
+        restartProcess();
+        GameData* data = GameData::shareGameData();
+        if (data->m_iMoney != 762 || data->m_iCoin != 204 || data->m_iMaxLevel != 2) return 11;
+        if (data->getHeros().front().index1 != 1) return 12;
+
+        // Nothing left at all while a second battle is played; the room comes back before exit.
+        const std::string filler = mountPoint / "filler";
+        {
+            std::FILE* file = std::fopen(filler.c_str(), "wb");
+            if (file == nullptr) return 13;
+            const std::string block(4096, 'x');
+            while (std::fwrite(block.data(), 1, block.size(), file) == block.size() && std::fflush(file) == 0) {
+            }
+            std::fclose(file);
+        }
+        battle();
+        std::remove(filler.c_str());
+        restartProcess();
+        data = GameData::shareGameData();
+        // The upgrade of the second battle found no room: not saved, so not paid.
+        if (data->m_iMoney != 824 || data->m_iCoin != 208 || data->m_iMaxLevel != 3) return 14;
+        if (data->getHeros().front().index1 != 1) return 15;
+        restartProcess();
+        return 0;
+    });
+    if (status == 77) GTEST_SKIP() << "no right to mount a file system here";
+    EXPECT_EQ(status, 0) << "11: the first battle's values were lost, 12: its upgrade, 13: cannot fill the disk, "
+                            "14: the second battle's values were lost, 15: an upgrade without room was saved";
 }
 
 TEST_F(BadInputTest, MissingAssetsLeaveEveryScreenEmptyButRunning) {

@@ -287,6 +287,43 @@ TEST_F(KeyValueStoreTest, UnusableDirectoryFallsBackToMemory) {
     store().flush();
 }
 
+// A store that is a link to a file elsewhere (such as a system file, with the game run as root)
+// is never written through, nor is a companion that is such a link; a link that stays in the
+// data directory is the player's own arrangement and is used.
+TEST_F(KeyValueStoreTest, LinksLeadingOutOfTheDataDirectoryAreNotOpened) {
+    TempDir elsewhere;
+    const std::string secret = elsewhere / "shadow";
+    for (const char* link : {"UserDefault.sqlite", "UserDefault.sqlite-wal", "UserDefault.sqlite-journal"}) {
+        SCOPED_TRACE(link);
+        store().close();
+        fs::remove_all(m_dir.path());
+        fs::create_directories(m_dir.path());
+        writeFile(secret, "root:secret:19000::::::\n");
+        fs::create_symlink(secret, m_dir / link);
+        testing::internal::CaptureStderr();
+        store().setIntegerForKey("money", 7);
+        store().flush();
+        store().sync();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("outside the data directory"), std::string::npos) << said;
+        EXPECT_TRUE(store().isInMemory());
+        EXPECT_EQ(store().getIntegerForKey("money"), 7);
+        store().close();
+        EXPECT_EQ(readFile(secret), "root:secret:19000::::::\n");
+        EXPECT_TRUE(fs::is_symlink(m_dir / link));
+    }
+
+    store().close();
+    fs::remove_all(m_dir.path());
+    fs::create_directories(m_dir / "kept");
+    fs::create_symlink(m_dir / "kept/store.sqlite", dbPath());
+    store().setIntegerForKey("money", 9);
+    EXPECT_FALSE(store().isInMemory());
+    store().close();
+    EXPECT_EQ(store().getIntegerForKey("money"), 9);
+    EXPECT_TRUE(fs::exists(m_dir / "kept/store.sqlite"));
+}
+
 TEST_F(KeyValueStoreTest, LockedFileIsLeftUntouched) {
     store().setIntegerForKey("money", 123);
     store().close();
