@@ -1,17 +1,17 @@
 // The busiest battle frame in the SDL backend: the battle of battle_busiest on a 1080x1920 frame,
-// drawn by SDL's software renderer offscreen and, where a display is present, by the
-// accelerated renderer in a window (presented). For each it prints the draw calls of the
+// drawn by SDL's software renderer offscreen and, where a display is present, by SDL's
+// accelerated renderer and by the engine's GL renderer in a window (presented). For each it prints the draw calls of the
 // frames (typical and most), the quads, and the frame time (input, step, visit, draw and
 // present) p50, p99 and maximum; --list prints the draw calls of the frame with the most.
 // --min-bullets tops the screen up to that many bullets as battle_busiest's second run does;
 // --frame draws another frame size than the phone's 1080x1920.
 // Target: at most 25 draw calls.
 //
-//   bench_battle_draw [--renderer software|accelerated|all] [--frames N] [--min-bullets N]
+//   bench_battle_draw [--renderer software|accelerated|gl|all] [--frames N] [--min-bullets N]
 //                     [--frame WxH] [--list]
 //
-// The accelerated renderer needs a display; with none, run it under
-// xvfb-run -s "-screen 0 1280x2048x24" (Mesa's GL renderer is then available).
+// The window renderers need a display; with none, run them under
+// xvfb-run -s "-screen 0 1280x2048x24" (Mesa's GL is then available).
 #include <SDL.h>
 
 #include <chrono>
@@ -23,7 +23,7 @@
 
 #include "BattleBench.h"
 #include "engine/backends/sdl/SdlPlatform.h"
-#include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 
@@ -37,15 +37,17 @@ struct Options {
     bool list = false;
 };
 
-bool run(bool accelerated, const Options& options) {
+bool run(const std::string& renderer, const Options& options) {
+    const bool accelerated = renderer != "software";
     engine::SdlPlatformOptions sdl;
     sdl.frameSize = options.frame;
     sdl.offscreen = !accelerated;
     sdl.realTime = false;
     sdl.installAudio = false;
+    sdl.renderer = renderer == "gl" ? engine::RendererKind::Gl : engine::RendererKind::Sdl;
     if (accelerated) sdl.windowSize = {540, 960};
     auto platform = std::make_unique<engine::SdlPlatform>(sdl);
-    const char* name = accelerated ? "accelerated" : "software";
+    const char* name = renderer.c_str();
     if (!platform->open()) {
         std::printf("%s: no video (%s)\n", name, platform->getError().c_str());
         return false;
@@ -60,10 +62,10 @@ bool run(bool accelerated, const Options& options) {
                         platform->getError().c_str());
             return false;
         }
-        engine::SdlRenderer* sdlRenderer = platform->getRenderer();
+        engine::FrameRenderer* sdlRenderer = platform->getRenderer();
         const std::string rendererName = sdlRenderer->getRendererName();
         if (accelerated && rendererName == "software") {
-            std::printf("%s: SDL gave the software renderer; no accelerated one here\n", name);
+            std::printf("%s: only the software renderer opened here\n", name);
             return false;
         }
         bench::BatchLog log(sdlRenderer);
@@ -102,7 +104,7 @@ bool run(bool accelerated, const Options& options) {
         const bench::Summary c = bench::summarize(calls);
         const auto n = static_cast<double>(options.frames);
         std::printf(
-            "%s (SDL %s renderer, frame %.0fx%.0f, %d frames): draw calls p50 %.0f, max %.0f; "
+            "%s (%s renderer, frame %.0fx%.0f, %d frames): draw calls p50 %.0f, max %.0f; "
             "%.0f quads and %.0f bullets a frame; frame time p50 %.0f us, p99 %.0f us, max "
             "%.0f us; peak resident %ld MB (now %ld MB: %ld MB of the process's own, %ld MB "
             "of mapped files such as libraries, %ld MB shared)\n",
@@ -144,20 +146,21 @@ int main(int argc, char** argv) {
 
         } else {
             std::fprintf(stderr,
-                         "usage: bench_battle_draw [--renderer software|accelerated|all] "
+                         "usage: bench_battle_draw [--renderer software|accelerated|gl|all] "
                          "[--frames N] [--min-bullets N] [--frame WxH] [--list]\n");
             return 2;
         }
     }
     std::printf("%s\n", bench::machineLine().c_str());
     bool met = true;
-    if (options.renderer == "software" || options.renderer == "all") met &= run(false, options);
-    if (options.renderer == "accelerated" || options.renderer == "all") {
+    if (options.renderer == "software" || options.renderer == "all") met &= run("software", options);
+    for (const char* windowed : {"accelerated", "gl"}) {
+        if (options.renderer != windowed && options.renderer != "all") continue;
         const char* display = std::getenv("DISPLAY");
         if (display == nullptr || *display == '\0') {
-            std::printf("accelerated: no display (run under xvfb-run for Mesa's GL renderer)\n");
+            std::printf("%s: no display (run under xvfb-run for Mesa's GL)\n", windowed);
         } else {
-            met &= run(true, options);
+            met &= run(windowed, options);
         }
     }
     SDL_Quit();

@@ -2,13 +2,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "engine/core/Types.h"
 #include "engine/render/BatchPlanner.h"
+#include "engine/render/Image.h"
 
 namespace engine {
 
 class Texture;
+class View;
 
 /// One corner of a textured quad: position in design units, texture coordinates 0..1 and a
 /// straight-alpha colour that tints the texel.
@@ -34,12 +38,64 @@ public:
     virtual void beginFrame(Size designSize) = 0;
     /// Draws `count` quads of one texture (null draws untextured, white-tinted quads).
     virtual void submitQuads(Texture* texture, const Quad* quads, std::size_t count) = 0;
+    /// Draws one quad given in a node's own space, moved into the world by `toWorld`, every
+    /// corner with `color` and `opacity`: what a sprite draws. A backend may write it out
+    /// without the world quad ever being made; by default it is made and submitted.
+    virtual void submitTransformedQuad(Texture* texture, const Quad& local, const AffineTransform& toWorld,
+                                       Color3B color, std::uint8_t opacity) {
+        Quad quad = local;
+        for (Vertex* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
+            v->position = toWorld.apply(v->position);
+            v->r = color.r;
+            v->g = color.g;
+            v->b = color.b;
+            v->a = opacity;
+        }
+        submitQuads(texture, &quad, 1);
+    }
     /// Ends the frame and presents it.
     virtual void endFrame() = 0;
     /// Draw calls of the last finished frame.
     [[nodiscard]] virtual int getDrawCalls() const = 0;
     /// Quads of the last finished frame.
     [[nodiscard]] virtual std::size_t getQuadCount() const = 0;
+};
+
+/// Where a frame lands in an output of `output` pixels: fitted with its aspect kept and centred,
+/// in output pixels from the top left.
+struct PresentRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+[[nodiscard]] PresentRect fitFrame(Size frame, int outputWidth, int outputHeight);
+
+/// A renderer that draws frames of pixels for a platform: into a window (presenting each
+/// frame) or offscreen, with the last frame readable for screenshots.
+class FrameRenderer : public Renderer {
+public:
+    /// The view whose viewport and scale map design units to frame pixels; retained. Null uses
+    /// the director's view, and without one design units are frame pixels.
+    virtual void setView(View* view) = 0;
+    /// The colour that the frame is cleared to before drawing, and that bars are filled with.
+    virtual void setClearColor(Color3B color) = 0;
+    /// Whether endFrame() shows the frame. Off, frames are only drawn (a benchmark, or a test
+    /// reading pixels).
+    virtual void setPresenting(bool presenting) = 0;
+    /// The pixels of the last drawn frame (frame size, rows from the top, opaque); nothing when
+    /// they cannot be read. The caller owns the result.
+    [[nodiscard]] virtual std::optional<Image> readFrame() const = 0;
+    /// Writes the last drawn frame as a PNG file; false when it cannot be read or written.
+    bool saveScreenshot(const std::string& path) const {
+        std::optional<Image> image = readFrame();
+        return image && encodePng(*image, path);
+    }
+    /// The frame size in pixels.
+    [[nodiscard]] virtual Size getFrameSize() const = 0;
+    /// Where the frame lands in the output (the window's drawable), in output pixels.
+    [[nodiscard]] virtual PresentRect getPresentRect() const = 0;
+    /// The output's size in pixels (on high-density screens more than the window's size).
+    [[nodiscard]] virtual Size getOutputSize() const = 0;
+    /// What draws: "gl", or SDL's render driver ("software", "opengl", ...).
+    [[nodiscard]] virtual std::string getRendererName() const = 0;
 };
 
 /// The headless renderer: draws nothing, but counts quads and the draw calls a batching

@@ -100,25 +100,11 @@ void Sprite::updateLocalQuad() const {
     m_localQuad.tr.texCoord = uv.tr;
 }
 
-Quad Sprite::makeQuad(const AffineTransform& transform, std::uint8_t opacity,
-                      const Color3B& color) const {
-    if (m_localQuadDirty) updateLocalQuad();
-    Quad quad = m_localQuad;
-    for (Vertex* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
-        v->position = transform.apply(v->position);
-        v->r = color.r;
-        v->g = color.g;
-        v->b = color.b;
-        v->a = opacity;
-    }
-    return quad;
-}
-
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity,
                   const Color3B& color) {
     if (!m_frame || opacity == 0) return;
-    Quad quad = makeQuad(transform, opacity, color);
-    renderer.submitQuads(m_frame->getTexture(), &quad, 1);
+    if (m_localQuadDirty) updateLocalQuad();
+    renderer.submitTransformedQuad(m_frame->getTexture(), m_localQuad, transform, color, opacity);
 }
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& filename, std::size_t capacity) {

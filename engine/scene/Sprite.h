@@ -58,11 +58,6 @@ public:
               const Color3B& color) override;
     [[nodiscard]] const char* getClassName() const override { return "Sprite"; }
 
-protected:
-    /// The quad of the picture in world space, for this transform, opacity and colour.
-    [[nodiscard]] Quad makeQuad(const AffineTransform& transform, std::uint8_t opacity,
-                                const Color3B& color) const;
-
 private:
     void updateLocalQuad() const;
 

@@ -59,6 +59,8 @@ std::string usageText() {
     return "usage: wingfire [options]   (a value may also follow as --name=value)\n"
            "  --headless            run without a window and draw nothing\n"
            "  --offscreen           render without a display (software renderer)\n"
+           "  --renderer gl|sdl     draw with the engine's GL renderer (the default in a\n"
+           "                        window) or SDL's; WINGFIRE_RENDERER sets the same\n"
            "  --frames N            stop after N frames (default: run until closed)\n"
            "  --screenshot F:FILE   save frame F (from 1) as a PNG file; repeatable\n"
            "  --frame WxH           the phone's frame in pixels, portrait (default 1080x1920)\n"
@@ -132,6 +134,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             line.headless = true;
         } else if (arg == "--offscreen") {
             line.offscreen = true;
+        } else if (arg == "--renderer") {
+            auto text = value();
+            if (!text || (*text != "gl" && *text != "sdl")) return fail("--renderer needs gl or sdl");
+            line.renderer = *text;
         } else if (arg == "--demo") {
             line.demo = true;
         } else if (arg == "--frames") {
@@ -295,6 +301,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     }
 
     if (line.headless && line.offscreen) return fail("--headless and --offscreen exclude each other");
+    if (line.headless && line.renderer) return fail("--headless draws nothing, so it takes no --renderer");
     if (line.headless && !line.screenshots.empty()) {
         return fail("--headless draws nothing, so it cannot take screenshots; use --offscreen");
     }

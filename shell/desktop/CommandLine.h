@@ -26,6 +26,8 @@ struct CommandLine {
     bool headless = false;
     /// Render with the software renderer and no display.
     bool offscreen = false;
+    /// What draws, when given: "gl" (the engine's GL renderer) or "sdl" (SDL's renderer).
+    std::optional<std::string> renderer;
     /// Run the backend's own demo scene instead of the game.
     bool demo = false;
     /// Frames to run; 0 runs until the window is closed (or the process is interrupted).

@@ -133,10 +133,28 @@ int runHeadless(const wingfire::CommandLine& line, engine::Application& app, con
     return 0;
 }
 
+// What draws: --renderer, else the WINGFIRE_RENDERER setting, else the platform's choice (GL
+// in a window when a context opens).
+engine::RendererKind chooseRenderer(const wingfire::CommandLine& line) {
+    std::string name = line.renderer.value_or("");
+    if (name.empty()) {
+        const char* setting = std::getenv("WINGFIRE_RENDERER");
+        name = setting ? setting : "";
+        if (!name.empty() && name != "gl" && name != "sdl") {
+            std::fprintf(stderr, "wingfire: WINGFIRE_RENDERER is gl or sdl, not '%s'; choosing by itself\n",
+                         name.c_str());
+        }
+    }
+    if (name == "gl") return engine::RendererKind::Gl;
+    if (name == "sdl") return engine::RendererKind::Sdl;
+    return engine::RendererKind::Automatic;
+}
+
 int runWindowed(const wingfire::CommandLine& line, engine::Application& app, const DrivenSetup& setup) {
     engine::SdlPlatformOptions options;
     options.frameSize = line.frame;
     options.offscreen = line.offscreen;
+    options.renderer = chooseRenderer(line);
     // The control channel lists the effects started, which the mixer does not keep.
     options.installAudio = !line.control;
     auto platform = std::make_unique<engine::SdlPlatform>(options);

@@ -11,7 +11,7 @@ namespace {
 
 // Frame 200x300 showing a design of 100x150: two pixels per unit. Sprites of the 4x4 textures
 // below cover 4x4 units around their position.
-class SdlBatchingTest : public SdlFixture {
+class SdlBatchingTest : public RenderFixture {
 protected:
     Sprite* add(Texture* texture, Vec2 at) {
         Sprite* sprite = spriteOf(texture);
@@ -37,7 +37,7 @@ testing::AssertionResult near(Rgb actual, Rgb expected, int tolerance) {
            << actual << " is not within " << tolerance << " of " << expected;
 }
 
-TEST_F(SdlBatchingTest, InterleavedTexturesThatDoNotTouchShareOneCallEach) {
+TEST_P(SdlBatchingTest, InterleavedTexturesThatDoNotTouchShareOneCallEach) {
     // Bodies and flashes of three planes side by side, in drawing order body, flash, body, ...
     for (float x : {10.0f, 40.0f, 70.0f}) {
         add(m_red.get(), {x, 20});
@@ -51,7 +51,7 @@ TEST_F(SdlBatchingTest, InterleavedTexturesThatDoNotTouchShareOneCallEach) {
     }
 }
 
-TEST_F(SdlBatchingTest, OverlappingQuadsKeepTheirDrawingOrder) {
+TEST_P(SdlBatchingTest, OverlappingQuadsKeepTheirDrawingOrder) {
     // red 8..12, green 10..14, red 12..16 on both axes.
     add(m_red.get(), {10, 10});
     add(m_green.get(), {12, 12});
@@ -63,7 +63,7 @@ TEST_F(SdlBatchingTest, OverlappingQuadsKeepTheirDrawingOrder) {
     EXPECT_EQ(at(frame, {13, 13}), kRed) << "the second red sprite lies over the green one";
 }
 
-TEST_F(SdlBatchingTest, QuadsWhollyOffTheFrameCostNoDrawCall) {
+TEST_P(SdlBatchingTest, QuadsWhollyOffTheFrameCostNoDrawCall) {
     add(m_red.get(), {-50, 20});
     add(m_green.get(), {50, 400});
     drawFrame();
@@ -74,7 +74,7 @@ TEST_F(SdlBatchingTest, QuadsWhollyOffTheFrameCostNoDrawCall) {
     EXPECT_EQ(at(frame, {0.5f, 20}), kRed);
 }
 
-TEST_F(SdlBatchingTest, AnUprightPictureStickingOutShowsTheSamePixelsCutToTheFrame) {
+TEST_P(SdlBatchingTest, AnUprightPictureStickingOutShowsTheSamePixelsCutToTheFrame) {
     // Four rows from the top: red, green, blue, white; each row 100 units tall and the picture
     // 100 wide once scaled, with linear filtering between the rows' centres.
     Image rows = solid(1, 4, kWhite);
@@ -115,7 +115,7 @@ TEST_F(SdlBatchingTest, AnUprightPictureStickingOutShowsTheSamePixelsCutToTheFra
     }
 }
 
-TEST_F(SdlBatchingTest, AnOpaquePictureBlendsWhenDrawnFadedOrTinted) {
+TEST_P(SdlBatchingTest, AnOpaquePictureBlendsWhenDrawnFadedOrTinted) {
     RefPtr<Texture> ground = Texture::createWithImage(solid(100, 150, kGreen), "ground");
     Sprite* back = add(ground.get(), {50, 75});
     (void)back;
@@ -128,6 +128,8 @@ TEST_F(SdlBatchingTest, AnOpaquePictureBlendsWhenDrawnFadedOrTinted) {
     front->setColor({128, 128, 128});
     EXPECT_TRUE(near(at(drawFrame(), {50, 75}), {128, 0, 0}, 3));
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlBatchingTest, allRenderers(), rendererName);
 
 }  // namespace
 }  // namespace engine::test

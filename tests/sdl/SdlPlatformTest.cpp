@@ -63,12 +63,12 @@ void pushWindowEvent(SDL_Window* window, Uint8 what) {
 
 // A window half the frame's size: every mouse position must be scaled back up to the frame
 // before the view turns it into design units.
-class SdlMouseTest : public SdlFixture {
+class SdlMouseTest : public RenderFixture {
 protected:
-    SdlMouseTest() : SdlFixture({200, 300}, {100, 150}, {100, 150}) {}
+    SdlMouseTest() : RenderFixture({200, 300}, {100, 150}, {100, 150}) {}
 };
 
-TEST_F(SdlMouseTest, LeftButtonDragIsOneTouchInDesignUnits) {
+TEST_P(SdlMouseTest, LeftButtonDragIsOneTouchInDesignUnits) {
     std::vector<TouchRecord> touches;
     listenOn(scene(), touches);
     SDL_Window* window = platform().getWindow();
@@ -95,12 +95,12 @@ TEST_F(SdlMouseTest, LeftButtonDragIsOneTouchInDesignUnits) {
 }
 
 // A window wider than the frame's aspect shows the frame centred between bars.
-class SdlWideWindowTest : public SdlFixture {
+class SdlWideWindowTest : public RenderFixture {
 protected:
-    SdlWideWindowTest() : SdlFixture({200, 300}, {100, 150}, {300, 150}) {}
+    SdlWideWindowTest() : RenderFixture({200, 300}, {100, 150}, {300, 150}) {}
 };
 
-TEST_F(SdlWideWindowTest, WindowPointsAreTakenInsideTheBars) {
+TEST_P(SdlWideWindowTest, WindowPointsAreTakenInsideTheBars) {
     // Shown at half size, 100 pixels wide, from x 100.
     EXPECT_EQ(platform().windowToFrame({100, 0}).x, 0.0f);
     EXPECT_EQ(platform().windowToFrame({150, 75}).x, 100.0f);
@@ -271,6 +271,9 @@ TEST(SdlPlatformOpen, WindowWithoutDisplayIsRefusedPlainly) {
     EXPECT_TRUE(platform.hasNoDisplay());
     EXPECT_FALSE(platform.getError().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlMouseTest, allRenderers(), rendererName);
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlWideWindowTest, allRenderers(), rendererName);
 
 }  // namespace
 }  // namespace engine::test

@@ -21,7 +21,7 @@ namespace {
 
 // Frame 200x300 showing a design of 100x150: two pixels per unit, y up in design, down in the
 // frame. A 20x20 quadrant sprite centred at (30, 40) covers x 20..40 and y 30..50.
-class SdlDrawTest : public SdlFixture {
+class SdlDrawTest : public RenderFixture {
 protected:
     Sprite* addQuadrantSprite(Vec2 at) {
         if (!m_quadrants) m_quadrants = Texture::createWithImage(quadrantImage(20), "quadrants");
@@ -42,7 +42,7 @@ struct TurnCase {
     Rgb topLeft, topRight, bottomLeft, bottomRight;
 };
 
-TEST_F(SdlDrawTest, SpriteQuartersLandWhereTurnsAndMirrorsPutThem) {
+TEST_P(SdlDrawTest, SpriteQuartersLandWhereTurnsAndMirrorsPutThem) {
     const std::vector<TurnCase> cases = {
         {"upright", 0, false, false, kRed, kGreen, kBlue, kWhite},
         // Clockwise: the top-left corner goes to the top right.
@@ -72,7 +72,7 @@ TEST_F(SdlDrawTest, SpriteQuartersLandWhereTurnsAndMirrorsPutThem) {
     }
 }
 
-TEST_F(SdlDrawTest, DesignUnitsMapToFramePixelsWithYFlipped) {
+TEST_P(SdlDrawTest, DesignUnitsMapToFramePixelsWithYFlipped) {
     addQuadrantSprite({30, 40});
     Image frame = drawFrame();
     ASSERT_EQ(frame.width, 200);
@@ -86,7 +86,7 @@ TEST_F(SdlDrawTest, DesignUnitsMapToFramePixelsWithYFlipped) {
     EXPECT_EQ(pixel(frame, 79, 240), kBlack);
 }
 
-TEST_F(SdlDrawTest, ScaledAndAnchoredSpriteCoversItsBoundingBox) {
+TEST_P(SdlDrawTest, ScaledAndAnchoredSpriteCoversItsBoundingBox) {
     Sprite* sprite = addQuadrantSprite({10, 10});
     sprite->setAnchorPoint({0, 0});
     sprite->setScaleX(2);
@@ -111,7 +111,7 @@ struct BlendCase {
     Rgb expected;
 };
 
-TEST_F(SdlDrawTest, ColourOpacityAndStraightAlphaBlendOverWhatIsBelow) {
+TEST_P(SdlDrawTest, ColourOpacityAndStraightAlphaBlendOverWhatIsBelow) {
     const std::vector<BlendCase> cases = {
         {"opaque white", kWhite, 255, Color3B::WHITE, 255, kBlack, kWhite},
         {"tinted", kWhite, 255, Color3B{255, 128, 0}, 255, kBlack, {255, 128, 0}},
@@ -143,9 +143,9 @@ TEST_F(SdlDrawTest, ColourOpacityAndStraightAlphaBlendOverWhatIsBelow) {
     }
 }
 
-TEST_F(SdlDrawTest, UntexturedQuadsTakeTheirVertexColours) {
+TEST_P(SdlDrawTest, UntexturedQuadsTakeTheirVertexColours) {
     // Submitted straight to the renderer: what a node drawing a plain rectangle hands over.
-    SdlRenderer& renderer = *platform().getRenderer();
+    FrameRenderer& renderer = *platform().getRenderer();
     renderer.beginFrame({100, 150});
     Quad quad;
     quad.bl.position = {10, 10};
@@ -166,7 +166,7 @@ TEST_F(SdlDrawTest, UntexturedQuadsTakeTheirVertexColours) {
 }
 
 #ifdef WINGFIRE_TEST_PROGRESS_BAR
-TEST_F(SdlDrawTest, BarFilledFromTheLeftShowsItsPercentage) {
+TEST_P(SdlDrawTest, BarFilledFromTheLeftShowsItsPercentage) {
     RefPtr<Texture> white = Texture::createWithImage(solid(40, 10, kWhite), "bar");
     ProgressTimer* bar = ProgressTimer::create(spriteOf(white.get()));
     bar->setType(ProgressTimer::Type::Bar);
@@ -190,7 +190,7 @@ TEST_F(SdlDrawTest, BarFilledFromTheLeftShowsItsPercentage) {
 }
 #endif
 
-TEST_F(SdlDrawTest, SpritesOfOneTextureAreOneDrawCall) {
+TEST_P(SdlDrawTest, SpritesOfOneTextureAreOneDrawCall) {
     TempDir dir;
     SearchPathScope readable(dir.path());
     ASSERT_TRUE(encodePng(quadrantImage(8), dir / "atlas.png"));
@@ -212,7 +212,7 @@ TEST_F(SdlDrawTest, SpritesOfOneTextureAreOneDrawCall) {
     TextureCache::getInstance().removeAllTextures();
 }
 
-TEST_F(SdlDrawTest, DrawCallsFollowTextureChangesInDrawingOrder) {
+TEST_P(SdlDrawTest, DrawCallsFollowTextureChangesInDrawingOrder) {
     RefPtr<Texture> a = Texture::createWithImage(solid(2, 2, kRed), "a");
     RefPtr<Texture> b = Texture::createWithImage(solid(2, 2, kGreen), "b");
     const std::vector<std::pair<std::string, int>> cases = {
@@ -227,7 +227,7 @@ TEST_F(SdlDrawTest, DrawCallsFollowTextureChangesInDrawingOrder) {
     }
 }
 
-TEST_F(SdlDrawTest, ScreenshotIsTheLastDrawnFrame) {
+TEST_P(SdlDrawTest, ScreenshotIsTheLastDrawnFrame) {
     TempDir dir;
     addQuadrantSprite({30, 40});
     Image frame = drawFrame();
@@ -242,40 +242,45 @@ TEST_F(SdlDrawTest, ScreenshotIsTheLastDrawnFrame) {
 }
 
 // A texture may outlive the renderer it was uploaded to (the texture cache lives until exit):
-// a later renderer must upload it again rather than use the dead one.
+// a later renderer, of either kind, must upload it again rather than use the dead one; and a
+// texture moving from one live renderer to another leaves the first a texture it can free.
 TEST(SdlTextureLifetime, TextureOutlivesItsRendererAndDrawsInTheNextOne) {
-    RefPtr<Texture> texture = Texture::createWithImage(quadrantImage(20), "kept");
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        Director::getInstance().reset();
-        SdlPlatformOptions options;
-        options.frameSize = {100, 100};
-        options.offscreen = true;
-        options.installAudio = false;
-        SdlPlatform platform(options);
-        ASSERT_TRUE(platform.install()) << platform.getError();
-        Director::getInstance().getOpenGLView()->setDesignResolutionSize(100, 100, ResolutionPolicy::ShowAll);
-        Scene* scene = Scene::create();
-        Sprite* sprite = spriteOf(texture.get());
-        sprite->setPosition(50, 50);
-        scene->addChild(sprite);
-        Director::getInstance().runWithScene(scene);
-        platform.step();
-        Image frame = *platform.readFrame();
-        EXPECT_EQ(pixel(frame, 45, 45), kRed);
-        EXPECT_EQ(pixel(frame, 55, 55), kWhite);
-        Director::getInstance().reset();
-        AutoreleasePool::getInstance().drain();
+    const std::vector<std::vector<TestRenderer>> orders = {
+        {TestRenderer::Sdl, TestRenderer::Sdl},
+        {TestRenderer::Gl, TestRenderer::Gl},
+        {TestRenderer::Sdl, TestRenderer::Gl, TestRenderer::Sdl},
+    };
+    for (const std::vector<TestRenderer>& order : orders) {
+        RefPtr<Texture> texture = Texture::createWithImage(quadrantImage(20), "kept");
+        for (std::size_t round = 0; round < order.size(); ++round) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " with renderer " << static_cast<int>(order[round]));
+            Director::getInstance().reset();
+            SdlPlatform platform(offscreenOptions(order[round], {100, 100}));
+            ASSERT_TRUE(platform.install()) << platform.getError();
+            if (std::string why = missingRenderer(platform, order[round]); !why.empty()) GTEST_SKIP() << why;
+            Director::getInstance().getOpenGLView()->setDesignResolutionSize(100, 100, ResolutionPolicy::ShowAll);
+            Scene* scene = Scene::create();
+            Sprite* sprite = spriteOf(texture.get());
+            sprite->setPosition(50, 50);
+            scene->addChild(sprite);
+            Director::getInstance().runWithScene(scene);
+            platform.step();
+            Image frame = *platform.readFrame();
+            EXPECT_EQ(pixel(frame, 45, 45), kRed);
+            EXPECT_EQ(pixel(frame, 55, 55), kWhite);
+            Director::getInstance().reset();
+            AutoreleasePool::getInstance().drain();
+        }
     }
 }
 
 // A frame whose aspect differs from the design's gets bars; the design keeps its proportions.
-class SdlLetterboxTest : public SdlFixture {
+class SdlLetterboxTest : public RenderFixture {
 protected:
-    SdlLetterboxTest() : SdlFixture({300, 300}, {100, 150}) {}
+    SdlLetterboxTest() : RenderFixture({300, 300}, {100, 150}) {}
 };
 
-TEST_F(SdlLetterboxTest, DesignIsCentredWithBarsBeside) {
+TEST_P(SdlLetterboxTest, DesignIsCentredWithBarsBeside) {
     RefPtr<Texture> white = Texture::createWithImage(solid(4, 4, kWhite), "white");
     Sprite* sprite = spriteOf(white.get());
     sprite->setAnchorPoint({0, 0});
@@ -291,6 +296,9 @@ TEST_F(SdlLetterboxTest, DesignIsCentredWithBarsBeside) {
     EXPECT_EQ(pixel(frame, 150, 0), kWhite);
     EXPECT_EQ(pixel(frame, 150, 299), kWhite);
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlDrawTest, allRenderers(), rendererName);
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlLetterboxTest, allRenderers(), rendererName);
 
 }  // namespace
 }  // namespace engine::test

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "engine/app/Director.h"
@@ -86,22 +87,59 @@ inline Sprite* spriteOf(Texture* texture) {
                                       static_cast<float>(texture->getPixelsHigh())}));
 }
 
+/// What draws the frames of a render test: each such test runs once with SDL's software
+/// renderer and once with the engine's GL renderer on a desktop and on a GL ES 2.0 context.
+enum class TestRenderer { Sdl, Gl, GlEs };
+
+inline std::string rendererName(const testing::TestParamInfo<TestRenderer>& info) {
+    switch (info.param) {
+        case TestRenderer::Sdl: return "Sdl";
+        case TestRenderer::Gl: return "Gl";
+        case TestRenderer::GlEs: return "GlEs";
+    }
+    return "Unknown";
+}
+
+/// Every renderer a render test runs with.
+inline auto allRenderers() { return testing::Values(TestRenderer::Sdl, TestRenderer::Gl, TestRenderer::GlEs); }
+
+/// The offscreen platform options that draw with `renderer`.
+inline SdlPlatformOptions offscreenOptions(TestRenderer renderer, Size frame) {
+    SdlPlatformOptions options;
+    options.frameSize = frame;
+    options.offscreen = true;
+    options.installAudio = false;
+    options.renderer = renderer == TestRenderer::Sdl ? RendererKind::Sdl : RendererKind::Gl;
+    options.glEs = renderer == TestRenderer::GlEs;
+    return options;
+}
+
+/// Why `platform`, installed for `renderer`, cannot run a test of that renderer: GL was asked
+/// for and no GL context opens here (such as on a machine without Mesa's EGL). Empty when it can.
+inline std::string missingRenderer(const SdlPlatform& platform, TestRenderer renderer) {
+    if (renderer == TestRenderer::Sdl || platform.isDrawingWithGl()) return {};
+    return "no GL context opens offscreen on this machine (it needs Mesa's EGL and llvmpipe, or a GPU); "
+           "the GL renderer is not tested here";
+}
+
 /// An offscreen SDL engine: a `frame` of pixels showing a `design` resolution (show-all), an
-/// empty running scene, and the director reset before and after each test.
+/// empty running scene, and the director reset before and after each test. Drawn with SDL's
+/// software renderer, or with the renderer of the test's parameter (see RenderFixture).
 class SdlFixture : public ::testing::Test {
 protected:
     explicit SdlFixture(Size frame = {200, 300}, Size design = {100, 150}, Size window = {})
         : m_frame(frame), m_design(design), m_window(window) {}
 
+    /// What draws; SDL's software renderer unless a parameter says otherwise.
+    [[nodiscard]] virtual TestRenderer renderer() const { return TestRenderer::Sdl; }
+
     void SetUp() override {
         Director::getInstance().reset();
-        SdlPlatformOptions options;
-        options.frameSize = m_frame;
+        SdlPlatformOptions options = offscreenOptions(renderer(), m_frame);
         options.windowSize = m_window;
-        options.offscreen = true;
-        options.installAudio = false;
         m_platform = std::make_unique<SdlPlatform>(options);
         ASSERT_TRUE(m_platform->install()) << m_platform->getError();
+        if (std::string why = missingRenderer(*m_platform, renderer()); !why.empty()) GTEST_SKIP() << why;
         Director::getInstance().getOpenGLView()->setDesignResolutionSize(m_design.width, m_design.height,
                                                                           ResolutionPolicy::ShowAll);
         m_scene = Scene::create();
@@ -137,6 +175,13 @@ protected:
     Size m_frame, m_design, m_window;
     std::unique_ptr<SdlPlatform> m_platform;
     Scene* m_scene = nullptr;
+};
+
+/// An SdlFixture drawn by each renderer in turn: TEST_P tests instantiated with allRenderers().
+class RenderFixture : public SdlFixture, public testing::WithParamInterface<TestRenderer> {
+protected:
+    using SdlFixture::SdlFixture;
+    [[nodiscard]] TestRenderer renderer() const override { return GetParam(); }
 };
 
 }  // namespace engine::test

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,8 +10,10 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
+#include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/platform/Audio.h"
 
 namespace engine {
@@ -39,6 +42,7 @@ SdlPlatform::~SdlPlatform() {
     m_audio = nullptr;
     m_renderer.reset();
     if (m_sdlRenderer) SDL_DestroyRenderer(m_sdlRenderer);
+    if (m_glContext) SDL_GL_DeleteContext(m_glContext);
     if (m_window) SDL_DestroyWindow(m_window);
     if (m_options.offscreen) SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     if (m_videoOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -116,18 +120,71 @@ bool SdlPlatform::createSurface() {
         windowH = std::max(1, static_cast<int>(std::lround(frame.height * scale)));
     }
 
-    if (m_options.offscreen) {
+    const bool wantGl = m_options.renderer == RendererKind::Gl ||
+                        (m_options.renderer == RendererKind::Automatic && !m_options.offscreen);
+    if (m_options.offscreen && !wantGl) {
         // Without this SDL backs the hidden window with a GPU renderer of its own, loading the
         // GL stack (and its leaks) for a window nobody sees; offscreen stays software throughout.
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
     }
     Uint32 flags = m_options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
+    if (wantGl) flags |= SDL_WINDOW_OPENGL;
     m_window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowW,
                                 windowH, flags);
     if (!m_window) {
         m_error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    if (wantGl && createGlRenderer()) return true;
+    return createSdlRenderer();
+}
+
+bool SdlPlatform::createGlRenderer() {
+    if (m_options.glEs) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    } else {
+        // Any desktop context of 2.0 or later; the renderer uses only what GL ES 2.0 has.
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    }
+    std::string reason;
+    m_glContext = SDL_GL_CreateContext(m_window);
+    if (m_glContext && SDL_GL_MakeCurrent(m_window, m_glContext) == 0) {
+        // The platform keeps the frames to time itself; a wait for the screen's refresh in
+        // every swap would be a second clock.
+        SDL_GL_SetSwapInterval(0);
+        SDL_Window* window = m_window;
+        GlContext context;
+        context.getProcAddress = &SDL_GL_GetProcAddress;
+        context.drawableSize = [window] {
+            int w = 0, h = 0;
+            SDL_GL_GetDrawableSize(window, &w, &h);
+            return Size(static_cast<float>(w), static_cast<float>(h));
+        };
+        context.swapBuffers = [window] { SDL_GL_SwapWindow(window); };
+        auto renderer = std::make_unique<GlRenderer>(std::move(context), m_options.frameSize);
+        if (renderer->isReady()) {
+            m_renderer = std::move(renderer);
+            m_renderer->setPresenting(!m_options.offscreen);
+            return true;
+        }
+        reason = renderer->getError();
+    } else {
+        reason = SDL_GetError();
+    }
+    if (m_glContext) SDL_GL_DeleteContext(m_glContext);
+    m_glContext = nullptr;
+    // Said only when GL was asked for by name; by default SDL's renderer simply takes over.
+    if (m_options.renderer == RendererKind::Gl) {
+        std::fprintf(stderr, "wingfire: no GL context (%s); drawing with SDL's renderer\n", reason.c_str());
+    }
+    return false;
+}
+
+bool SdlPlatform::createSdlRenderer() {
     if (!m_options.offscreen) {
         m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     }
@@ -138,13 +195,14 @@ bool SdlPlatform::createSurface() {
         m_error = std::string("cannot make a renderer: ") + SDL_GetError();
         return false;
     }
-    m_renderer = std::make_unique<SdlRenderer>(m_sdlRenderer, frame);
-    if (!m_renderer->isReady()) {
+    auto renderer = std::make_unique<SdlRenderer>(m_sdlRenderer, m_options.frameSize);
+    if (!renderer->isReady()) {
         m_error = std::string("cannot make the frame texture: ") + SDL_GetError();
         return false;
     }
     // Offscreen there is nothing to look at; frames are only read back.
-    m_renderer->setPresenting(!m_options.offscreen);
+    renderer->setPresenting(!m_options.offscreen);
+    m_renderer = std::move(renderer);
     return true;
 }
 
@@ -179,9 +237,10 @@ Vec2 SdlPlatform::windowToFrame(Vec2 windowPoint) const {
     if (!m_window || !m_renderer) return windowPoint;
     int windowW = 0, windowH = 0;
     SDL_GetWindowSize(m_window, &windowW, &windowH);
-    SDL_Rect dest = m_renderer->getPresentRect();
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(m_sdlRenderer, &outW, &outH);
+    const PresentRect dest = m_renderer->getPresentRect();
+    const Size output = m_renderer->getOutputSize();
+    const auto outW = static_cast<int>(output.width);
+    const auto outH = static_cast<int>(output.height);
     if (windowW <= 0 || windowH <= 0 || dest.w <= 0 || dest.h <= 0) return windowPoint;
     // Window coordinates to output pixels (they differ on high-density screens), then into the
     // rectangle the frame is shown in.

@@ -16,8 +16,20 @@ union SDL_Event;
 namespace engine {
 
 class Application;
+class FrameRenderer;
 class SdlAudio;
-class SdlRenderer;
+
+/// What draws the frames of an SdlPlatform.
+enum class RendererKind {
+    /// The engine's GL renderer in a window when a GL 2.0 (or GL ES 2.0) context opens, else
+    /// SDL's; offscreen, SDL's software renderer.
+    Automatic,
+    /// The engine's GL renderer, offscreen too (through EGL where there is no display); SDL's
+    /// renderer when no context opens.
+    Gl,
+    /// SDL's renderer: its accelerated one in a window, its software one offscreen.
+    Sdl,
+};
 
 /// How an SdlPlatform opens its surface.
 struct SdlPlatformOptions {
@@ -36,6 +48,11 @@ struct SdlPlatformOptions {
     bool installAudio = true;
     /// The window's title.
     std::string title = "Wingfire";
+    /// What draws.
+    RendererKind renderer = RendererKind::Automatic;
+    /// Asks the GL renderer for an OpenGL ES 2.0 context, as phones and browsers give, instead
+    /// of desktop OpenGL.
+    bool glEs = false;
 };
 
 /// Runs the engine in an SDL2 window (or offscreen): the application's GL context attributes
@@ -102,16 +119,20 @@ public:
     /// The frame size in pixels.
     [[nodiscard]] Size getFrameSize() const { return m_options.frameSize; }
     /// The renderer, owned by the platform; null before install().
-    [[nodiscard]] SdlRenderer* getRenderer() const { return m_renderer.get(); }
+    [[nodiscard]] FrameRenderer* getRenderer() const { return m_renderer.get(); }
     /// The window, owned by the platform; null before install().
     [[nodiscard]] SDL_Window* getWindow() const { return m_window; }
-    /// The SDL renderer, owned by the platform; null before install().
+    /// The SDL renderer, owned by the platform; null before install() and when GL draws.
     [[nodiscard]] SDL_Renderer* getSdlRenderer() const { return m_sdlRenderer; }
+    /// Whether the engine's GL renderer draws (else SDL's).
+    [[nodiscard]] bool isDrawingWithGl() const { return m_glContext != nullptr; }
     /// Whether frames keep real time.
     [[nodiscard]] bool isRealTime() const;
 
 private:
     bool createSurface();
+    bool createGlRenderer();
+    bool createSdlRenderer();
     void pumpEvents();
     void handleEvent(const SDL_Event& event);
     void enterBackground();
@@ -128,7 +149,8 @@ private:
     GLContextAttrs m_appliedAttrs;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_sdlRenderer = nullptr;
-    std::unique_ptr<SdlRenderer> m_renderer;
+    void* m_glContext = nullptr;  // SDL_GLContext
+    std::unique_ptr<FrameRenderer> m_renderer;
     SdlAudio* m_audio = nullptr;  // owned by Audio once installed
     Application* m_application = nullptr;
     bool m_inBackground = false;

@@ -302,18 +302,19 @@ void SdlRenderer::issue(Batch& batch) {
     ++m_currentCalls;
 }
 
-SDL_Rect SdlRenderer::getPresentRect() const {
+Size SdlRenderer::getOutputSize() const {
     int outW = 0, outH = 0;
     // The output size is the target's while one is set.
     SDL_Texture* target = SDL_GetRenderTarget(m_renderer);
     if (target) SDL_SetRenderTarget(m_renderer, nullptr);
     SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
     if (target) SDL_SetRenderTarget(m_renderer, target);
-    if (outW <= 0 || outH <= 0 || m_frameSize.width <= 0 || m_frameSize.height <= 0) return {0, 0, outW, outH};
-    float scale = std::min(static_cast<float>(outW) / m_frameSize.width, static_cast<float>(outH) / m_frameSize.height);
-    int w = std::max(1, static_cast<int>(m_frameSize.width * scale + 0.5f));
-    int h = std::max(1, static_cast<int>(m_frameSize.height * scale + 0.5f));
-    return {(outW - w) / 2, (outH - h) / 2, w, h};
+    return {static_cast<float>(outW), static_cast<float>(outH)};
+}
+
+PresentRect SdlRenderer::getPresentRect() const {
+    const Size output = getOutputSize();
+    return fitFrame(m_frameSize, static_cast<int>(output.width), static_cast<int>(output.height));
 }
 
 void SdlRenderer::endFrame() {
@@ -328,7 +329,8 @@ void SdlRenderer::endFrame() {
             SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(m_renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, 255);
             SDL_RenderClear(m_renderer);
-            SDL_Rect dest = getPresentRect();
+            const PresentRect fit = getPresentRect();
+            const SDL_Rect dest{fit.x, fit.y, fit.w, fit.h};
             SDL_RenderCopy(m_renderer, m_frame, nullptr, &dest);
             SDL_RenderPresent(m_renderer);
         } else {
@@ -356,11 +358,6 @@ std::optional<Image> SdlRenderer::readFrame() const {
     // The frame is opaque; drivers differ in what they leave in the alpha of a target.
     for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
     return image;
-}
-
-bool SdlRenderer::saveScreenshot(const std::string& path) const {
-    std::optional<Image> image = readFrame();
-    return image && encodePng(*image, path);
 }
 
 std::string SdlRenderer::getRendererName() const {

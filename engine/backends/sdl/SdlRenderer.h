@@ -32,7 +32,7 @@ class View;
 /// that an opaque texture drawn untinted and fully opaque is copied) and hang on the Texture as
 /// its backend handle; they are released with the Texture or with this renderer, whichever goes
 /// first.
-class SdlRenderer final : public Renderer {
+class SdlRenderer final : public FrameRenderer {
 public:
     /// A renderer that draws through `renderer` (not owned; it must outlive this object) into a
     /// frame of `framePixels`. Use isReady() to learn whether the frame texture could be made.
@@ -43,14 +43,10 @@ public:
 
     /// Whether the frame texture exists; drawing does nothing without it.
     [[nodiscard]] bool isReady() const { return m_frame != nullptr; }
-    /// The view whose viewport and scale map design units to frame pixels; retained. Null uses
-    /// the director's view, and without one design units are frame pixels.
-    void setView(View* view);
-    /// The colour that the frame is cleared to before drawing, and that bars are filled with.
-    void setClearColor(Color3B color) { m_clearColor = color; }
-    /// Whether endFrame() copies the frame into the window and presents it. Off, frames are
-    /// only drawn into the frame texture (a benchmark, or a test reading pixels).
-    void setPresenting(bool presenting) { m_presenting = presenting; }
+    void setView(View* view) override;
+    void setClearColor(Color3B color) override { m_clearColor = color; }
+    /// Off, frames are only drawn into the frame texture.
+    void setPresenting(bool presenting) override { m_presenting = presenting; }
 
     void beginFrame(Size designSize) override;
     void submitQuads(Texture* texture, const Quad* quads, std::size_t count) override;
@@ -58,19 +54,12 @@ public:
     [[nodiscard]] int getDrawCalls() const override { return m_drawCalls; }
     [[nodiscard]] std::size_t getQuadCount() const override { return m_quads; }
 
-    /// The pixels of the last drawn frame (frame size, rows from the top, opaque); nothing when
-    /// they cannot be read. The caller owns the result.
-    [[nodiscard]] std::optional<Image> readFrame() const;
-    /// Writes the last drawn frame as a PNG file; false when it cannot be read or written.
-    bool saveScreenshot(const std::string& path) const;
-
-    /// The frame size in pixels.
-    [[nodiscard]] Size getFrameSize() const { return m_frameSize; }
-    /// Where the frame lands in the renderer's output, in output pixels: fitted with its aspect
-    /// kept and centred.
-    [[nodiscard]] SDL_Rect getPresentRect() const;
+    [[nodiscard]] std::optional<Image> readFrame() const override;
+    [[nodiscard]] Size getFrameSize() const override { return m_frameSize; }
+    [[nodiscard]] PresentRect getPresentRect() const override;
+    [[nodiscard]] Size getOutputSize() const override;
     /// The SDL render driver's name ("software", "opengl", ...).
-    [[nodiscard]] std::string getRendererName() const;
+    [[nodiscard]] std::string getRendererName() const override;
     /// The SDL texture that carries `texture`'s pixels in this renderer, uploaded on first use;
     /// null when it cannot be made. Owned by the Texture (see the class comment).
     SDL_Texture* textureFor(Texture* texture);
