@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/app/Director.h"
 #include "engine/render/View.h"
@@ -114,9 +118,25 @@ inline SdlPlatformOptions offscreenOptions(TestRenderer renderer, Size frame) {
     return options;
 }
 
+/// Keeps every library loaded now mapped until the process ends. The GL driver keeps some memory
+/// for the process's life and is unloaded with the last GL window; mapped, the leak checker of
+/// the sanitized build can name it (tests/lsan.supp lets the driver's own allocations pass)
+/// instead of showing them from unknown modules, which no suppression can match.
+inline void keepLoadedLibraries() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            if (info->dlpi_name && *info->dlpi_name) static_cast<std::vector<std::string>*>(data)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 /// Why `platform`, installed for `renderer`, cannot run a test of that renderer: GL was asked
 /// for and no GL context opens here (such as on a machine without Mesa's EGL). Empty when it can.
 inline std::string missingRenderer(const SdlPlatform& platform, TestRenderer renderer) {
+    if (platform.isDrawingWithGl()) keepLoadedLibraries();
     if (renderer == TestRenderer::Sdl || platform.isDrawingWithGl()) return {};
     return "no GL context opens offscreen on this machine (it needs Mesa's EGL and llvmpipe, or a GPU); "
            "the GL renderer is not tested here";
