@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/app/Director.h"
-#include "engine/app/View.h"
+#include "engine/render/View.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
