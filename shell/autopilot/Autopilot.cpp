@@ -308,6 +308,15 @@ void Autopilot::thinkMenus(std::uint64_t frame) {
 }
 
 void Autopilot::thinkBattle(std::uint64_t frame) {
+    // The time limit comes before everything the pilot may be busy with or waiting for (a
+    // gesture, a screen that has not answered, a result screen it keeps pressing), so that it
+    // holds however the battle goes.
+    if (static_cast<double>(frame - m_battleStartFrame) >
+        static_cast<double>(framesFor(m_goal.maxBattleSeconds))) {
+        m_report.timedOut = true;
+        finish(frame, false);
+        return;
+    }
     // The observer looks every frame, also while a gesture runs, so that it knows how things
     // move.
     const std::optional<BattleView> view = m_observer.observe();
@@ -338,12 +347,6 @@ void Autopilot::thinkBattle(std::uint64_t frame) {
         }
     }
 
-    if (static_cast<double>(frame - m_battleStartFrame) >
-        static_cast<double>(framesFor(m_goal.maxBattleSeconds))) {
-        m_report.timedOut = true;
-        finish(frame, false);
-        return;
-    }
     if (!view->playerFlying || view->bossDown) {
         liftFinger(frame);
         return;

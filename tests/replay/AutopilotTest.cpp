@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "Autopilot.h"
 #include "battle/CGameManager.h"
+#include "battle/CGameOver.h"
+#include "battle/actors/CPlayerSprite.h"
 #include "engine/core/Clock.h"
 #include "engine/input/EventDispatcher.h"
 #include "game/GameTestSupport.h"
+#include "menus/MoneyLayer.h"
 
 namespace wingfire::autopilot {
 namespace {
@@ -30,12 +34,15 @@ protected:
         SetUp();
     }
 
-    BattleReport fly(AutopilotGoal goal, double clock, int maxFrames = 60 * 400) {
+    // `meddle`, when given, runs before each frame once the battle has begun.
+    BattleReport fly(AutopilotGoal goal, double clock, int maxFrames = 60 * 400,
+                     const std::function<void()>& meddle = {}) {
         engine::Clock::setManual(clock);
         launch({640, 960});
         Autopilot pilot(goal);
         engine::EventDispatcher& dispatcher = engine::Director::getInstance().getEventDispatcher();
         for (int frame = 0; frame < maxFrames && !pilot.isDone(); ++frame) {
+            if (meddle && pilot.getBattleStartFrame()) meddle();
             for (const InputEvent& event : pilot.think(static_cast<std::uint64_t>(frame))) {
                 switch (event.kind) {
                     case InputKind::Down:
@@ -99,6 +106,30 @@ TEST_F(AutopilotTest, SaysWhyItCannotPlayALockedLevelOrAPlaneNotOwned) {
         EXPECT_EQ(report.failure, c.failure);
         EXPECT_EQ(CGameManager::m_pPlayer, nullptr) << "no battle was started";
     }
+}
+
+TEST_F(AutopilotTest, TheBattleTimeLimitHoldsOnAResultScreenThatDoesNotLetGo) {
+    // The plane goes down with money for a revival, and the coin shop stands over the result
+    // screen: the pilot's presses of relive never take.
+    AutopilotGoal goal;
+    goal.maxBattleSeconds = 20;
+    bool meddled = false;
+    const BattleReport report = fly(goal, 1700000000.0, 60 * 60, [&] {
+        CPlayerSprite* player = CGameManager::m_pPlayer;
+        if (meddled || player == nullptr) return;
+        meddled = true;
+        GameData::shareGameData()->setMoney(1000);
+        player->m_iLives = 3;
+        player->hurt(player->m_iHp);
+        if (engine::Node* battle = player->getParent()) {
+            battle->addChild(MoneyLayer::create(), CGameOver::kShopZOrder);
+        }
+    });
+    ASSERT_TRUE(meddled);
+    ASSERT_TRUE(report.finished) << "the pilot was still pressing relive after 60 s";
+    EXPECT_TRUE(report.timedOut);
+    EXPECT_FALSE(report.won);
+    EXPECT_NEAR(report.battleSeconds, 20, 0.1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "battle/actors/CBossSprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,10 +15,12 @@
 #include "battle/actors/CPlayerSprite.h"
 #include "data/Config.h"
 #include "data/GameData.h"
+#include "engine/actions/Animate.h"
 #include "engine/actions/CatmullRomTo.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/app/Director.h"
+#include "engine/scene/AnimationCache.h"
 #include "engine/scene/ProgressTimer.h"
 
 namespace {
@@ -38,6 +41,20 @@ constexpr float kLaterBurstDelay = 3.0f;
 // The item kinds a boss drops in turn run 1 to 5 and then 0.
 constexpr int kLastDropKind = 5;
 constexpr int kGoldCoin = 6;
+// The death: the last burst covers the body with a fifth to spare; the others, at fractions
+// of the body's size from its centre, start after their delays (seconds) at a share of its
+// size.
+constexpr float kDeathCover = 1.2f;
+struct Burst {
+    float x;
+    float y;
+    float delay;
+    float scale;
+};
+constexpr Burst kDeathBursts[] = {
+    {-0.30f, 0.20f, 0.15f, 0.55f}, {0.32f, -0.10f, 0.30f, 0.6f}, {0.05f, -0.30f, 0.45f, 0.5f},
+    {-0.22f, -0.25f, 0.65f, 0.5f}, {0.26f, 0.28f, 0.80f, 0.55f},
+};
 // The hit box of a boss without a picture: about the size of the pack's bosses.
 constexpr engine::Size kBodyWithoutPicture{240, 200};
 
@@ -202,6 +219,37 @@ void CBossSprite::update(float dt) {
 
 void CBossSprite::scheduleBurst(float delay) {
     schedule(&CBossSprite::shoot3, kBurstInterval, kBurstRepeats, delay);
+}
+
+void CBossSprite::explosion() {
+    CRoleSprite::explosion();
+    // One small enemy's burst would be lost on this body: the burst that times the death is
+    // stretched to cover the body, and the others, timed by nothing, go off across it one
+    // after another and take themselves away. Fixed places and delays, so that no random draw
+    // of the battle is spent on them.
+    const float frame = m_pExplosion->getContentSize().width;
+    if (frame <= 0) return;
+    const float body = static_cast<float>(std::max(m_iWidth, m_iHeight));
+    const float cover = std::max(1.0f, body * kDeathCover / frame);
+    m_pExplosion->setScale(cover);
+
+    engine::Animation* animation = engine::AnimationCache::getInstance().getAnimation("Explosion");
+    if (animation == nullptr) return;
+    const engine::Vec2 centre = m_pSprite->getPosition();
+    for (const Burst& burst : kDeathBursts) {
+        engine::Sprite* flash = engine::Sprite::createWithSpriteFrameName("explosion_01.png");
+        flash->setVisible(false);
+        flash->setScale(burst.scale * cover);
+        flash->setPosition(centre + engine::Vec2(burst.x * static_cast<float>(m_iWidth),
+                                                 burst.y * static_cast<float>(m_iHeight)));
+        addChild(flash);
+        flash->runAction(engine::Sequence::create(
+            {engine::DelayTime::create(burst.delay),
+             engine::CallFuncN::create([](engine::Node* node) { node->setVisible(true); }),
+             engine::Animate::create(animation),
+             engine::CallFuncN::create(
+                 [](engine::Node* node) { node->removeFromParentAndCleanup(true); })}));
+    }
 }
 
 void CBossSprite::destroy(engine::Node* /*sender*/) {

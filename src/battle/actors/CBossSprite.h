@@ -40,6 +40,9 @@ public:
     void createItem(float dt);
     /// Ramming, the health bar, and from level 5 on the third shot's burst every 8 s.
     void update(float dt) override;
+    /// The death of a body this big: the explosion that ends the boss is stretched over the
+    /// body, and smaller bursts go off across it one after another.
+    void explosion() override;
     /// End of the explosion: 20 gold coins, the score, and the player's victory flight.
     void destroy(engine::Node* sender) override;
 

@@ -18,7 +18,7 @@ public:
     /// Whether hits count: the body is shown.
     [[nodiscard]] virtual bool isHittable() const;
     /// Starts the death animation at the body's position; calls destroy() when it ends.
-    void explosion();
+    virtual void explosion();
     /// Horizontal motion of the body since the previous call: 0 left, 1 none, 2 right.
     int getDirection();
     /// Direction tracker: on a change of direction, stops the body action tagged with the

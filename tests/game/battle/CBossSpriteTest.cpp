@@ -240,7 +240,6 @@ TEST_F(CBossSpriteTest, DestructionShowersTwentyCoinsScoresAndStartsTheVictoryFl
     }
     EXPECT_TRUE(made->m_bRemoved);
     EXPECT_EQ(made->m_pExplosion, nullptr);
-    EXPECT_EQ(made->getChildrenCount(), 1u);  // the body alone
     // The destroyed boss stays, hidden, on the enemy layer.
     EXPECT_EQ(boss(), made);
     EXPECT_EQ(player()->m_iScore, 1000);
@@ -250,6 +249,50 @@ TEST_F(CBossSpriteTest, DestructionShowersTwentyCoinsScoresAndStartsTheVictoryFl
     platform().advance(kH / 300 + 0.1);
     EXPECT_TRUE(player()->m_bWin);
     EXPECT_EQ(childrenOf<CGameOver>(battle()).size(), 1u);
+    EXPECT_EQ(made->getChildrenCount(), 1u);  // the body alone
+}
+
+TEST_F(CBossSpriteTest, TheBossDiesInBurstsOverItsWholeBodyThatAllEnd) {
+    launchGame();
+    readLevel(6);
+    bootQuietBattle(6);
+    enemies()->createBoss(0);
+    CBossSprite* made = boss();
+    ASSERT_NE(made, nullptr);
+    platform().advance(3.0);
+    const engine::Rect body = made->m_pSprite->getBoundingBox();
+    made->hurt(made->m_iHp);
+
+    // The burst that ends the boss covers its body.
+    ASSERT_NE(made->m_pExplosion, nullptr);
+    const engine::Rect last = made->m_pExplosion->getBoundingBox();
+    EXPECT_LE(last.getMinX(), body.getMinX());
+    EXPECT_GE(last.getMaxX(), body.getMaxX());
+    EXPECT_LE(last.getMinY(), body.getMinY());
+    EXPECT_GE(last.getMaxY(), body.getMaxY());
+    // Others go off one after another within the body.
+    auto burstsShown = [&] {
+        std::vector<engine::Sprite*> shown;
+        for (engine::Sprite* sprite : childrenOf<engine::Sprite>(made)) {
+            if (sprite != made->m_pSprite && sprite != made->m_pExplosion && sprite->isVisible()) {
+                EXPECT_TRUE(body.containsPoint(sprite->getPosition()));
+                shown.push_back(sprite);
+            }
+        }
+        return shown.size();
+    };
+    EXPECT_EQ(burstsShown(), 0u);
+    platform().advance(0.5);
+    const std::size_t early = burstsShown();
+    platform().advance(0.5);
+    EXPECT_GT(burstsShown(), early);
+    EXPECT_GE(early, 2u);
+    // They time nothing: the coins come when the burst that ends the boss does.
+    platform().advance(0.4);
+    EXPECT_EQ(made->m_pExplosion, nullptr);
+    EXPECT_EQ(liveItems().size(), 20u);
+    platform().advance(1.0);
+    EXPECT_EQ(made->getChildrenCount(), 1u);  // the body alone
 }
 
 TEST_F(CBossSpriteTest, TheBossRamsLikeAnEnemy) {
