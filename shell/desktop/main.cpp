@@ -30,6 +30,7 @@
 #include "EffectLogAudio.h"
 #include "Recording.h"
 #include "SdlInputCapture.h"
+#include "WindowControls.h"
 #include "engine/app/Director.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/backends/sdl/SdlAudio.h"
@@ -181,6 +182,7 @@ int runWindowed(const wingfire::CommandLine& line, engine::Application& app, con
         if (line.control) engine::Audio::setInstance(nullptr);
         return 1;
     }
+    wingfire::setUpWindowControls(*platform, line);
     std::fprintf(stderr, "wingfire: %s video, %s renderer, frame %.0fx%.0f\n", platform->getVideoDriver().c_str(),
                  platform->getRenderer()->getRendererName().c_str(), line.frame.width, line.frame.height);
 

@@ -6,37 +6,124 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
 
-SdlAudio::SdlAudio() {
+namespace {
+
+constexpr int kSampleRate = 44100;
+
+extern "C" void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card ALSA prints its search for one, eight lines, on stderr; the one line
+// that matters is the game's own. SDL loads ALSA itself, so its error hook is reached the same
+// way; where there is no ALSA there is nothing to quieten.
+void quietenAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (alsa == nullptr) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(ignoreAlsaMessage);
+    // Kept loaded: the hook lives in the library SDL goes on using.
+}
+
+}  // namespace
+
+SdlAudio::SdlAudio() = default;
+
+bool SdlAudio::open() {
+    if (m_openTried) return m_open;
+    m_openTried = true;
+    quietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "wingfire: no audio device (%s); running silent\n", SDL_GetError());
-        return;
+        return false;
     }
     // Decoders that are missing only make their files unplayable; WAV needs none.
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     m_mixerInitialised = true;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Float, so that a sum past full scale reaches the limiter whole instead of clipped.
+    if (Mix_OpenAudio(kSampleRate, AUDIO_F32SYS, 2, 1024) != 0) {
         std::fprintf(stderr, "wingfire: no audio device (%s); running silent\n", Mix_GetError());
         Mix_Quit();
         m_mixerInitialised = false;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return false;
     }
     Mix_AllocateChannels(kChannels);
+    int rate = kSampleRate;
+    Uint16 format = 0;
+    int channels = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    // The limiter needs the float stereo it asked for; a device that insists on another format
+    // still mutes.
+    if (format == AUDIO_F32SYS && channels == 2) m_limiter = std::make_unique<PeakLimiter>(rate);
+    Mix_SetPostMix(&SdlAudio::postMix, this);
+    applyMusicVolume();
     // The mixer marks a paused channel with the tick count, and a mark of 0 reads as "not
     // paused": a pause in the first millisecond after start-up would be lost.
     while (SDL_GetTicks() == 0) SDL_Delay(1);
     m_open = true;
+    return true;
+}
+
+void SdlAudio::postMix(void* self, unsigned char* stream, int length) {
+    auto* audio = static_cast<SdlAudio*>(self);
+    const bool silenced = audio->m_silenced.load(std::memory_order_relaxed);
+    if (audio->m_limiter && audio->m_headroom.load(std::memory_order_relaxed)) {
+        const std::size_t frames = static_cast<std::size_t>(std::max(0, length)) / (2 * sizeof(float));
+        audio->m_limiter->process(reinterpret_cast<float*>(stream), frames, silenced ? 0.0f : 1.0f);
+    } else if (silenced) {
+        // Zero is silence in every signed format, float included.
+        SDL_memset(stream, 0, static_cast<std::size_t>(std::max(0, length)));
+    }
+}
+
+void SdlAudio::applyMusicVolume() {
+    const float level = m_headroom ? kMusicLevel * static_cast<float>(m_musicVolume) / 100.0f : 1.0f;
+    Mix_VolumeMusic(static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
+}
+
+void SdlAudio::applyEffectVolume(int channel) {
+    const float gain = m_channelGain[static_cast<std::size_t>(channel)];
+    const float level = m_headroom ? kEffectsLevel * static_cast<float>(m_effectsVolume) / 100.0f : 1.0f;
+    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain * level, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+}
+
+void SdlAudio::setMusicVolume(int volume) {
+    m_musicVolume = std::clamp(volume, 0, 100);
+    if (m_open) applyMusicVolume();
+}
+
+void SdlAudio::setEffectsVolume(int volume) {
+    m_effectsVolume = std::clamp(volume, 0, 100);
+    if (!m_open) return;
+    for (int channel = 0; channel < kChannels; ++channel) applyEffectVolume(channel);
+}
+
+void SdlAudio::setMuted(bool muted) {
+    m_muted = muted;
+    m_silenced = muted;
+}
+
+void SdlAudio::setHeadroom(bool on) {
+    m_headroom = on;
+    if (!m_open) return;
+    applyMusicVolume();
+    for (int channel = 0; channel < kChannels; ++channel) applyEffectVolume(channel);
 }
 
 SdlAudio::~SdlAudio() {
     if (m_open) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
+        Mix_SetPostMix(nullptr, nullptr);
     }
     freeMusic();
     for (auto& [path, cached] : m_chunks) Mix_FreeChunk(cached.chunk);
@@ -65,7 +152,7 @@ void SdlAudio::playBackgroundMusic(const std::string& file, bool loop) {
     m_musicFile = file;
     m_musicLooping = loop;
     freeMusic();
-    if (!m_open) return;
+    if (!open()) return;
     std::string path = FileUtils::getInstance().fullPathForFilename(file);
     if (path.empty()) {
         SDL_SetError("file not found");
@@ -126,7 +213,7 @@ Mix_Chunk* SdlAudio::chunkFor(const std::string& fullPath) {
 unsigned SdlAudio::playEffect(const std::string& file, bool loop, float /*pitch*/, float pan, float gain) {
     std::string path = FileUtils::getInstance().fullPathForFilename(file);
     if (path.empty()) return 0;
-    if (!m_open) return m_nextEffectId++;
+    if (!open()) return m_nextEffectId++;
 
     Mix_Chunk* chunk = chunkFor(path);
     if (!chunk) {
@@ -137,7 +224,8 @@ unsigned SdlAudio::playEffect(const std::string& file, bool loop, float /*pitch*
     // sample plays.
     int channel = Mix_GroupAvailable(-1);
     if (channel < 0) return 0;  // every channel is busy: the effect is dropped
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    m_channelGain[static_cast<std::size_t>(channel)] = std::clamp(gain, 0.0f, 1.0f);
+    applyEffectVolume(channel);
     float p = std::clamp(pan, -1.0f, 1.0f);
     auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - p)));
     auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p)));

@@ -279,6 +279,38 @@ void SdlPlatform::enterForeground() {
 
 void SdlPlatform::requestQuit() { m_quitRequested = true; }
 
+SdlAudio* SdlPlatform::getAudio() const {
+    return m_audio && &Audio::getInstance() == m_audio ? m_audio : nullptr;
+}
+
+bool SdlPlatform::setFullscreen(bool on) {
+    if (!m_window || m_options.offscreen) return false;
+    // The desktop's own mode: no mode switch, and the renderer letterboxes the portrait frame
+    // into whatever the screen is.
+    return SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool SdlPlatform::isFullscreen() const {
+    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlPlatform::handleKey(const SDL_Event& event) {
+    if (event.key.repeat != 0 || m_inBackground) return;
+    const SDL_Keycode key = event.key.keysym.sym;
+    const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+    std::optional<KeyCommand> command;
+    if (key == SDLK_ESCAPE || key == SDLK_p) {
+        command = KeyCommand::Pause;
+    } else if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+        command = KeyCommand::Fullscreen;
+        setFullscreen(!isFullscreen());
+    } else if (key == SDLK_m && !alt) {
+        command = KeyCommand::Mute;
+        if (SdlAudio* audio = getAudio()) audio->setMuted(!audio->isMuted());
+    }
+    if (command && m_keyHook) m_keyHook(*command);
+}
+
 void SdlPlatform::handleEvent(const SDL_Event& event) {
     EventDispatcher& dispatcher = Director::getInstance().getEventDispatcher();
     switch (event.type) {
@@ -310,6 +342,9 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
                 default:
                     break;
             }
+            break;
+        case SDL_KEYDOWN:
+            handleKey(event);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button != SDL_BUTTON_LEFT || m_inBackground) break;
@@ -349,8 +384,16 @@ void SdlPlatform::finishQuit() {
 
 void SdlPlatform::runFrame() {
     pumpEvents();
+    // The sound device opens once the first frame is up: finding no sound card can take a
+    // tenth of a second, and the first sound comes a second after launch.
+    if (m_framesRun > 0) {
+        if (SdlAudio* audio = getAudio()) audio->open();
+    }
     Director& director = Director::getInstance();
-    if (!m_quitRequested) director.mainLoop(static_cast<float>(director.getAnimationInterval()));
+    if (!m_quitRequested) {
+        director.mainLoop(static_cast<float>(director.getAnimationInterval()));
+        ++m_framesRun;
+    }
     finishQuit();
 }
 

@@ -31,6 +31,17 @@ enum class RendererKind {
     Sdl,
 };
 
+/// What a key asks of the program. The platform carries out fullscreen and mute itself and
+/// tells the shell of each; pause is the game's, so only the shell acts on it.
+enum class KeyCommand {
+    /// Escape or P: pause or resume the game.
+    Pause,
+    /// F11 or Alt+Enter: fullscreen on or off (the frame is letterboxed either way).
+    Fullscreen,
+    /// M: sound off or on.
+    Mute,
+};
+
 /// How an SdlPlatform opens its surface.
 struct SdlPlatformOptions {
     /// The frame in pixels: what the game is laid out for, whatever the window's size.
@@ -44,7 +55,8 @@ struct SdlPlatformOptions {
     /// Keeps frames to the director's interval in real time; off, frames run back to back.
     /// Unset: on for a window, off offscreen, where nobody watches.
     std::optional<bool> realTime{};
-    /// Installs SdlAudio as the process's Audio while the platform lives.
+    /// Installs SdlAudio as the process's Audio while the platform lives; its device opens
+    /// after the first frame (or with the first sound, if that comes sooner).
     bool installAudio = true;
     /// The window's title.
     std::string title = "Wingfire";
@@ -60,7 +72,7 @@ struct SdlPlatformOptions {
 /// at the director's interval with a fixed step, the left mouse button acts as finger 0 (press,
 /// drag and release as touch began, moved and ended, in design units through the view), window
 /// minimise and restore are the application's background and foreground calls, and closing the
-/// window asks the loop to end. Main thread only; one platform at a time.
+/// window asks the loop to end. Keys: see KeyCommand. Main thread only; one platform at a time.
 class SdlPlatform {
 public:
     explicit SdlPlatform(SdlPlatformOptions options = {});
@@ -96,6 +108,17 @@ public:
     /// Called once, at the end of the frame in which a quit was asked for, before run() returns:
     /// the shell flushes what must survive here.
     void setShutdownHook(std::function<void()> hook) { m_shutdownHook = std::move(hook); }
+    /// Called, while events are handled at the start of a frame, with the command of each key
+    /// pressed (auto-repeats and keys in the background are ignored).
+    void setKeyHook(std::function<void(KeyCommand)> hook) { m_keyHook = std::move(hook); }
+
+    /// Turns fullscreen (on the desktop's resolution, the frame letterboxed) on or off; nothing
+    /// offscreen. False when the window manager refused.
+    bool setFullscreen(bool on);
+    /// Whether the window is fullscreen.
+    [[nodiscard]] bool isFullscreen() const;
+    /// The SdlAudio this platform installed, or null (installAudio off, or replaced since).
+    [[nodiscard]] SdlAudio* getAudio() const;
 
     /// The last drawn frame's pixels; nothing before the first frame or without a renderer.
     [[nodiscard]] std::optional<Image> readFrame() const;
@@ -135,6 +158,7 @@ private:
     bool createSdlRenderer();
     void pumpEvents();
     void handleEvent(const SDL_Event& event);
+    void handleKey(const SDL_Event& event);
     void enterBackground();
     void enterForeground();
     void cancelTouch();
@@ -158,7 +182,9 @@ private:
     Vec2 m_lastTouch;
     bool m_quitRequested = false;
     bool m_quitHandled = false;
+    int m_framesRun = 0;
     std::function<void()> m_shutdownHook;
+    std::function<void(KeyCommand)> m_keyHook;
 };
 
 }  // namespace engine

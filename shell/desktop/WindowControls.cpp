@@ -1,0 +1,42 @@
+#include "WindowControls.h"
+
+#include <cstdio>
+#include <string>
+
+#include "PauseKey.h"
+#include "SoundSettings.h"
+#include "engine/backends/sdl/SdlAudio.h"
+#include "engine/backends/sdl/SdlPlatform.h"
+#include "engine/platform/FileUtils.h"
+
+namespace wingfire {
+
+namespace {
+
+std::string settingsFile() { return engine::FileUtils::getInstance().getWritablePath() + "settings.json"; }
+
+}  // namespace
+
+void setUpWindowControls(engine::SdlPlatform& platform, const CommandLine& line) {
+    if (engine::SdlAudio* audio = platform.getAudio()) {
+        const SoundSettings saved = readSoundSettings(settingsFile());
+        audio->setMusicVolume(line.musicVolume.value_or(saved.music));
+        audio->setEffectsVolume(line.effectsVolume.value_or(saved.effects));
+        audio->setMuted(line.mute || saved.muted);
+    }
+    const bool plain = !line.autoplay && !line.recordFile && !line.replayFile && !line.control;
+    platform.setKeyHook([&platform, plain](engine::KeyCommand command) {
+        if (command == engine::KeyCommand::Pause && plain) pressPauseKey();
+        if (command != engine::KeyCommand::Mute) return;
+        engine::SdlAudio* audio = platform.getAudio();
+        if (audio == nullptr) return;
+        // Only the mute is the key's to save; volumes given for this run stay this run's.
+        SoundSettings settings = readSoundSettings(settingsFile());
+        settings.muted = audio->isMuted();
+        if (!writeSoundSettings(settingsFile(), settings)) {
+            std::fprintf(stderr, "wingfire: cannot save the sound settings in %s\n", settingsFile().c_str());
+        }
+    });
+}
+
+}  // namespace wingfire

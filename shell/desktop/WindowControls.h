@@ -1,0 +1,18 @@
+#pragma once
+
+#include "CommandLine.h"
+
+namespace engine {
+class SdlPlatform;
+}
+
+namespace wingfire {
+
+/// Sets the window's sound from the saved settings ("settings.json" in the data directory) and
+/// the command line's --volume and --mute, and binds the keys: M mutes and unmutes (and is
+/// saved), F11 and Alt+Enter are the platform's fullscreen, and Escape and P press the game's
+/// pause and continue buttons, in plain runs only: a recording, a replay, the autopilot or a
+/// script keep the game's input to themselves.
+void setUpWindowControls(engine::SdlPlatform& platform, const CommandLine& line);
+
+}  // namespace wingfire
