@@ -12,7 +12,7 @@
 #include "engine/app/Director.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlPlatform.h"
-#include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Scene.h"
 
@@ -101,7 +101,7 @@ TEST_F(SdlKeysTest, F11AndAltEnterToggleFullscreenWithThePortraitFrameLetterboxe
     EXPECT_EQ(w, screen.w);
     EXPECT_EQ(h, screen.h);
     // The frame keeps its portrait shape, centred, with bars beside it.
-    const SDL_Rect shown = m_platform->getRenderer()->getPresentRect();
+    const PresentRect shown = m_platform->getRenderer()->getPresentRect();
     EXPECT_NEAR(static_cast<double>(shown.w) / shown.h, 180.0 / 320.0, 0.01);
     EXPECT_NEAR(shown.x + shown.w / 2.0, w / 2.0, 1.0);
     if (screen.w > screen.h) {
