@@ -268,8 +268,9 @@ int FileUtils::removeStaleTemporaryFiles(const std::string& fullPath) const {
     const fs::path target(fullPath);
     const std::string prefix = target.filename().string() + ".tmp-";
     if (prefix.size() <= 5) return 0;
-    std::string dir = target.parent_path().string();
-    if (dir.empty()) dir = ".";
+    // Built in one expression: g++ 12 -O3 warns falsely (-Wrestrict) on assigning "." afterwards.
+    const fs::path parent = target.parent_path();
+    const std::string dir = parent.empty() ? std::string(".") : parent.string();
     int removed = 0;
     std::error_code error;
     for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
