@@ -13,6 +13,7 @@
 #include "LineReader.h"
 #include "SceneDump.h"
 #include "engine/app/Director.h"
+#include "engine/app/Platform.h"
 #include "engine/core/Clock.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
@@ -51,7 +52,7 @@ std::optional<std::string> readSave() {
 
 }  // namespace
 
-ControlSession::ControlSession(ControlHooks hooks) : m_hooks(std::move(hooks)) {}
+ControlSession::ControlSession(engine::Platform& platform) : m_platform(platform) {}
 
 std::string ControlSession::errorReply(std::string_view message) {
     JsonWriter out;
@@ -78,19 +79,19 @@ ControlSession::Reply ControlSession::handle(const Command& command) {
             return {frameReply(), !goOn};
         }
         case CommandKind::Down:
-            queueTouch(TouchPhase::Began, command.point);
+            m_platform.touchBegan(command.point, kFinger);
             return {frameReply(), false};
         case CommandKind::Move:
-            queueTouch(TouchPhase::Moved, command.point);
+            m_platform.touchMoved(command.point, kFinger);
             return {frameReply(), false};
         case CommandKind::Up:
-            queueTouch(TouchPhase::Ended, command.point);
+            m_platform.touchEnded(command.point, kFinger);
             return {frameReply(), false};
         case CommandKind::Tap: {
             // The release goes out at the start of the next frame, as a real finger's would.
-            queueTouch(TouchPhase::Began, command.point);
+            m_platform.touchBegan(command.point, kFinger);
             const bool goOn = runFrames(1);
-            queueTouch(TouchPhase::Ended, command.point);
+            m_platform.touchEnded(command.point, kFinger);
             return {frameReply(), !goOn};
         }
         case CommandKind::Dump:
@@ -110,31 +111,11 @@ ControlSession::Reply ControlSession::handle(const Command& command) {
     return {errorReply("unknown command"), false};
 }
 
-void ControlSession::queueTouch(TouchPhase phase, engine::Vec2 location) {
-    m_pending.push_back({phase, location});
-}
-
 bool ControlSession::runFrames(int frames) {
-    engine::EventDispatcher& dispatcher = engine::Director::getInstance().getEventDispatcher();
     for (int i = 0; i < frames; ++i) {
-        std::vector<PendingTouch> pending;
-        pending.swap(m_pending);
-        for (const PendingTouch& touch : pending) {
-            switch (touch.phase) {
-                case TouchPhase::Began:
-                    dispatcher.dispatchTouchBegan(kFinger, touch.location);
-                    break;
-                case TouchPhase::Moved:
-                    dispatcher.dispatchTouchMoved(kFinger, touch.location);
-                    break;
-                case TouchPhase::Ended:
-                    dispatcher.dispatchTouchEnded(kFinger, touch.location);
-                    break;
-            }
-        }
-        m_hooks.runFrame();
+        m_platform.step(1);
         ++m_frame;
-        if (m_hooks.isQuitRequested && m_hooks.isQuitRequested()) return false;
+        if (m_platform.isQuitRequested()) return false;
     }
     return true;
 }
@@ -216,12 +197,12 @@ std::string ControlSession::find(const Command& command) {
 }
 
 ControlSession::Reply ControlSession::screenshot(const std::string& file) {
-    if (!m_hooks.saveScreenshot) {
+    if (!m_platform.canSaveScreenshots()) {
         return {errorReply("nothing is drawn in headless mode: run with a window or --offscreen "
                            "to take screenshots"),
                 false};
     }
-    if (!m_hooks.saveScreenshot(file)) {
+    if (!m_platform.saveScreenshot(file)) {
         return {errorReply("cannot write a screenshot to " + file +
                            " (no frame drawn yet, or the file cannot be written)"),
                 false};

@@ -10,26 +10,15 @@
 #include "Command.h"
 #include "engine/core/Types.h"
 
-namespace wingfire::control {
+namespace engine {
+class Platform;
+}
 
-/// What the program that hosts a session provides: the frames, and the drawing where there is
-/// one. The functions are called on the main thread, between commands only.
-struct ControlHooks {
-    /// Runs one frame of the director's interval (required). The touches the commands queued
-    /// have been dispatched just before.
-    std::function<void()> runFrame{};
-    /// Writes a PNG of the last drawn frame, returning whether it did; left empty where nothing
-    /// is drawn (headless), which makes `screenshot` answer an error.
-    std::function<bool(const std::string& file)> saveScreenshot{};
-    /// Whether the host wants to end (its window was closed); asked after every frame. Empty
-    /// for a host that never does.
-    std::function<bool()> isQuitRequested{};
-};
+namespace wingfire::control {
 
 /// The control channel: commands in, one line of JSON out per command. It steps frames on
 /// demand only, so that the same commands from the same start give the same answers byte for
-/// byte; queues touches for the start of the next frame and sends them through the engine's
-/// touch dispatcher; and reports the scene graph, the store, the audio and the save file.
+/// byte; queues touches on the platform for the start of the next frame; and reports the scene graph, the store, the audio and the save file.
 ///
 /// Every answer is an object with "ok"; an error answer carries "error" and has changed
 /// nothing. Bad input of any kind (unknown commands, malformed or out-of-range numbers, binary
@@ -44,8 +33,10 @@ public:
         bool quit = false;
     };
 
-    /// A session over the host's hooks; `hooks.runFrame` must be set.
-    explicit ControlSession(ControlHooks hooks);
+    /// A session that runs its frames on `platform` (which must outlive it); a platform that
+    /// draws no pixels makes `screenshot` answer an error, and one that is asked to quit (its
+    /// window closed) ends the session.
+    explicit ControlSession(engine::Platform& platform);
 
     /// Answers one command line (without its line break).
     Reply handleLine(std::string_view line);
@@ -64,22 +55,14 @@ public:
     [[nodiscard]] static std::string errorReply(std::string_view message);
 
 private:
-    enum class TouchPhase { Began, Moved, Ended };
-    struct PendingTouch {
-        TouchPhase phase;
-        engine::Vec2 location;
-    };
-
     /// Runs up to `frames` frames; false when the host asked to end on the way.
     bool runFrames(int frames);
-    void queueTouch(TouchPhase phase, engine::Vec2 location);
     [[nodiscard]] std::string frameReply() const;
     [[nodiscard]] std::string dump();
     [[nodiscard]] std::string find(const Command& command);
     Reply screenshot(const std::string& file);
 
-    ControlHooks m_hooks;
-    std::vector<PendingTouch> m_pending;
+    engine::Platform& m_platform;
     std::uint64_t m_frame = 0;
 };
 

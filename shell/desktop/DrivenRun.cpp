@@ -2,7 +2,6 @@
 
 #include <json/json.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,12 +10,12 @@
 #include <fstream>
 #include <iostream>
 #include <system_error>
-#include <thread>
 
 #include "Autopilot.h"
 #include "GameSnapshot.h"
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
+#include "engine/app/Platform.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
@@ -100,7 +99,7 @@ public:
     }
 
     void afterFrame(std::uint64_t frame, const autopilot::Autopilot& pilot) {
-        if (!m_dir || !m_host.saveScreenshot) return;
+        if (!m_dir || !m_host.platform.canSaveScreenshots()) return;
         const Due due = dueAfter(frame, pilot);
         shoot(m_start, due.start, "1-battle.png");
         shoot(m_waves, due.waves, "2-waves.png");
@@ -110,7 +109,7 @@ public:
 
     /// Whether a shot is to be taken after frame `frame` is run.
     [[nodiscard]] bool wantsFrame(std::uint64_t frame, const autopilot::Autopilot& pilot) const {
-        if (!m_dir || !m_host.saveScreenshot) return false;
+        if (!m_dir || !m_host.platform.canSaveScreenshots()) return false;
         const Due due = dueAfter(frame, pilot);
         return (due.start && !m_start) || (due.waves && !m_waves) || (due.boss && !m_boss) ||
                (due.result && !m_result);
@@ -141,7 +140,7 @@ private:
         if (taken || !due) return;
         taken = true;
         const std::string file = (fs::path(*m_dir) / name).string();
-        if (m_host.saveScreenshot(file)) {
+        if (m_host.platform.saveScreenshot(file)) {
             m_saved.push_back(file);
         } else {
             std::fprintf(stderr, "wingfire: cannot save %s\n", file.c_str());
@@ -274,11 +273,11 @@ int runDriven(const CommandLine& line, engine::Application& app, DrivenHost& hos
     std::vector<bool> taken(line.screenshots.size(), false);
     std::uint64_t frame = 0;
     bool drawing = true;
-    auto next = std::chrono::steady_clock::now();
+    engine::Platform::Pacer pacer;
     for (;;) {
         if (line.frames > 0 && frame >= static_cast<std::uint64_t>(line.frames)) break;
         if (replay && frame >= replayEnd) break;
-        if (host.isQuitRequested && host.isQuitRequested()) break;
+        if (host.platform.isQuitRequested()) break;
 
         std::vector<InputEvent> inputs;
         std::vector<InputEvent> user;
@@ -311,14 +310,14 @@ int runDriven(const CommandLine& line, engine::Application& app, DrivenHost& hos
             if (draw != drawing) host.setDrawing(draw);
             drawing = draw;
         }
-        host.runFrame();
+        host.platform.step();
         ++frame;
 
         for (std::size_t i = 0; i < line.screenshots.size(); ++i) {
             const ScreenshotRequest& shot = line.screenshots[i];
             if (taken[i] || static_cast<std::uint64_t>(shot.frame) != frame) continue;
             taken[i] = true;
-            if (host.saveScreenshot && host.saveScreenshot(shot.file)) {
+            if (host.platform.saveScreenshot(shot.file)) {
                 std::fprintf(stderr, "wingfire: frame %d saved to %s\n", shot.frame, shot.file.c_str());
             } else {
                 std::fprintf(stderr, "wingfire: cannot save frame %d to %s\n", shot.frame,
@@ -340,17 +339,7 @@ int runDriven(const CommandLine& line, engine::Application& app, DrivenHost& hos
             }
         }
 
-        if (host.realTime) {
-            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                std::chrono::duration<double>(engine::Director::getInstance().getAnimationInterval()));
-            const auto now = std::chrono::steady_clock::now();
-            if (next > now) {
-                std::this_thread::sleep_until(next);
-            } else if (now - next > std::chrono::milliseconds(100)) {
-                // After a stall the clock starts again from now instead of racing to catch up.
-                next = now;
-            }
-        }
+        if (host.platform.isRealTime()) pacer.wait(engine::Director::getInstance().getAnimationInterval());
     }
     if (pilot && !reported) {
         // A frame count cuts the battle short on purpose; anything else stopping it is a fault.

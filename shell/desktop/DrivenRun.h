@@ -10,19 +10,17 @@
 
 namespace engine {
 class Application;
+class Platform;
 }
 
 namespace wingfire {
 
-/// What a host (the headless loop or the window) gives a driven run.
+/// What a driven run runs on: the platform's frames, quit and screenshots, and what only a
+/// window has.
 struct DrivenHost {
-    /// Runs one frame: the engine's clock moves on by the frame time (while the game animates),
-    /// then the director runs the frame.
-    std::function<void()> runFrame;
-    /// Whether the window was closed; empty for a host without one.
-    std::function<bool()> isQuitRequested;
-    /// Saves the last drawn frame; empty where nothing is drawn.
-    std::function<bool(const std::string& file)> saveScreenshot;
+    /// Runs the frames (its real-time setting paces them), says when to stop and saves the
+    /// screenshots where it draws. Must outlive the run.
+    engine::Platform& platform;
     /// The inputs a person made since the last call (the window's mouse and life cycle); empty
     /// for a host without a person.
     std::function<std::vector<autopilot::InputEvent>()> takeUserInput;
@@ -32,8 +30,6 @@ struct DrivenHost {
     std::function<void(bool draw)> setDrawing;
     /// Whether a person can go on playing once the autopilot is done (a visible window).
     bool interactive = false;
-    /// Whether frames keep real time.
-    bool realTime = false;
 };
 
 /// Runs the game with its inputs in the shell's hands: the autopilot's touches, a recording's

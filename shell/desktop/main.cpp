@@ -2,9 +2,7 @@
 // the window (or the headless or offscreen stand-in), forwards input and life-cycle events, and
 // flushes the store on the way out.
 
-#include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +12,6 @@
 #include <random>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include <SDL.h>
@@ -54,10 +51,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-volatile std::sig_atomic_t g_interrupted = 0;
-
-extern "C" void onInterrupt(int) { g_interrupted = 1; }
-
 bool isDirectory(const fs::path& path) {
     std::error_code error;
     return fs::is_directory(path, error);
@@ -90,50 +83,6 @@ struct DrivenSetup {
     std::optional<wingfire::autopilot::Recording> replay;
 };
 
-int runHeadless(const wingfire::CommandLine& line, engine::Application& app, const DrivenSetup& setup) {
-    engine::HeadlessPlatform platform(line.frame);
-    if (!platform.launch(app)) {
-        std::fprintf(stderr, "wingfire: the game did not start\n");
-        shutDownGame();
-        return 1;
-    }
-    if (isDriven(line)) {
-        std::signal(SIGINT, onInterrupt);
-        std::signal(SIGTERM, onInterrupt);
-        wingfire::DrivenHost host;
-        host.runFrame = [&platform] { platform.step(); };
-        host.isQuitRequested = [] { return g_interrupted != 0; };
-        // With nothing but a person's recording and no frame count, nobody waits for the end.
-        host.realTime = !line.autoplay && !line.replayFile && line.frames == 0;
-        const int status = wingfire::runDriven(line, app, host, setup.recordStart, setup.replay);
-        shutDownGame();
-        return status;
-    }
-    if (line.control) {
-        wingfire::control::ControlHooks hooks;
-        hooks.runFrame = [&platform] { platform.step(); };
-        wingfire::control::ControlSession(hooks).run(std::cin, std::cout);
-        shutDownGame();
-        return 0;
-    }
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
-    // Without a frame count nobody is waiting for the run to end, so it keeps real time;
-    // with one it runs as fast as it can.
-    bool realTime = line.frames == 0;
-    auto next = std::chrono::steady_clock::now();
-    for (int frame = 0; (line.frames == 0 || frame < line.frames) && !g_interrupted; ++frame) {
-        platform.step();
-        if (realTime) {
-            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                std::chrono::duration<double>(engine::Director::getInstance().getAnimationInterval()));
-            std::this_thread::sleep_until(next);
-        }
-    }
-    shutDownGame();
-    return 0;
-}
-
 // What draws: --renderer, else the WINGFIRE_RENDERER setting, else the platform's choice (GL
 // in a window when a context opens).
 engine::RendererKind chooseRenderer(const wingfire::CommandLine& line) {
@@ -151,98 +100,108 @@ engine::RendererKind chooseRenderer(const wingfire::CommandLine& line) {
     return engine::RendererKind::Automatic;
 }
 
-int runWindowed(const wingfire::CommandLine& line, engine::Application& app, const DrivenSetup& setup) {
-    engine::SdlPlatformOptions options;
-    options.frameSize = line.frame;
-    options.offscreen = line.offscreen;
-    options.renderer = chooseRenderer(line);
-    // The control channel lists the effects started, which the mixer does not keep.
-    options.installAudio = !line.control;
-    auto platform = std::make_unique<engine::SdlPlatform>(options);
-    if (!platform->open()) {
-        if (platform->hasNoDisplay()) {
-            std::fprintf(stderr,
-                         "wingfire: there is no display to open a window on (%s).\n"
-                         "Use --headless to run the game without a window, or --offscreen to render it\n"
-                         "without a display (with --screenshot FRAME:FILE to see it).\n",
-                         platform->getError().c_str());
-        } else {
-            std::fprintf(stderr, "wingfire: cannot start the video: %s\n", platform->getError().c_str());
-        }
-        return 1;
-    }
-    platform->setShutdownHook([] { engine::KeyValueStore::getInstance().flush(); });
-    if (line.control) {
-        engine::Audio::setInstance(
-            std::make_unique<wingfire::control::EffectLogAudio>(std::make_unique<engine::SdlAudio>()));
-    }
-    if (!platform->launch(app)) {
-        std::fprintf(stderr, "wingfire: the game did not start: %s\n", platform->getError().c_str());
-        shutDownGame();
-        if (line.control) engine::Audio::setInstance(nullptr);
-        return 1;
-    }
-    wingfire::setUpWindowControls(*platform, line);
-    std::fprintf(stderr, "wingfire: %s video, %s renderer, frame %.0fx%.0f\n", platform->getVideoDriver().c_str(),
-                 platform->getRenderer()->getRendererName().c_str(), line.frame.width, line.frame.height);
+// The platform the command line asks for. What only the window has (a person's mouse to
+// record, drawing that can be switched off offscreen) is reached through `window`.
+struct Backend {
+    std::unique_ptr<engine::Platform> platform;
+    engine::SdlPlatform* window = nullptr;
+};
 
-    engine::Director& director = engine::Director::getInstance();
-    // The headless backend moves a manual clock with its frames; here the shell does.
-    auto advanceClock = [&director] {
-        if (engine::Clock::isManual() && director.isAnimating()) engine::Clock::advance(director.getAnimationInterval());
-    };
-    if (isDriven(line)) {
-        // The frame's time passes before the frame runs, as in the headless loop, so that a
-        // recording made in one replays the same in the other.
-        wingfire::SdlInputCapture capture(*platform);
-        wingfire::DrivenHost host;
-        host.runFrame = [&] {
-            advanceClock();
-            platform->step();
-        };
-        host.isQuitRequested = [&platform] { return platform->isQuitRequested(); };
-        host.saveScreenshot = [&platform](const std::string& file) { return platform->saveScreenshot(file); };
-        host.takeUserInput = [&capture] { return capture.take(); };
+// Makes the platform and launches the application on it; nothing when either fails (the
+// reason is printed).
+std::optional<Backend> startBackend(const wingfire::CommandLine& line, engine::Application& app) {
+    Backend backend;
+    if (line.headless) {
+        backend.platform = std::make_unique<engine::HeadlessPlatform>(line.frame);
+        // SDL turns an interrupt into a quit of its own; here nothing else would. Not for the
+        // control channel, which waits on its input and ends as it always did.
+        if (!line.control) engine::Platform::quitOnInterrupt();
+        // Without a frame count nobody is waiting for the run to end, so it keeps real time;
+        // with one, or with the autopilot or a replay to finish, it runs as fast as it can.
+        backend.platform->setRealTime(line.frames == 0 && !line.autoplay && !line.replayFile);
+    } else {
+        engine::SdlPlatformOptions options;
+        options.frameSize = line.frame;
+        options.offscreen = line.offscreen;
+        options.renderer = chooseRenderer(line);
+        // The control channel lists the effects started, which the mixer does not keep.
+        options.installAudio = !line.control;
+        auto window = std::make_unique<engine::SdlPlatform>(options);
+        if (!window->open()) {
+            if (window->hasNoDisplay()) {
+                std::fprintf(stderr,
+                             "wingfire: there is no display to open a window on (%s).\n"
+                             "Use --headless to run the game without a window, or --offscreen to render it\n"
+                             "without a display (with --screenshot FRAME:FILE to see it).\n",
+                             window->getError().c_str());
+            } else {
+                std::fprintf(stderr, "wingfire: cannot start the video: %s\n", window->getError().c_str());
+            }
+            return std::nullopt;
+        }
+        window->setShutdownHook([] { engine::KeyValueStore::getInstance().flush(); });
+        if (line.control) {
+            engine::Audio::setInstance(
+                std::make_unique<wingfire::control::EffectLogAudio>(std::make_unique<engine::SdlAudio>()));
+        }
+        backend.window = window.get();
+        backend.platform = std::move(window);
+    }
+    if (!backend.platform->launch(app)) {
+        const std::string& why = backend.platform->getError();
+        std::fprintf(stderr, "wingfire: the game did not start%s%s\n", why.empty() ? "" : ": ", why.c_str());
+        shutDownGame();
+        if (line.control && backend.window) engine::Audio::setInstance(nullptr);
+        return std::nullopt;
+    }
+    if (backend.window) {
+        wingfire::setUpWindowControls(*backend.window, line);
+        std::fprintf(stderr, "wingfire: %s video, %s renderer, frame %.0fx%.0f\n",
+                     backend.window->getVideoDriver().c_str(),
+                     backend.window->getRenderer()->getRendererName().c_str(), line.frame.width, line.frame.height);
+    }
+    return backend;
+}
+
+// The game's inputs in the shell's hands: the autopilot's, a recording's, a person's recorded.
+int runDrivenMode(const wingfire::CommandLine& line, engine::Application& app, Backend& backend,
+                  const DrivenSetup& setup) {
+    wingfire::DrivenHost host{*backend.platform, {}, {}, false};
+    std::optional<wingfire::SdlInputCapture> capture;
+    // Offscreen nobody watches: only the frames that are saved are drawn; the others go to a
+    // renderer that draws nothing, over the same visit of the scene.
+    engine::NullRenderer undrawn;
+    if (backend.window) {
+        capture.emplace(*backend.window);
+        host.takeUserInput = [&capture] { return capture->take(); };
         host.interactive = !line.offscreen;
-        host.realTime = platform->isRealTime();
-        // Offscreen nobody watches: only the frames that are saved are drawn; the others go to
-        // a renderer that draws nothing, over the same visit of the scene.
-        engine::NullRenderer undrawn;
         if (line.offscreen) {
-            host.setDrawing = [&platform, &undrawn](bool draw) {
+            engine::SdlPlatform* window = backend.window;
+            host.setDrawing = [window, &undrawn](bool draw) {
                 engine::Director::getInstance().setRenderer(
-                    draw ? static_cast<engine::Renderer*>(platform->getRenderer()) : &undrawn);
+                    draw ? static_cast<engine::Renderer*>(window->getRenderer()) : &undrawn);
             };
         }
-        const int status = wingfire::runDriven(line, app, host, setup.recordStart, setup.replay);
-        shutDownGame();
-        platform.reset();
-        return status;
     }
-    if (line.control) {
-        wingfire::control::ControlHooks hooks;
-        hooks.runFrame = [&] {
-            advanceClock();
-            platform->step();
-        };
-        hooks.saveScreenshot = [&platform](const std::string& file) { return platform->saveScreenshot(file); };
-        hooks.isQuitRequested = [&platform] { return platform->isQuitRequested(); };
-        wingfire::control::ControlSession(hooks).run(std::cin, std::cout);
-        shutDownGame();
-        engine::Audio::setInstance(nullptr);
-        platform.reset();
-        return 0;
-    }
+    return wingfire::runDriven(line, app, host, setup.recordStart, setup.replay);
+}
 
+// Commands on standard input, answers on standard output.
+int runControlMode(engine::Platform& platform) {
+    wingfire::control::ControlSession(platform).run(std::cin, std::cout);
+    return 0;
+}
+
+// The game as a person plays it, with the screenshots the command line asks for.
+int runPlainMode(const wingfire::CommandLine& line, engine::Platform& platform) {
     int status = 0;
     std::vector<bool> taken(line.screenshots.size(), false);
-    platform->run(line.frames, [&](int frame) {
-        advanceClock();
+    platform.run(line.frames, [&](int frame) {
         for (std::size_t i = 0; i < line.screenshots.size(); ++i) {
             const wingfire::ScreenshotRequest& shot = line.screenshots[i];
             if (shot.frame != frame) continue;
             taken[i] = true;
-            if (platform->saveScreenshot(shot.file)) {
+            if (platform.saveScreenshot(shot.file)) {
                 std::fprintf(stderr, "wingfire: frame %d saved to %s\n", frame, shot.file.c_str());
             } else {
                 std::fprintf(stderr, "wingfire: cannot save frame %d to %s\n", frame, shot.file.c_str());
@@ -257,8 +216,23 @@ int runWindowed(const wingfire::CommandLine& line, engine::Application& app, con
                      line.screenshots[i].file.c_str());
         status = 1;
     }
+    return status;
+}
+
+int runGame(const wingfire::CommandLine& line, engine::Application& app, const DrivenSetup& setup) {
+    std::optional<Backend> backend = startBackend(line, app);
+    if (!backend) return 1;
+    int status = 0;
+    if (isDriven(line)) {
+        status = runDrivenMode(line, app, *backend, setup);
+    } else if (line.control) {
+        status = runControlMode(*backend->platform);
+    } else {
+        status = runPlainMode(line, *backend->platform);
+    }
     shutDownGame();
-    platform.reset();
+    if (line.control && backend->window) engine::Audio::setInstance(nullptr);
+    backend->platform.reset();
     return status;
 }
 
@@ -355,7 +329,7 @@ int main(int argc, char** argv) {
     if (line.clock) engine::Clock::setManual(*line.clock);
 
     std::unique_ptr<engine::Application> app = makeApplication(line.demo);
-    int status = line.headless ? runHeadless(line, *app, setup) : runWindowed(line, *app, setup);
+    int status = runGame(line, *app, setup);
     app.reset();
     SDL_Quit();
     if (temporaryDataDir) {

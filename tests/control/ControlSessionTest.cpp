@@ -239,13 +239,22 @@ TEST_F(Session, ScreenshotsNeedAHostThatDraws) {
     EXPECT_FALSE(answer["ok"].asBool());
     EXPECT_NE(answer["error"].asString().find("headless"), std::string::npos);
 
-    std::vector<std::string> asked;
-    bool succeed = true;
-    ControlHooks drawing = hooks();
-    drawing.saveScreenshot = [&](const std::string& file) {
-        asked.push_back(file);
-        return succeed;
+    // A headless platform that pretends to draw, and notes what it is asked to save.
+    class DrawingPlatform : public engine::HeadlessPlatform {
+    public:
+        DrawingPlatform() : HeadlessPlatform(engine::Size(640, 960)) {}
+        [[nodiscard]] bool canSaveScreenshots() const override { return true; }
+        bool saveScreenshot(const std::string& file) const override {
+            asked.push_back(file);
+            return succeed;
+        }
+        mutable std::vector<std::string> asked;
+        bool succeed = true;
     };
+    DrawingPlatform drawing;
+    drawing.install();
+    std::vector<std::string>& asked = drawing.asked;
+    bool& succeed = drawing.succeed;
     ControlSession session(drawing);
     session.handleLine("step 2");
     EXPECT_EQ(session.handleLine("screenshot out/a b.png").json,
@@ -302,10 +311,17 @@ TEST_F(Session, TheEndOfInputEndsTheSessionWithoutAnAnswer) {
 }
 
 TEST_F(Session, AHostThatAsksToEndStopsTheStepAndTheSession) {
-    ControlHooks closing = hooks();
-    closing.isQuitRequested = [this] {
-        return engine::Director::getInstance().getTotalFrames() >= 3;
+    // A platform whose window is closed during the third frame.
+    class ClosingPlatform : public engine::HeadlessPlatform {
+    public:
+        ClosingPlatform() : HeadlessPlatform(engine::Size(640, 960)) {}
+        void step(int frames) override {
+            HeadlessPlatform::step(frames);
+            if (engine::Director::getInstance().getTotalFrames() >= 3) requestQuit();
+        }
     };
+    ClosingPlatform closing;
+    closing.install();
     ControlSession session(closing);
     std::istringstream in("step 10\nstep 10\n");
     std::ostringstream out;

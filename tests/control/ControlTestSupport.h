@@ -68,13 +68,6 @@ protected:
         engine::AutoreleasePool::getInstance().drain();
     }
 
-    /// Hooks that run the platform's frames.
-    ControlHooks hooks() {
-        ControlHooks hooks;
-        hooks.runFrame = [this] { m_platform.step(1); };
-        return hooks;
-    }
-
     /// Sends one line and parses the answer.
     Json::Value send(const std::string& line) { return parseJson(m_session.handleLine(line).json); }
 
@@ -93,7 +86,7 @@ protected:
     std::vector<std::string> m_savedPaths;
     engine::HeadlessPlatform m_platform{engine::Size(640, 960)};
     engine::Scene* m_scene = nullptr;
-    ControlSession m_session{hooks()};
+    ControlSession m_session{m_platform};
 };
 
 }  // namespace wingfire::control::test

@@ -384,9 +384,7 @@ std::vector<std::string> runScript(const std::vector<std::string>& script) {
 
     engine::HeadlessPlatform platform(engine::Size(640, 960));
     platform.install();
-    ControlHooks hooks;
-    hooks.runFrame = [&platform] { platform.step(1); };
-    ControlSession session(hooks);
+    ControlSession session(platform);
     std::vector<std::string> answers;
     for (const std::string& line : script) answers.push_back(session.handleLine(line).json);
     engine::Director::getInstance().reset();

@@ -5,7 +5,6 @@
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/render/View.h"
-#include "engine/core/Clock.h"
 
 namespace engine {
 
@@ -34,18 +33,9 @@ bool HeadlessPlatform::launch(Application& application) {
 
 void HeadlessPlatform::step(int frames) {
     Director& director = Director::getInstance();
-    for (int i = 0; i < frames; ++i) {
-        std::vector<QueuedTouch> queue;
-        queue.swap(m_queue);
-        EventDispatcher& dispatcher = director.getEventDispatcher();
-        for (const QueuedTouch& touch : queue) {
-            switch (touch.phase) {
-                case TouchPhase::Began: dispatcher.dispatchTouchBegan(touch.id, touch.location); break;
-                case TouchPhase::Moved: dispatcher.dispatchTouchMoved(touch.id, touch.location); break;
-                case TouchPhase::Ended: dispatcher.dispatchTouchEnded(touch.id, touch.location); break;
-            }
-        }
-        if (director.isAnimating()) Clock::advance(m_frameTime);
+    for (int i = 0; i < frames && !isQuitRequested(); ++i) {
+        dispatchQueuedTouches();
+        advanceClock(m_frameTime);
         director.mainLoop(static_cast<float>(m_frameTime));
     }
 }
@@ -53,10 +43,6 @@ void HeadlessPlatform::step(int frames) {
 void HeadlessPlatform::advance(double seconds) {
     step(static_cast<int>(std::lround(seconds / m_frameTime)));
 }
-
-void HeadlessPlatform::touchBegan(Vec2 location, int id) { m_queue.push_back({TouchPhase::Began, location, id}); }
-void HeadlessPlatform::touchMoved(Vec2 location, int id) { m_queue.push_back({TouchPhase::Moved, location, id}); }
-void HeadlessPlatform::touchEnded(Vec2 location, int id) { m_queue.push_back({TouchPhase::Ended, location, id}); }
 
 void HeadlessPlatform::tap(Vec2 location) {
     touchBegan(location);

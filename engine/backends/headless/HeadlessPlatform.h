@@ -1,64 +1,49 @@
 #pragma once
 
-#include <vector>
-
+#include "engine/app/Platform.h"
 #include "engine/core/Types.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
 
-class Application;
-
 /// Runs the engine with no window: a fixed frame time, a renderer that draws nothing but counts,
 /// and touches queued by the caller and dispatched at the start of the next frame. Tests and
 /// `--headless` runs drive it frame by frame. A manual engine clock advances with the frames.
-class HeadlessPlatform {
+/// Nothing is drawn to pixels, so there are no screenshots; the audio is whatever the process
+/// has installed.
+class HeadlessPlatform : public Platform {
 public:
     /// A platform with a frame of `frameSize` pixels and `frameTime` seconds per frame.
     explicit HeadlessPlatform(Size frameSize = {1080, 1920}, double frameTime = 1.0 / 60.0);
-    ~HeadlessPlatform();
-    HeadlessPlatform(const HeadlessPlatform&) = delete;
-    HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+    ~HeadlessPlatform() override;
 
     /// Installs the view and renderer, asks the application for its context attributes and
     /// launches it. Returns what the application's launch returned.
-    bool launch(Application& application);
+    bool launch(Application& application) override;
     /// Installs the view and renderer without an application (engine tests).
     void install();
 
-    /// Runs `frames` frames.
-    void step(int frames = 1);
+    /// Runs `frames` frames of the frame time.
+    void step(int frames = 1) override;
     /// Runs as many frames as `seconds` covers (rounded to the nearest frame).
     void advance(double seconds);
 
-    /// Queues a touch at a point in design units.
-    void touchBegan(Vec2 location, int id = 0);
-    void touchMoved(Vec2 location, int id = 0);
-    void touchEnded(Vec2 location, int id = 0);
     /// Queues a press and, one frame later, a release at the same point; runs both frames.
     void tap(Vec2 location);
 
     /// Tells the application that the app went to the background / came back.
-    void enterBackground();
-    void enterForeground();
+    void enterBackground() override;
+    void enterForeground() override;
 
     [[nodiscard]] double getFrameTime() const { return m_frameTime; }
     [[nodiscard]] Size getFrameSize() const { return m_frameSize; }
     [[nodiscard]] NullRenderer& getRenderer() { return m_renderer; }
 
 private:
-    enum class TouchPhase { Began, Moved, Ended };
-    struct QueuedTouch {
-        TouchPhase phase;
-        Vec2 location;
-        int id;
-    };
-
     Size m_frameSize;
     double m_frameTime;
     NullRenderer m_renderer;
     Application* m_application = nullptr;
-    std::vector<QueuedTouch> m_queue;
 };
 
 }  // namespace engine

@@ -33,6 +33,7 @@ bool isHeadlessDriver(const char* driver) {
 
 SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(options)) {
     if (m_options.frameSize.width < 1 || m_options.frameSize.height < 1) m_options.frameSize = {1080, 1920};
+    setRealTime(m_options.realTime.value_or(!m_options.offscreen));
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -48,7 +49,6 @@ SdlPlatform::~SdlPlatform() {
     if (m_videoOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool SdlPlatform::isRealTime() const { return m_options.realTime.value_or(!m_options.offscreen); }
 
 std::string SdlPlatform::getVideoDriver() const {
     const char* driver = m_videoOpen ? SDL_GetCurrentVideoDriver() : nullptr;
@@ -277,8 +277,6 @@ void SdlPlatform::enterForeground() {
     if (m_application) m_application->applicationWillEnterForeground();
 }
 
-void SdlPlatform::requestQuit() { m_quitRequested = true; }
-
 SdlAudio* SdlPlatform::getAudio() const {
     return m_audio && &Audio::getInstance() == m_audio ? m_audio : nullptr;
 }
@@ -384,6 +382,7 @@ void SdlPlatform::finishQuit() {
 
 void SdlPlatform::runFrame() {
     pumpEvents();
+    dispatchQueuedTouches();
     // The sound device opens once the first frame is up: finding no sound card can take a
     // tenth of a second, and the first sound comes a second after launch.
     if (m_framesRun > 0) {
@@ -391,6 +390,7 @@ void SdlPlatform::runFrame() {
     }
     Director& director = Director::getInstance();
     if (!m_quitRequested) {
+        advanceClock(director.getAnimationInterval());
         director.mainLoop(static_cast<float>(director.getAnimationInterval()));
         ++m_framesRun;
     }
@@ -400,32 +400,6 @@ void SdlPlatform::runFrame() {
 void SdlPlatform::step(int frames) {
     for (int i = 0; i < frames && !m_quitRequested; ++i) runFrame();
     finishQuit();
-}
-
-int SdlPlatform::run(int maxFrames, const std::function<bool(int frame)>& afterFrame) {
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    auto now = [frequency] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
-    double deadline = now();
-    int frames = 0;
-    while (!m_quitRequested && (maxFrames <= 0 || frames < maxFrames)) {
-        runFrame();
-        if (m_quitRequested) break;
-        ++frames;
-        if (afterFrame && !afterFrame(frames)) break;
-        if (!isRealTime()) continue;
-        // A fixed step in real time: each frame stands for one interval; after a stall the
-        // clock is not made up for in a burst of frames, it simply starts again from now.
-        double interval = std::max(0.001, Director::getInstance().getAnimationInterval());
-        deadline += interval;
-        double wait = deadline - now();
-        if (wait > 0) {
-            SDL_Delay(static_cast<Uint32>(wait * 1000.0));
-        } else if (wait < -4 * interval) {
-            deadline = now();
-        }
-    }
-    finishQuit();
-    return frames;
 }
 
 std::optional<Image> SdlPlatform::readFrame() const {

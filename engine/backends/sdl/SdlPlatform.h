@@ -5,9 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "engine/render/View.h"
+#include "engine/app/Platform.h"
 #include "engine/core/Types.h"
 #include "engine/render/Image.h"
+#include "engine/render/View.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -73,13 +74,11 @@ struct SdlPlatformOptions {
 /// drag and release as touch began, moved and ended, in design units through the view), window
 /// minimise and restore are the application's background and foreground calls, and closing the
 /// window asks the loop to end. Keys: see KeyCommand. Main thread only; one platform at a time.
-class SdlPlatform {
+class SdlPlatform : public Platform {
 public:
     explicit SdlPlatform(SdlPlatformOptions options = {});
     /// Uninstalls the renderer and audio it installed and closes the window.
-    ~SdlPlatform();
-    SdlPlatform(const SdlPlatform&) = delete;
-    SdlPlatform& operator=(const SdlPlatform&) = delete;
+    ~SdlPlatform() override;
 
     /// Starts SDL's video. False when it cannot, with the reason in getError(); hasNoDisplay()
     /// then tells whether the reason is that there is no display to open a window on.
@@ -87,24 +86,17 @@ public:
     /// Opens SDL if needed, asks the application for its context attributes, makes the window
     /// and renderer, installs view, renderer and audio, and launches the application. False
     /// when any step fails (see getError()) or the application's launch returned false.
-    bool launch(Application& application);
+    bool launch(Application& application) override;
     /// Opens SDL if needed, makes the window and renderer and installs them without an
     /// application (tests and benchmarks). False when that fails.
     bool install();
 
-    /// Handles pending window and mouse events, then runs one frame of the director's interval
-    /// (nothing is drawn while the application is in the background).
-    void step(int frames = 1);
-    /// Runs frames until a quit is asked for or `maxFrames` frames have run (0: no limit),
-    /// keeping real time when the options say so. `afterFrame` is called with the number of the
-    /// frame just drawn (from 1); returning false from it ends the loop. Returns the number of
-    /// frames run.
-    int run(int maxFrames, const std::function<bool(int frame)>& afterFrame = {});
+    /// Handles pending window and mouse events and the queued touches, then runs one frame of
+    /// the director's interval (nothing is drawn while the application is in the background).
+    void step(int frames = 1) override;
 
-    /// Asks the loop to end after the current frame.
-    void requestQuit();
-    /// Whether a quit was asked for (the window was closed, SIGINT, or requestQuit()).
-    [[nodiscard]] bool isQuitRequested() const { return m_quitRequested; }
+    void enterBackground() override;
+    void enterForeground() override;
     /// Called once, at the end of the frame in which a quit was asked for, before run() returns:
     /// the shell flushes what must survive here.
     void setShutdownHook(std::function<void()> hook) { m_shutdownHook = std::move(hook); }
@@ -122,8 +114,8 @@ public:
 
     /// The last drawn frame's pixels; nothing before the first frame or without a renderer.
     [[nodiscard]] std::optional<Image> readFrame() const;
-    /// Writes the last drawn frame as a PNG file; false when that fails.
-    bool saveScreenshot(const std::string& path) const;
+    [[nodiscard]] bool canSaveScreenshots() const override { return true; }
+    bool saveScreenshot(const std::string& path) const override;
 
     /// A point in window coordinates (origin top left) as a point of the frame in pixels
     /// (origin top left), undoing the window's scaling and any bars.
@@ -131,8 +123,6 @@ public:
 
     /// Whether the application is in the background (the window is minimised).
     [[nodiscard]] bool isInBackground() const { return m_inBackground; }
-    /// Why open(), install() or launch() failed.
-    [[nodiscard]] const std::string& getError() const { return m_error; }
     /// Whether open() failed for want of a display.
     [[nodiscard]] bool hasNoDisplay() const { return m_noDisplay; }
     /// The context attributes that were set before the window was made.
@@ -149,8 +139,6 @@ public:
     [[nodiscard]] SDL_Renderer* getSdlRenderer() const { return m_sdlRenderer; }
     /// Whether the engine's GL renderer draws (else SDL's).
     [[nodiscard]] bool isDrawingWithGl() const { return m_glContext != nullptr; }
-    /// Whether frames keep real time.
-    [[nodiscard]] bool isRealTime() const;
 
 private:
     bool createSurface();
@@ -159,8 +147,6 @@ private:
     void pumpEvents();
     void handleEvent(const SDL_Event& event);
     void handleKey(const SDL_Event& event);
-    void enterBackground();
-    void enterForeground();
     void cancelTouch();
     [[nodiscard]] Vec2 windowToDesign(int x, int y) const;
     void runFrame();
@@ -169,7 +155,6 @@ private:
     SdlPlatformOptions m_options;
     bool m_videoOpen = false;
     bool m_noDisplay = false;
-    std::string m_error;
     GLContextAttrs m_appliedAttrs;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_sdlRenderer = nullptr;
@@ -180,7 +165,6 @@ private:
     bool m_inBackground = false;
     bool m_touchDown = false;
     Vec2 m_lastTouch;
-    bool m_quitRequested = false;
     bool m_quitHandled = false;
     int m_framesRun = 0;
     std::function<void()> m_shutdownHook;
