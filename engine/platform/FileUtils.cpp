@@ -198,7 +198,11 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
 }
 
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filename) const {
-    return readWholeFile<std::vector<unsigned char>>(fullPathForFilename(filename));
+    return readBytesAt(fullPathForFilename(filename));
+}
+
+std::vector<unsigned char> FileUtils::readBytesAt(const std::string& fullPath) {
+    return readWholeFile<std::vector<unsigned char>>(fullPath);
 }
 
 FileUtils::ReadResult FileUtils::readFileAt(const std::string& fullPath, std::string& text, std::string* error) const {

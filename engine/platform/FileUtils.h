@@ -46,6 +46,9 @@ public:
     [[nodiscard]] std::string getStringFromFile(const std::string& filename) const;
     /// The whole content of the file; empty when it is missing or unreadable.
     [[nodiscard]] std::vector<unsigned char> getDataFromFile(const std::string& filename) const;
+    /// The whole content of the file at a full path (as fullPathForFilename() gives it), empty
+    /// when it is missing or unreadable. Touches no state, so any thread may call it.
+    [[nodiscard]] static std::vector<unsigned char> readBytesAt(const std::string& fullPath);
 
     /// What reading a file of the game's own data found.
     enum class ReadResult { Read, Missing, Unreadable };

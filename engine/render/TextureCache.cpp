@@ -3,6 +3,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/TextureKey.h"
 
+#include <algorithm>
+
 namespace engine {
 
 TextureCache& TextureCache::getInstance() {
@@ -22,8 +24,14 @@ Texture* TextureCache::addImage(const std::string& filename) {
         return found->second.get();
     }
     TextureKey::noteTextureLoad();
-    const auto bytes = FileUtils::getInstance().getDataFromFile(fullPath);
-    auto image = decodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    std::optional<Image> image;
+    if (auto preload = m_preloads.find(fullPath); preload != m_preloads.end()) {
+        image = preload->second.get();
+        m_preloads.erase(preload);
+    } else {
+        const auto bytes = FileUtils::readBytesAt(fullPath);
+        image = decodePng(bytes.data(), bytes.size());
+    }
     if (!image) {
         return nullptr;
     }
@@ -33,6 +41,20 @@ Texture* TextureCache::addImage(const std::string& filename) {
     }
     m_textures.emplace(fullPath, texture);
     return texture;
+}
+
+void TextureCache::preloadImages(const std::vector<std::string>& filenames) {
+    for (const std::string& filename : filenames) {
+        const std::string fullPath = FileUtils::getInstance().fullPathForFilename(filename);
+        if (fullPath.empty() || m_textures.count(fullPath) != 0 || m_preloads.count(fullPath) != 0) continue;
+        TextureKey::noteTextureLoad();
+        if (!m_workers) m_workers = std::make_unique<DecodeWorkers>(DecodeWorkers::defaultThreadCount());
+        m_preloads.emplace(fullPath, m_workers->decode(fullPath));
+    }
+}
+
+bool TextureCache::isPreloaded(const std::string& filename) const {
+    return !filename.empty() && m_preloads.count(FileUtils::getInstance().fullPathForFilename(filename)) != 0;
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& key) const {
@@ -49,12 +71,28 @@ Texture* TextureCache::getTextureForKey(const std::string& key) const {
     return nullptr;
 }
 
+std::vector<std::string> TextureCache::getKeys() const {
+    std::vector<std::string> keys;
+    keys.reserve(m_textures.size());
+    for (const auto& entry : m_textures) keys.push_back(entry.first);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 void TextureCache::removeTextureForKey(const std::string& key) {
-    if (m_textures.erase(key) == 0 && !key.empty()) {
-        m_textures.erase(FileUtils::getInstance().fullPathForFilename(key));
+    if (m_textures.erase(key) + m_preloads.erase(key) == 0 && !key.empty()) {
+        const std::string fullPath = FileUtils::getInstance().fullPathForFilename(key);
+        m_textures.erase(fullPath);
+        m_preloads.erase(fullPath);
     }
 }
 
-void TextureCache::removeAllTextures() { m_textures.clear(); }
+void TextureCache::removeAllTextures() {
+    m_textures.clear();
+    // A file may change before it is asked for again (tests write fixtures under one name), so
+    // nothing decoded before the clearing is kept; jobs under way finish into nothing.
+    m_preloads.clear();
+    if (m_workers) m_workers->dropQueued();
+}
 
 }  // namespace engine

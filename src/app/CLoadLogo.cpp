@@ -1,8 +1,10 @@
 #include "app/CLoadLogo.h"
 
 #include "app/CGameEvents.h"
+#include "app/ScreenRegistry.h"
 #include "engine/app/Director.h"
 #include "engine/platform/Audio.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -28,6 +30,8 @@ bool CLoadLogo::init() {
     addChild(logo, 0);
 
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("plane.plist", "plane.png");
+    // The start menu comes after a second; its pictures are decoded off the main thread meanwhile.
+    engine::TextureCache::getInstance().preloadImages(ScreenRegistry::getPictures(1));
     scheduleOnce(&CLoadLogo::makeTransition, 1.0f);
     return true;
 }

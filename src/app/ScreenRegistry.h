@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/scene/Layer.h"
 
@@ -28,4 +30,15 @@ public:
     static void setFactory(int scene, Factory factory);
     /// Goes back to the built-in factories of every scene number.
     static void resetFactories();
+
+    /// The picture files a screen shows: those its build loads and those of the overlays it
+    /// opens (pause, result, coin shop), largest first, so that they can be decoded before they
+    /// are needed. Empty for a number that is no scene. A picture missing here still loads, only
+    /// not ahead of time.
+    [[nodiscard]] static const std::vector<std::string>& getPictures(int scene);
+    /// The scene numbers a screen's buttons lead to.
+    [[nodiscard]] static const std::vector<int>& getNextScenes(int scene);
+    /// Starts decoding, on the texture cache's workers, the pictures the screen of `scene` and
+    /// the screens it leads to will need; called once the screen is built.
+    static void preloadPicturesAround(int scene);
 };

@@ -31,16 +31,12 @@ struct Formation {
 };
 constexpr Formation kFormations[] = {{20, 25, 1}, {50, 55, 2}, {75, 80, 3}};
 
-// The boss and the warning arrive in the middle of the fight; their pictures are decoded now,
-// while the battle is being built, rather than in the frame in which they appear.
+// The boss and the warning arrive in the middle of the fight; their pictures are decoded on the
+// texture cache's workers while the battle runs, rather than in the frame in which they appear.
 void preloadBossPictures(int level) {
-    engine::TextureCache& textures = engine::TextureCache::getInstance();
     char boss[32];
     std::snprintf(boss, sizeof boss, "boss%d-1.png", level);
-    for (const char* picture :
-         {static_cast<const char*>(boss), "bosshpbg.png", "bossblood.png", "warning.png"}) {
-        textures.addImage(picture);
-    }
+    engine::TextureCache::getInstance().preloadImages({boss, "bosshpbg.png", "bossblood.png", "warning.png"});
 }
 
 }  // namespace

@@ -100,6 +100,79 @@ TEST_F(TextureCacheTest, RemovingTexturesKeepsThoseStillInUse) {
     EXPECT_NE(cache.addImage(m_dir / "kept.png"), held.get());
 }
 
+TEST_F(TextureCacheTest, PreloadedFilesGiveTheSamePixelsAndShowOnlyWhenAskedFor) {
+    std::filesystem::create_directories(m_dir / "Image");
+    Image picture = test::solidImage(37, 23, 200, 10, 30, 128);
+    picture.rgba[5] = 77;
+    ASSERT_TRUE(encodePng(picture, m_dir / "Image/ship.png"));
+    ASSERT_TRUE(encodePng(test::solidImage(3, 3, 0, 0, 0), m_dir / "Image/other.png"));
+    test::writeFile(m_dir / "Image/broken.png", "\x89PNG\r\n\x1a\n not really");
+    FileUtils::getInstance().addSearchPath(m_dir / "Image", true);
+
+    TextureCache& cache = TextureCache::getInstance();
+    Texture* other = cache.addImage("other.png");
+    ASSERT_NE(other, nullptr);
+    cache.preloadImages({"ship.png", "broken.png", "missing.png", "other.png", "ship.png"});
+    // Only the files that exist and are not loaded yet are on their way; the cache shows none.
+    EXPECT_EQ(cache.getPreloadCount(), 2u);
+    EXPECT_EQ(cache.getTextureCount(), 1u);
+    EXPECT_EQ(cache.getTextureForKey("ship.png"), nullptr);
+
+    Texture* ship = cache.addImage("ship.png");
+    ASSERT_NE(ship, nullptr);
+    EXPECT_EQ(ship->getImage().rgba, picture.rgba);
+    EXPECT_EQ(ship->getKey(), m_dir / "Image/ship.png");
+    EXPECT_EQ(cache.addImage("ship.png"), ship);
+    EXPECT_EQ(cache.addImage("broken.png"), nullptr);
+    EXPECT_EQ(cache.addImage("other.png"), other);
+    EXPECT_EQ(cache.getPreloadCount(), 0u);
+    EXPECT_EQ(cache.getTextureCount(), 2u);
+}
+
+TEST_F(TextureCacheTest, ClearingForgetsPreloadsSoAChangedFileIsReadAgain) {
+    ASSERT_TRUE(encodePng(test::solidImage(8, 8, 255, 0, 0), m_dir / "a.png"));
+    ASSERT_TRUE(encodePng(test::solidImage(8, 8, 255, 0, 0), m_dir / "b.png"));
+    TextureCache& cache = TextureCache::getInstance();
+    const std::vector<std::uint8_t> blue = test::solidImage(8, 8, 0, 0, 255).rgba;
+
+    cache.preloadImages({m_dir / "a.png"});
+    cache.removeAllTextures();
+    cache.preloadImages({m_dir / "b.png"});
+    cache.removeTextureForKey(m_dir / "b.png");
+    EXPECT_EQ(cache.getPreloadCount(), 0u);
+    ASSERT_TRUE(encodePng(test::solidImage(8, 8, 0, 0, 255), m_dir / "a.png"));
+    ASSERT_TRUE(encodePng(test::solidImage(8, 8, 0, 0, 255), m_dir / "b.png"));
+    ASSERT_NE(cache.addImage(m_dir / "a.png"), nullptr);
+    ASSERT_NE(cache.addImage(m_dir / "b.png"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey(m_dir / "a.png")->getImage().rgba, blue);
+    EXPECT_EQ(cache.getTextureForKey(m_dir / "b.png")->getImage().rgba, blue);
+
+    // Clearing while many decodes are queued or under way leaves nothing behind to wait for.
+    std::vector<std::string> many;
+    for (int i = 0; i < 40; ++i) {
+        many.push_back(m_dir / ("many" + std::to_string(i) + ".png"));
+        ASSERT_TRUE(encodePng(test::solidImage(64, 64, 1, 2, 3), many.back()));
+    }
+    for (int round = 0; round < 20; ++round) {
+        cache.preloadImages(many);
+        if (round % 2 == 0) {
+            ASSERT_NE(cache.addImage(many[static_cast<std::size_t>(round)]), nullptr);
+        }
+        cache.removeAllTextures();
+    }
+    EXPECT_EQ(cache.getPreloadCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, APreloadCountsAsTheFirstLoadForTheTextureKey) {
+    ASSERT_TRUE(encodePng(test::solidImage(2, 2, 0, 0, 0), m_dir / "a.png"));
+    TextureKey::reset();
+    TextureCache::getInstance().preloadImages({m_dir / "a.png"});
+    for (int part = 0; part < 4; ++part) TextureKey::setKeyPart(1, part);
+    ASSERT_NE(TextureCache::getInstance().addImage(m_dir / "a.png"), nullptr);
+    EXPECT_FALSE(TextureKey::wasSetBeforeFirstLoad());
+    TextureKey::reset();
+}
+
 TEST(Texture, BackendHandleIsDestroyedOnReplacementAndWithTheTexture) {
     static std::vector<int> destroyed;
     destroyed.clear();

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/render/Image.h"
+
+namespace engine {
+
+/// A few threads that read and decode picture files ahead of need: the one piece of the engine
+/// that runs off the main thread. A job is a full path in and decoded pixels out; the workers
+/// touch no other engine state, so nothing else needs a lock, and a picture decodes to the same
+/// pixels whichever thread decodes it.
+class DecodeWorkers {
+public:
+    /// The decoded picture of a job, or nothing when the file is missing or not a readable PNG.
+    using Result = std::future<std::optional<Image>>;
+
+    /// Starts `threads` workers (at least one).
+    explicit DecodeWorkers(unsigned threads);
+    /// Drops the jobs not yet started and waits for the ones under way.
+    ~DecodeWorkers();
+
+    DecodeWorkers(const DecodeWorkers&) = delete;
+    DecodeWorkers& operator=(const DecodeWorkers&) = delete;
+
+    /// Queues the file at `fullPath`; jobs start in the order they were queued.
+    [[nodiscard]] Result decode(std::string fullPath);
+    /// Drops the jobs not yet started; their results will never be ready and must not be waited
+    /// for.
+    void dropQueued();
+
+    /// The number of workers that suits this machine: one core is the main thread's, and two
+    /// workers already decode a screen's pictures well within a cross-fade.
+    [[nodiscard]] static unsigned defaultThreadCount();
+
+private:
+    struct Job {
+        std::string fullPath;
+        std::promise<std::optional<Image>> result;
+    };
+
+    void work();
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
+
+}  // namespace engine
