@@ -1,12 +1,14 @@
 #include "engine/render/DecodeWorkers.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
 
-DecodeWorkers::DecodeWorkers(unsigned threads) {
+DecodeWorkers::DecodeWorkers(unsigned threads) : m_process(static_cast<long>(::getpid())) {
     const unsigned count = std::max(threads, 1u);
     m_threads.reserve(count);
     for (unsigned i = 0; i < count; ++i) m_threads.emplace_back(&DecodeWorkers::work, this);
@@ -37,6 +39,8 @@ void DecodeWorkers::dropQueued() {
     std::lock_guard lock(m_mutex);
     m_jobs.clear();
 }
+
+bool DecodeWorkers::runHere() const { return static_cast<long>(::getpid()) == m_process; }
 
 unsigned DecodeWorkers::defaultThreadCount() {
     const unsigned cores = std::thread::hardware_concurrency();

@@ -36,6 +36,10 @@ public:
     /// for.
     void dropQueued();
 
+    /// Whether the workers run in this process: a process forked from the one that started them
+    /// has none of their threads, so nothing it queues would ever be decoded.
+    [[nodiscard]] bool runHere() const;
+
     /// The number of workers that suits this machine: one core is the main thread's, and two
     /// workers already decode a screen's pictures well within a cross-fade.
     [[nodiscard]] static unsigned defaultThreadCount();
@@ -53,6 +57,7 @@ private:
     std::deque<Job> m_jobs;
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
+    long m_process;
 };
 
 }  // namespace engine

@@ -24,6 +24,7 @@ Texture* TextureCache::addImage(const std::string& filename) {
         return found->second.get();
     }
     TextureKey::noteTextureLoad();
+    forgetWorkersOfAnotherProcess();
     std::optional<Image> image;
     if (auto preload = m_preloads.find(fullPath); preload != m_preloads.end()) {
         image = preload->second.get();
@@ -44,6 +45,7 @@ Texture* TextureCache::addImage(const std::string& filename) {
 }
 
 void TextureCache::preloadImages(const std::vector<std::string>& filenames) {
+    forgetWorkersOfAnotherProcess();
     for (const std::string& filename : filenames) {
         const std::string fullPath = FileUtils::getInstance().fullPathForFilename(filename);
         if (fullPath.empty() || m_textures.count(fullPath) != 0 || m_preloads.count(fullPath) != 0) continue;
@@ -51,6 +53,15 @@ void TextureCache::preloadImages(const std::vector<std::string>& filenames) {
         if (!m_workers) m_workers = std::make_unique<DecodeWorkers>(DecodeWorkers::defaultThreadCount());
         m_preloads.emplace(fullPath, m_workers->decode(fullPath));
     }
+}
+
+void TextureCache::forgetWorkersOfAnotherProcess() {
+    if (!m_workers || m_workers->runHere()) return;
+    // A forked process (the kill tests fork the game) has the workers' bookkeeping but not
+    // their threads: what they were decoding never arrives, and the object can be neither
+    // stopped nor destroyed here, so it is left as it is and new workers start on demand.
+    static_cast<void>(m_workers.release());
+    m_preloads.clear();
 }
 
 bool TextureCache::isPreloaded(const std::string& filename) const {

@@ -52,6 +52,7 @@ public:
 
 private:
     TextureCache() = default;
+    void forgetWorkersOfAnotherProcess();
 
     std::unordered_map<std::string, RefPtr<Texture>> m_textures;
     std::unordered_map<std::string, DecodeWorkers::Result> m_preloads;

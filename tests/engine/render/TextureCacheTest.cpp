@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 namespace engine {
@@ -161,6 +164,29 @@ TEST_F(TextureCacheTest, ClearingForgetsPreloadsSoAChangedFileIsReadAgain) {
         cache.removeAllTextures();
     }
     EXPECT_EQ(cache.getPreloadCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, AForkedProcessDecodesWhatItsParentHadPreloaded) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 8; ++i) {
+        files.push_back(m_dir / ("f" + std::to_string(i) + ".png"));
+        ASSERT_TRUE(encodePng(test::solidImage(256, 256, 9, 9, static_cast<std::uint8_t>(i)), files.back()));
+    }
+    TextureCache& cache = TextureCache::getInstance();
+    cache.preloadImages(files);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // The parent's workers are not here; waiting for them would hang.
+        bool ok = true;
+        for (const std::string& file : files) ok = ok && cache.addImage(file) != nullptr;
+        cache.preloadImages({m_dir / "late.png"});
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const std::string& file : files) EXPECT_NE(cache.addImage(file), nullptr);
 }
 
 TEST_F(TextureCacheTest, APreloadCountsAsTheFirstLoadForTheTextureKey) {
