@@ -1,12 +1,15 @@
-// Sprite throughput of the SDL backend: N moving, slightly turning sprites of one atlas through
-// one batch node at a 640x1136 design size, against the same quads written straight to SDL in
-// one SDL_RenderGeometry call. Both run on one SDL renderer in the same process, frame by frame
-// in turn, so the ratio of their frame times is the engine's overhead over its own backend.
+// Sprite throughput: N moving, slightly turning sprites of one atlas through one batch node at
+// a 640x1136 design size.
 //
-//   bench_sprites [--sprites N] [--frames F] [--warmup W] [--window]
+//   bench_sprites [--renderer gl|sdl|cpu] [--sprites N] [--frames F] [--warmup W] [--window]
 //
-// Offscreen (software renderer) by default; --window draws into a window and presents, which
-// needs a display.
+// gl draws with the engine's GL renderer, sdl (the default) with SDL's renderer; both offscreen
+// unless --window asks for a window (which needs a display) that every frame is presented in.
+// With sdl the same quads are also written straight to SDL in one SDL_RenderGeometry call, on
+// the same SDL renderer, frame by frame in turn, so the ratio of their frame times is the
+// engine's overhead over its own backend. cpu runs headless and times only the engine's own
+// work of a frame: the visit of the scene and the writing of every vertex into the frame's
+// vertex array (what the GL renderer then uploads), reported per sprite.
 
 #include <SDL.h>
 
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -25,8 +29,11 @@
 #include "engine/app/Director.h"
 #include "engine/render/View.h"
 #include "engine/backends/sdl/SdlPlatform.h"
-#include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/backends/headless/HeadlessPlatform.h"
+#include "engine/render/QuadStream.h"
+#include "engine/render/Renderer.h"
 #include "engine/core/Ref.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
@@ -207,6 +214,43 @@ int argument(int argc, char** argv, const std::string& name, int fallback) {
     return fallback;
 }
 
+std::string textArgument(int argc, char** argv, const std::string& name, const std::string& fallback) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (name == argv[i]) return argv[i + 1];
+    }
+    return fallback;
+}
+
+// The GL renderer's own work without a GPU: the frame's quads written into a QuadStream, each
+// frame's visit and writing timed from its start to its end.
+class CpuRenderer final : public engine::Renderer {
+public:
+    void beginFrame(engine::Size) override {
+        m_start = std::chrono::steady_clock::now();
+        m_stream.begin({0, 0, kDesignW, kDesignH}, 1.0f);
+    }
+    void submitQuads(engine::Texture* texture, const engine::Quad* quads, std::size_t count) override {
+        m_stream.add(texture, quads, count);
+    }
+    void submitTransformedQuad(engine::Texture* texture, const engine::Quad& local,
+                               const engine::AffineTransform& toWorld, engine::Color3B color,
+                               std::uint8_t opacity) override {
+        m_stream.addTransformed(texture, local, toWorld, color, opacity);
+    }
+    void endFrame() override {
+        m_stream.finish();
+        m_lastMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count();
+    }
+    [[nodiscard]] int getDrawCalls() const override { return static_cast<int>(m_stream.calls().size()); }
+    [[nodiscard]] std::size_t getQuadCount() const override { return m_stream.quadCount(); }
+    [[nodiscard]] double lastMs() const { return m_lastMs; }
+
+private:
+    engine::QuadStream m_stream;
+    std::chrono::steady_clock::time_point m_start;
+    double m_lastMs = 0;
+};
+
 bool flag(int argc, char** argv, const std::string& name) {
     for (int i = 1; i < argc; ++i) {
         if (name == argv[i]) return true;
@@ -221,21 +265,40 @@ int main(int argc, char** argv) {
     const int frames = argument(argc, argv, "--frames", 60);
     const int warmup = argument(argc, argv, "--warmup", 5);
     const bool window = flag(argc, argv, "--window");
-
-    engine::SdlPlatformOptions options;
-    options.frameSize = {kDesignW, kDesignH};
-    options.offscreen = !window;
-    options.installAudio = false;
-    options.realTime = false;
-    engine::SdlPlatform platform(options);
-    if (!platform.install()) {
-        std::fprintf(stderr, "bench_sprites: %s\n", platform.getError().c_str());
-        return 1;
+    const std::string rendererName = textArgument(argc, argv, "--renderer", "sdl");
+    if (rendererName != "gl" && rendererName != "sdl" && rendererName != "cpu") {
+        std::fprintf(stderr, "bench_sprites: --renderer is gl, sdl or cpu\n");
+        return 2;
     }
-    engine::Director& director = engine::Director::getInstance();
-    director.getOpenGLView()->setDesignResolutionSize(kDesignW, kDesignH, engine::ResolutionPolicy::ShowAll);
-    platform.getRenderer()->setPresenting(window);
+    const bool cpu = rendererName == "cpu";
 
+    std::unique_ptr<engine::SdlPlatform> platform;
+    std::unique_ptr<engine::HeadlessPlatform> headless;
+    CpuRenderer cpuRenderer;
+    engine::Director& director = engine::Director::getInstance();
+    if (cpu) {
+        headless = std::make_unique<engine::HeadlessPlatform>(engine::Size(kDesignW, kDesignH));
+        headless->install();
+        director.setRenderer(&cpuRenderer);
+    } else {
+        engine::SdlPlatformOptions options;
+        options.frameSize = {kDesignW, kDesignH};
+        options.offscreen = !window;
+        options.installAudio = false;
+        options.realTime = false;
+        options.renderer = rendererName == "gl" ? engine::RendererKind::Gl : engine::RendererKind::Sdl;
+        platform = std::make_unique<engine::SdlPlatform>(options);
+        if (!platform->install()) {
+            std::fprintf(stderr, "bench_sprites: %s\n", platform->getError().c_str());
+            return 1;
+        }
+        if (rendererName == "gl" && !platform->isDrawingWithGl()) {
+            std::fprintf(stderr, "bench_sprites: no GL context opens here\n");
+            return 1;
+        }
+        platform->getRenderer()->setPresenting(window);
+    }
+    director.getOpenGLView()->setDesignResolutionSize(kDesignW, kDesignH, engine::ResolutionPolicy::ShowAll);
     // The batch node takes its texture from a file, as the game's do.
     engine::Image atlas = makeAtlas();
     std::filesystem::path atlasPath = std::filesystem::temp_directory_path() / "wingfire-bench-atlas.png";
@@ -246,7 +309,9 @@ int main(int argc, char** argv) {
 
     std::vector<Mover> movers = makeMovers(spriteCount);
     engine::Scene* scene = engine::Scene::create();
-    engine::SpriteBatchNode* batch = engine::SpriteBatchNode::create(atlasPath.string(), movers.size());
+    // Files are read only from known directories: the temporary one becomes the resource root.
+    engine::FileUtils::getInstance().setResourceRoot(atlasPath.parent_path().string());
+    engine::SpriteBatchNode* batch = engine::SpriteBatchNode::create(atlasPath.filename().string(), movers.size());
     std::filesystem::remove(atlasPath);
     if (!batch->getTexture()) {
         std::fprintf(stderr, "bench_sprites: cannot load the atlas\n");
@@ -280,14 +345,18 @@ int main(int argc, char** argv) {
         "move", 0.0f);
     director.runWithScene(scene);
 
-    DirectSdl direct(platform.getSdlRenderer(), atlas, movers, window);
-    if (!direct.isReady()) {
-        std::fprintf(stderr, "bench_sprites: cannot make the direct path's textures: %s\n", SDL_GetError());
-        return 1;
+    // The direct path only where SDL's renderer draws.
+    std::unique_ptr<DirectSdl> direct;
+    if (platform && platform->getSdlRenderer()) {
+        direct = std::make_unique<DirectSdl>(platform->getSdlRenderer(), atlas, movers, window);
+        if (!direct->isReady()) {
+            std::fprintf(stderr, "bench_sprites: cannot make the direct path's textures: %s\n", SDL_GetError());
+            return 1;
+        }
     }
 
     using Clock = std::chrono::steady_clock;
-    std::vector<double> engineTimes, directTimes;
+    std::vector<double> engineTimes, directTimes, cpuTimes;
     engineTimes.reserve(static_cast<std::size_t>(frames));
     directTimes.reserve(static_cast<std::size_t>(frames));
     for (int i = 0; i < warmup + frames; ++i) {
@@ -295,19 +364,38 @@ int main(int argc, char** argv) {
         auto t0 = Clock::now();
         director.mainLoop(kDt);
         auto t1 = Clock::now();
-        direct.frame();
+        if (direct) direct->frame();
         auto t2 = Clock::now();
-        SDL_PumpEvents();
+        if (platform) SDL_PumpEvents();
         if (i < warmup) continue;
         engineTimes.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         directTimes.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        cpuTimes.push_back(cpuRenderer.lastMs());
+    }
+
+    if (cpu) {
+        const double c50 = percentile(cpuTimes, 0.50), c99 = percentile(cpuTimes, 0.99);
+        const double f50 = percentile(engineTimes, 0.50);
+        std::printf("renderer: cpu (headless: visit and vertex writing), frame %.0fx%.0f, %d sprites, %d frames after %d "
+                    "warm-up\n",
+                    kDesignW, kDesignH, spriteCount, frames, warmup);
+        std::printf("visit + vertex writing:  p50 %8.3f ms   p99 %8.3f ms   %.1f ns a sprite (p50)   draw calls %d\n",
+                    c50, c99, c50 * 1e6 / spriteCount, cpuRenderer.getDrawCalls());
+        std::printf("whole frame (with the sprites' own moves): p50 %8.3f ms   %.1f ns a sprite\n", f50,
+                    f50 * 1e6 / spriteCount);
+        const int calls = cpuRenderer.getDrawCalls();
+        director.reset();
+        for (engine::SpriteFrame* frame : cellFrames) frame->release();
+        engine::TextureCache::getInstance().removeAllTextures();
+        engine::AutoreleasePool::getInstance().drain();
+        return calls == 1 ? 0 : 1;
     }
 
     // Both paths drew the same sprites in the same places; a large share of differing pixels
     // would mean the comparison is not like for like.
     std::size_t differing = 0;
-    std::optional<engine::Image> engineFrame = platform.readFrame();
-    std::vector<std::uint8_t> directFrame = direct.readFrame();
+    std::optional<engine::Image> engineFrame = platform->readFrame();
+    std::vector<std::uint8_t> directFrame = direct ? direct->readFrame() : std::vector<std::uint8_t>{};
     if (engineFrame && engineFrame->rgba.size() == directFrame.size()) {
         for (std::size_t i = 0; i < directFrame.size(); i += 4) {
             int d = 0;
@@ -317,17 +405,21 @@ int main(int argc, char** argv) {
     }
     const double differingShare = 100.0 * static_cast<double>(differing) / (kDesignW * kDesignH);
 
-    const int drawCalls = platform.getRenderer()->getDrawCalls();
+    const int drawCalls = platform->getRenderer()->getDrawCalls();
     const double e50 = percentile(engineTimes, 0.50), e99 = percentile(engineTimes, 0.99);
     const double d50 = percentile(directTimes, 0.50), d99 = percentile(directTimes, 0.99);
     std::printf("renderer: %s (%s video), frame %.0fx%.0f, %d sprites, %d frames after %d warm-up\n",
-                platform.getRenderer()->getRendererName().c_str(), platform.getVideoDriver().c_str(), kDesignW,
+                platform->getRenderer()->getRendererName().c_str(), platform->getVideoDriver().c_str(), kDesignW,
                 kDesignH, spriteCount, frames, warmup);
     std::printf("engine (one batch node): p50 %8.3f ms   p99 %8.3f ms   draw calls %d\n", e50, e99, drawCalls);
-    std::printf("direct SDL (one call):   p50 %8.3f ms   p99 %8.3f ms\n", d50, d99);
-    std::printf("ratio engine/direct:     p50 %8.3f      p99 %8.3f\n", d50 > 0 ? e50 / d50 : 0.0, d99 > 0 ? e99 / d99 : 0.0);
-    std::printf("last frames differ in %.2f %% of pixels\n", differingShare);
+    if (direct) {
+        std::printf("direct SDL (one call):   p50 %8.3f ms   p99 %8.3f ms\n", d50, d99);
+        std::printf("ratio engine/direct:     p50 %8.3f      p99 %8.3f\n", d50 > 0 ? e50 / d50 : 0.0,
+                    d99 > 0 ? e99 / d99 : 0.0);
+        std::printf("last frames differ in %.2f %% of pixels\n", differingShare);
+    }
 
+    direct.reset();
     director.reset();
     for (engine::SpriteFrame* frame : cellFrames) frame->release();
     engine::TextureCache::getInstance().removeAllTextures();

@@ -34,11 +34,24 @@ public:
     /// draw call, counted from 0 in drawing order; an index equal to the count before the call
     /// opens a new draw call at the end. `margin` widens the overlap test (units of `bounds`) so
     /// that quads that only touch, and may share an edge's pixels, keep their order.
-    std::size_t place(const Texture* texture, const Bounds& bounds, float margin = 1.0f);
+    std::size_t place(const Texture* texture, const Bounds& bounds, float margin = 1.0f) {
+        // Most quads follow one of their own texture: inline, as every sprite of a frame asks.
+        if (!m_calls.empty() && m_calls.back().texture == texture) {
+            Bounds& call = m_calls.back().bounds;
+            call.minX = bounds.minX < call.minX ? bounds.minX : call.minX;
+            call.minY = bounds.minY < call.minY ? bounds.minY : call.minY;
+            call.maxX = bounds.maxX > call.maxX ? bounds.maxX : call.maxX;
+            call.maxY = bounds.maxY > call.maxY ? bounds.maxY : call.maxY;
+            return m_calls.size() - 1;
+        }
+        return placeLookingBack(texture, bounds, margin);
+    }
     /// Draw calls placed so far this frame.
     [[nodiscard]] std::size_t size() const { return m_calls.size(); }
 
 private:
+    std::size_t placeLookingBack(const Texture* texture, const Bounds& bounds, float margin);
+
     struct Call {
         const Texture* texture;
         Bounds bounds;

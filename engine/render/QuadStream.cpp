@@ -90,18 +90,20 @@ void QuadStream::addTransformed(Texture* texture, const Quad& local, const Affin
                                 std::uint8_t opacity) {
     ++m_submitted;
     PackedVertex* out = reserveQuad();
-    const Vertex* in[4] = {&local.bl, &local.br, &local.tl, &local.tr};
-    for (int k = 0; k < 4; ++k) {
-        const Vec2 p = in[k]->position;
-        out[k].x = t.a * p.x + t.c * p.y + t.tx;
-        out[k].y = t.b * p.x + t.d * p.y + t.ty;
-        out[k].u = packTexCoord(in[k]->texCoord.x);
-        out[k].v = packTexCoord(in[k]->texCoord.y);
-        out[k].r = color.r;
-        out[k].g = color.g;
-        out[k].b = color.b;
-        out[k].a = opacity;
-    }
+    auto write = [&](const Vertex& in, PackedVertex& v) {
+        v.x = t.a * in.position.x + t.c * in.position.y + t.tx;
+        v.y = t.b * in.position.x + t.d * in.position.y + t.ty;
+        v.u = packTexCoord(in.texCoord.x);
+        v.v = packTexCoord(in.texCoord.y);
+        v.r = color.r;
+        v.g = color.g;
+        v.b = color.b;
+        v.a = opacity;
+    };
+    write(local.bl, out[0]);
+    write(local.br, out[1]);
+    write(local.tl, out[2]);
+    write(local.tr, out[3]);
     place(texture, boundsOf(out), (color.r & color.g & color.b & opacity) != 255);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -64,8 +65,9 @@ public:
 
     /// A texture coordinate as the vertex stores it.
     [[nodiscard]] static std::uint16_t packTexCoord(float t) {
-        const float clamped = t < 0 ? 0.0f : (t > 1 ? 1.0f : t);
-        return static_cast<std::uint16_t>(clamped * 65535.0f + 0.5f);
+        // min and max rather than branches: four corners a sprite, every frame. A NaN packs as 0.
+        const float clamped = std::min(std::max(t, 0.0f), 1.0f);
+        return static_cast<std::uint16_t>(static_cast<std::int32_t>(clamped * 65535.0f + 0.5f));
     }
 
 private:

@@ -92,14 +92,21 @@ const AffineTransform& Node::getNodeToParentTransform() const {
         x += anchor.x;
         y += anchor.y;
     }
-    float cosR = 1.0f;
-    float sinR = 0.0f;
-    if (m_rotation != 0.0f) {
-        // Clockwise degrees: a negative angle in the usual counter-clockwise sense.
-        float radians = -m_rotation * 3.14159265358979f / 180.0f;
-        cosR = std::cos(radians);
-        sinR = std::sin(radians);
+    if (m_rotation != m_trigRotation) {
+        // Kept apart from the transform: a node that moves but keeps its angle (a bullet) needs
+        // no new sine and cosine.
+        m_trigRotation = m_rotation;
+        m_cosR = 1.0f;
+        m_sinR = 0.0f;
+        if (m_rotation != 0.0f) {
+            // Clockwise degrees: a negative angle in the usual counter-clockwise sense.
+            const float radians = -m_rotation * 3.14159265358979f / 180.0f;
+            m_cosR = std::cos(radians);
+            m_sinR = std::sin(radians);
+        }
     }
+    const float cosR = m_cosR;
+    const float sinR = m_sinR;
     AffineTransform& t = m_transform;
     t.a = cosR * m_scaleX;
     t.b = sinR * m_scaleX;
@@ -368,12 +375,17 @@ std::size_t Node::getNumberOfRunningActions() const {
 void Node::visit(Renderer& renderer, const AffineTransform& parentTransform,
                  std::uint8_t parentOpacity, const Color3B& parentColor) {
     if (!m_visible) return;
+    const AffineTransform transform = parentTransform.after(getNodeToParentTransform());
+    const auto opacity = static_cast<std::uint8_t>(m_opacity * parentOpacity / 255);
+    const Color3B color{static_cast<std::uint8_t>(m_color.r * parentColor.r / 255),
+                        static_cast<std::uint8_t>(m_color.g * parentColor.g / 255),
+                        static_cast<std::uint8_t>(m_color.b * parentColor.b / 255)};
+    // Most nodes drawn are leaves (every sprite of a batch): nothing to sort or walk.
+    if (m_children.empty()) {
+        draw(renderer, transform, opacity, color);
+        return;
+    }
     sortAllChildren();
-    AffineTransform transform = parentTransform.after(getNodeToParentTransform());
-    auto opacity = static_cast<std::uint8_t>(m_opacity * parentOpacity / 255);
-    Color3B color{static_cast<std::uint8_t>(m_color.r * parentColor.r / 255),
-                  static_cast<std::uint8_t>(m_color.g * parentColor.g / 255),
-                  static_cast<std::uint8_t>(m_color.b * parentColor.b / 255)};
     const Color3B& childColor = m_cascadeColor ? color : parentColor;
     std::size_t i = 0;
     for (; i < m_children.size() && m_children[i]->m_localZOrder < 0; ++i) {

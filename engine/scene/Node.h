@@ -227,6 +227,10 @@ private:
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;
     float m_rotation = 0.0f;
+    // The sine and cosine of the rotation they were last worked out for.
+    mutable float m_trigRotation = 0.0f;
+    mutable float m_cosR = 1.0f;
+    mutable float m_sinR = 0.0f;
     mutable AffineTransform m_transform;
     bool m_visible = true;
     bool m_ignoreAnchor = false;
