@@ -241,6 +241,56 @@ TEST_P(SdlDrawTest, ScreenshotIsTheLastDrawnFrame) {
     EXPECT_FALSE(platform().saveScreenshot(dir / "missing-directory/shot.png"));
 }
 
+// More quads of one texture than 16-bit indices reach (16,384 a draw) are still one call, and
+// every one of them shows: the last quads land where they were put.
+TEST_P(SdlDrawTest, ACallOfMoreQuadsThanIndicesReachDrawsThemAll) {
+    RefPtr<Texture> texture = Texture::createWithImage(quadrantImage(8), "many");
+    constexpr int kQuads = 20000;
+    for (int i = 0; i < kQuads; ++i) {
+        Sprite* sprite = spriteOf(texture.get());
+        // Piled on the left but for the last few, which step along the right.
+        const bool last = i >= kQuads - 4;
+        sprite->setPosition(last ? 70.0f : 20.0f, last ? 20.0f + static_cast<float>(i - (kQuads - 4)) * 30 : 75.0f);
+        sprite->setScale(2);
+        scene()->addChild(sprite);
+    }
+    Image frame = drawFrame();
+    EXPECT_EQ(platform().getRenderer()->getDrawCalls(), 1);
+    EXPECT_EQ(platform().getRenderer()->getQuadCount(), static_cast<std::size_t>(kQuads));
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const float y = 20.0f + static_cast<float>(k) * 30;
+        EXPECT_EQ(at(frame, {66, y + 4}), kRed);
+        EXPECT_EQ(at(frame, {74, y - 4}), kWhite);
+    }
+    EXPECT_EQ(at(frame, {70, 5}), kBlack);
+}
+
+// A window of another size than the frame (a phone's frame shown smaller on a desktop): the
+// GL renderer draws straight into the window at its size, and a screenshot still has the
+// frame's size and pixels.
+class SdlSmallWindowTest : public RenderFixture {
+protected:
+    SdlSmallWindowTest() : RenderFixture({200, 300}, {100, 150}, {100, 150}) {}
+};
+
+TEST_P(SdlSmallWindowTest, ScreenshotHasTheFramesSizeAndPixels) {
+    RefPtr<Texture> texture = Texture::createWithImage(quadrantImage(20), "quadrants");
+    Sprite* sprite = spriteOf(texture.get());
+    sprite->setPosition(30, 40);
+    scene()->addChild(sprite);
+    Image frame = drawFrame();
+    ASSERT_EQ(frame.width, 200);
+    ASSERT_EQ(frame.height, 300);
+    EXPECT_EQ(pixel(frame, 40, 200), kRed);
+    EXPECT_EQ(pixel(frame, 39, 200), kBlack);
+    EXPECT_EQ(pixel(frame, 79, 239), kWhite);
+    EXPECT_EQ(pixel(frame, 80, 239), kBlack);
+    const PresentRect shown = platform().getRenderer()->getPresentRect();
+    EXPECT_EQ(shown.w, 100);
+    EXPECT_EQ(shown.h, 150);
+}
+
 // A texture may outlive the renderer it was uploaded to (the texture cache lives until exit):
 // a later renderer, of either kind, must upload it again rather than use the dead one; and a
 // texture moving from one live renderer to another leaves the first a texture it can free.
@@ -298,6 +348,7 @@ TEST_P(SdlLetterboxTest, DesignIsCentredWithBarsBeside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, SdlDrawTest, allRenderers(), rendererName);
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlSmallWindowTest, allRenderers(), rendererName);
 INSTANTIATE_TEST_SUITE_P(Renderers, SdlLetterboxTest, allRenderers(), rendererName);
 
 }  // namespace
