@@ -26,11 +26,13 @@ PACKAGES=(
 )
 if ((!play)); then
   # Tests and benchmarks; the JDK for the JNI bridge's tests, clang for the fuzz build, Xvfb for
-  # the window tests, file for the package test (it reads the libraries the program needs).
+  # the window tests, file for the package test (it reads the libraries the program needs),
+  # Mesa's GL and EGL for the GL renderer's tests, which open a context without a display.
   PACKAGES+=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     openjdk-17-jdk-headless
     xvfb xauth python3 file
+    libgl1-mesa-dri libegl1 libegl-mesa0
     clang-14 libclang-rt-14-dev
   )
 fi
