@@ -37,3 +37,4 @@ run startup display "$BENCH/bench_startup"
 run draw_software "$BENCH/bench_battle_draw" --renderer software --list
 run draw_accelerated display "$BENCH/bench_battle_draw" --renderer accelerated --list
 run battle_memory "$BENCH/bench_battle_memory" --battles 200
+run audio_clipping "$BENCH/bench_audio_clipping" 30

@@ -6,7 +6,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/app/Director.h"
@@ -30,36 +30,62 @@ void pushKey(SDL_Window* window, SDL_Keycode key, Uint16 modifiers = KMOD_NONE, 
     SDL_PushEvent(&event);
 }
 
+// One window for the whole suite: opening X again right after closing it fails now and then
+// on a loaded machine, which is not what these tests are about.
 class SdlKeysTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    static void SetUpTestSuite() {
         const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') GTEST_SKIP() << "no display";
+        if (display == nullptr || *display == '\0') return;
         Director::getInstance().reset();
         SdlPlatformOptions options;
         options.frameSize = {180, 320};
         options.windowSize = {180, 320};
-        m_platform = std::make_unique<SdlPlatform>(options);
-        ASSERT_TRUE(m_platform->install()) << m_platform->getError();
+        s_platform = new SdlPlatform(options);
+        if (!s_platform->install()) {
+            s_error = s_platform->getError();
+            TearDownTestSuite();
+            return;
+        }
         Director::getInstance().runWithScene(Scene::create());
-        m_platform->setKeyHook([this](KeyCommand command) { m_commands.push_back(command); });
-        m_platform->step();
+        s_platform->step();
     }
-    void TearDown() override {
+    static void TearDownTestSuite() {
         Director::getInstance().reset();
         AutoreleasePool::getInstance().drain();
-        m_platform.reset();
+        delete s_platform;
+        s_platform = nullptr;
+    }
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') GTEST_SKIP() << "no display";
+        ASSERT_NE(s_platform, nullptr) << s_error;
+        m_platform = s_platform;
+        m_platform->setKeyHook([this](KeyCommand command) { m_commands.push_back(command); });
+    }
+    void TearDown() override {
+        if (m_platform != nullptr) m_platform->setKeyHook({});
     }
 
-    // Lets the window manager answer: a fullscreen change arrives over a few frames.
-    void settle() {
-        for (int i = 0; i < 20; ++i) {
+    // Lets the X server answer: a fullscreen change and the window's new size arrive over a
+    // few frames, later on a busy machine. Runs frames until the window is (or is not)
+    // fullscreen at the size that goes with it, for at most 5 s.
+    void settle(bool fullscreen) {
+        SDL_DisplayMode screen{};
+        SDL_GetDesktopDisplayMode(0, &screen);
+        for (int i = 0; i < 500; ++i) {
             m_platform->step();
+            int w = 0, h = 0;
+            SDL_GetWindowSize(m_platform->getWindow(), &w, &h);
+            const bool screenSized = w == screen.w && h == screen.h;
+            if (m_platform->isFullscreen() == fullscreen && screenSized == fullscreen) return;
             SDL_Delay(10);
         }
     }
 
-    std::unique_ptr<SdlPlatform> m_platform;
+    static inline SdlPlatform* s_platform = nullptr;
+    static inline std::string s_error;
+    SdlPlatform* m_platform = nullptr;
     std::vector<KeyCommand> m_commands;
 };
 
@@ -92,7 +118,7 @@ TEST_F(SdlKeysTest, MTogglesTheMuteOfTheSound) {
 TEST_F(SdlKeysTest, F11AndAltEnterToggleFullscreenWithThePortraitFrameLetterboxed) {
     SDL_Window* window = m_platform->getWindow();
     pushKey(window, SDLK_F11);
-    settle();
+    settle(true);
     ASSERT_TRUE(m_platform->isFullscreen());
     SDL_DisplayMode screen{};
     ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &screen), 0);
@@ -109,10 +135,10 @@ TEST_F(SdlKeysTest, F11AndAltEnterToggleFullscreenWithThePortraitFrameLetterboxe
     }
 
     pushKey(window, SDLK_RETURN, KMOD_LALT);
-    settle();
+    settle(false);
     EXPECT_FALSE(m_platform->isFullscreen());
     pushKey(window, SDLK_KP_ENTER, KMOD_RALT);
-    settle();
+    settle(true);
     EXPECT_TRUE(m_platform->isFullscreen());
     EXPECT_EQ(m_commands, (std::vector<KeyCommand>(3, KeyCommand::Fullscreen)));
 }
