@@ -39,6 +39,15 @@ protected:
         return boss();
     }
 
+    /// A quiet battle of `level` on the pack's level file, with its boss brought in.
+    CBossSprite* bootWithPackBoss(int level) {
+        launchGame();
+        readLevel(level);
+        bootQuietBattle(level);
+        enemies()->createBoss(0);
+        return boss();
+    }
+
     [[nodiscard]] static CBossSprite* boss() {
         return dynamic_cast<CBossSprite*>(enemies()->getChildByTag(CEnemyManager::kBossTag));
     }
@@ -56,11 +65,7 @@ TEST_F(CBossSpriteTest, HitPointsAreDoubledInBossMode) {
 }
 
 TEST_F(CBossSpriteTest, TheBossEntersFromAboveWithItsHealthBarAndTakesItsRow) {
-    launchGame();
-    readLevel(6);
-    bootQuietBattle(6);
-    enemies()->createBoss(0);
-    CBossSprite* made = boss();
+    CBossSprite* made = bootWithPackBoss(6);
     ASSERT_NE(made, nullptr);
     const EnemyType row = Config::sharedConfig()->getEnemyType().at(106);
     EXPECT_EQ(made->m_iType, 6);
@@ -253,11 +258,7 @@ TEST_F(CBossSpriteTest, DestructionShowersTwentyCoinsScoresAndStartsTheVictoryFl
 }
 
 TEST_F(CBossSpriteTest, TheBossDiesInBurstsOverItsWholeBodyThatAllEnd) {
-    launchGame();
-    readLevel(6);
-    bootQuietBattle(6);
-    enemies()->createBoss(0);
-    CBossSprite* made = boss();
+    CBossSprite* made = bootWithPackBoss(6);
     ASSERT_NE(made, nullptr);
     platform().advance(3.0);
     const engine::Rect body = made->m_pSprite->getBoundingBox();
