@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Scene.h"
+#include "SdlTestSupport.h"
 
 namespace engine::test {
 namespace {
@@ -47,6 +48,7 @@ protected:
             TearDownTestSuite();
             return;
         }
+        if (s_platform->isDrawingWithGl()) keepLoadedLibraries();
         Director::getInstance().runWithScene(Scene::create());
         s_platform->step();
     }
