@@ -1,48 +1,60 @@
 #include "engine/platform/RecordingAudio.h"
 
+#include <utility>
+
 namespace engine {
 
+void RecordingAudio::record(Call call) {
+    // The oldest half goes at once, so that keeping the log short costs little per call.
+    if (m_calls.size() + 1 >= 2 * kKeptCalls) {
+        const std::size_t dropped = m_calls.size() + 1 - kKeptCalls;
+        m_calls.erase(m_calls.begin(), m_calls.begin() + static_cast<std::ptrdiff_t>(dropped));
+        m_effectsMark = m_effectsMark > dropped ? m_effectsMark - dropped : 0;
+    }
+    m_calls.push_back(std::move(call));
+}
+
 void RecordingAudio::playBackgroundMusic(const std::string& file, bool loop) {
-    m_calls.push_back({.op = "playBackgroundMusic", .file = file, .loop = loop});
+    record({.op = "playBackgroundMusic", .file = file, .loop = loop});
     m_musicState = MusicState::Playing;
     m_musicFile = file;
     m_musicLooping = loop;
 }
 
 void RecordingAudio::stopBackgroundMusic() {
-    m_calls.push_back({.op = "stopBackgroundMusic"});
+    record({.op = "stopBackgroundMusic"});
     m_musicState = MusicState::Stopped;
     m_musicFile.clear();
     m_musicLooping = false;
 }
 
 void RecordingAudio::pauseBackgroundMusic() {
-    m_calls.push_back({.op = "pauseBackgroundMusic"});
+    record({.op = "pauseBackgroundMusic"});
     if (m_musicState == MusicState::Playing) m_musicState = MusicState::Paused;
 }
 
 void RecordingAudio::resumeBackgroundMusic() {
-    m_calls.push_back({.op = "resumeBackgroundMusic"});
+    record({.op = "resumeBackgroundMusic"});
     if (m_musicState == MusicState::Paused) m_musicState = MusicState::Playing;
 }
 
 unsigned RecordingAudio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
-    m_calls.push_back({.op = "playEffect", .file = file, .loop = loop, .pitch = pitch, .pan = pan, .gain = gain});
+    record({.op = "playEffect", .file = file, .loop = loop, .pitch = pitch, .pan = pan, .gain = gain});
     return m_nextEffectId++;
 }
 
 void RecordingAudio::pauseAllEffects() {
-    m_calls.push_back({.op = "pauseAllEffects"});
+    record({.op = "pauseAllEffects"});
     m_effectsPaused = true;
 }
 
 void RecordingAudio::resumeAllEffects() {
-    m_calls.push_back({.op = "resumeAllEffects"});
+    record({.op = "resumeAllEffects"});
     m_effectsPaused = false;
 }
 
 void RecordingAudio::stopAllEffects() {
-    m_calls.push_back({.op = "stopAllEffects"});
+    record({.op = "stopAllEffects"});
     m_effectsPaused = false;
 }
 

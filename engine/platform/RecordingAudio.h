@@ -8,9 +8,10 @@
 
 namespace engine {
 
-/// Audio that plays nothing and records every call in order, keeping the music state machine
+/// Audio that plays nothing and records its calls in order, keeping the music state machine
 /// of Audio. The headless backend and the tests use it; scene dumps take the effects started
-/// since their last look out of it.
+/// since their last look out of it. The log keeps the latest calls only (at least
+/// kKeptCalls), so that an endless headless run does not grow.
 class RecordingAudio : public Audio {
 public:
     /// One recorded call: the operation's name (as the method is named) and its arguments;
@@ -24,6 +25,9 @@ public:
         float gain = 1.0f;
         bool operator==(const Call&) const = default;
     };
+
+    /// Calls the log always keeps; it holds fewer than twice as many.
+    static constexpr std::size_t kKeptCalls = 4096;
 
     RecordingAudio() = default;
 
@@ -40,18 +44,22 @@ public:
     [[nodiscard]] std::string getMusicFile() const override;
     [[nodiscard]] bool isMusicLooping() const override;
 
-    /// Every call since construction or clearCalls(), in order (also calls the state machine
-    /// ignored, such as a resume of music that was not paused).
+    /// The calls since construction or clearCalls(), in order, at most the latest 2 *
+    /// kKeptCalls - 1 of them (also calls the state machine ignored, such as a resume of music
+    /// that was not paused).
     [[nodiscard]] const std::vector<Call>& getCalls() const;
     /// Forgets the recorded calls (not the music state).
     void clearCalls();
-    /// The playEffect calls made since the previous take (or clearCalls()), in order.
+    /// The playEffect calls made since the previous take (or clearCalls()), in order; of more
+    /// than kKeptCalls calls between two takes, only those the log still holds.
     std::vector<Call> takeEffectsStarted();
     /// Whether effects are paused: after pauseAllEffects(), until resumeAllEffects() or
     /// stopAllEffects().
     [[nodiscard]] bool areEffectsPaused() const;
 
 private:
+    void record(Call call);
+
     std::vector<Call> m_calls;
     std::size_t m_effectsMark = 0;
     MusicState m_musicState = MusicState::Stopped;

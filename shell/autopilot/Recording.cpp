@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <cctype>
 #include <cmath>
 #include <istream>
 #include <memory>
@@ -84,9 +85,8 @@ std::optional<RecordingStart> readStart(const Json::Value& value, std::string& e
     }
     start.clock = clock.asDouble();
     const Json::Value& zone = value["tz"];
-    if (!zone.isString() || zone.asString().size() > kMaxTimeZone ||
-        zone.asString().find('\0') != std::string::npos) {
-        error = "the time zone is not a short text";
+    if (!zone.isString() || zone.asString().size() > kMaxTimeZone || !isPlainOffsetZone(zone.asString())) {
+        error = "the time zone is not a plain offset from UTC such as \"WFT-05:30:00\"";
         return std::nullopt;
     }
     start.timeZone = zone.asString();
@@ -113,6 +113,28 @@ std::optional<RecordingStart> readStart(const Json::Value& value, std::string& e
 }
 
 }  // namespace
+
+bool isPlainOffsetZone(const std::string& zone) {
+    if (zone.empty()) return true;
+    std::size_t i = 0;
+    while (i < zone.size() && std::isalpha(static_cast<unsigned char>(zone[i])) != 0) ++i;
+    if (i < 3 || i > 10) return false;
+    if (i == zone.size()) return true;
+    if (zone[i] == '+' || zone[i] == '-') ++i;
+    // hh[:mm[:ss]], hours up to 24, minutes and seconds up to 59.
+    for (int field = 0; field < 3; ++field) {
+        std::size_t digits = 0;
+        int value = 0;
+        while (i < zone.size() && digits < 2 && std::isdigit(static_cast<unsigned char>(zone[i])) != 0) {
+            value = value * 10 + (zone[i++] - '0');
+            ++digits;
+        }
+        if (digits == 0 || value > (field == 0 ? 24 : 59)) return false;
+        if (i == zone.size()) return true;
+        if (zone[i++] != ':') return false;
+    }
+    return false;
+}
 
 const char* inputKindName(InputKind kind) {
     switch (kind) {

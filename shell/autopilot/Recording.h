@@ -78,6 +78,12 @@ struct RecordingReadResult {
 /// Reads the recording in a file.
 [[nodiscard]] RecordingReadResult readRecordingFile(const std::string& path);
 
+/// Whether `zone` is a TZ value of a plain offset from UTC: a name of 3 to 10 letters with an
+/// optional offset [+-]hh[:mm[:ss]] ("WFT-05:30:00", "UTC0", "UTC"), or "" (UTC). Recordings
+/// carry only these: for any other value glibc opens a zone file, and ":/etc/shadow" would make
+/// it open that.
+[[nodiscard]] bool isPlainOffsetZone(const std::string& zone);
+
 /// The text of the start line of a recording (without the line break).
 [[nodiscard]] std::string startLine(const RecordingStart& start);
 /// The text of an input line.

@@ -180,7 +180,11 @@ void printReport(const autopilot::BattleReport& report, const std::optional<std:
 }  // namespace
 
 std::string pinTimeZone(double unixSeconds) {
-    if (const char* zone = std::getenv("TZ"); zone != nullptr && *zone != '\0') return zone;
+    if (const char* zone = std::getenv("TZ"); zone != nullptr && *zone != '\0' && autopilot::isPlainOffsetZone(zone))
+        return zone;
+    // A zone by name (or a zone file) becomes its offset at that moment: recordings carry
+    // nothing else.
+    tzset();
     std::time_t at = static_cast<std::time_t>(unixSeconds);
     std::tm local{};
     localtime_r(&at, &local);

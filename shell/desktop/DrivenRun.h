@@ -40,8 +40,9 @@ int runDriven(const CommandLine& line, engine::Application& app, DrivenHost& hos
               const std::optional<autopilot::RecordingStart>& recordStart,
               const std::optional<autopilot::Recording>& replay);
 
-/// Sets TZ so that local time reads the same wherever the run is replayed: the TZ in force, or
-/// else the fixed offset the system's zone has at `unixSeconds`. Returns the value set.
+/// Sets TZ so that local time reads the same wherever the run is replayed: the TZ in force when
+/// it is a plain offset, or else the fixed offset the zone in force has at `unixSeconds`.
+/// Returns the value set.
 std::string pinTimeZone(double unixSeconds);
 
 /// Fills the writable directory with a profile that owns every plane, has every level open and

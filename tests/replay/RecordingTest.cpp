@@ -107,6 +107,16 @@ TEST(Recording, RefusesWhatIsNotARecordingAndSaysWhere) {
          "store"},
         {"bad save bytes", R"({"wingfire-recording":1,"seed":1,"clock":0,"tz":"","frame":[1,1],"store":{},"save":{"hex":"zz"}})" "\n",
          "save"},
+        {"zone naming a file", R"({"wingfire-recording":1,"seed":1,"clock":0,"tz":":/etc/shadow","frame":[1,1],"store":{},"save":null})" "\n",
+         "time zone"},
+        {"zone by path", R"({"wingfire-recording":1,"seed":1,"clock":0,"tz":"../../etc/shadow","frame":[1,1],"store":{},"save":null})" "\n",
+         "time zone"},
+        {"zone by name", R"({"wingfire-recording":1,"seed":1,"clock":0,"tz":"Europe/Berlin","frame":[1,1],"store":{},"save":null})" "\n",
+         "time zone"},
+        {"zone with a rule", R"({"wingfire-recording":1,"seed":1,"clock":0,"tz":"CET-1CEST,M3.5.0,M10.5.0/3","frame":[1,1],"store":{},"save":null})" "\n",
+         "time zone"},
+        {"offset past a day", R"({"wingfire-recording":1,"seed":1,"clock":0,"tz":"WFT+99","frame":[1,1],"store":{},"save":null})" "\n",
+         "time zone"},
         {"unknown kind", start + R"({"f":1,"t":"pinch","x":1,"y":2})" "\n", "line 2: the kind"},
         {"frame going back", start + down + R"({"f":2,"t":"up","x":1,"y":2})" "\n",
          "line 3: the frame goes back"},
@@ -127,6 +137,16 @@ TEST(Recording, RefusesWhatIsNotARecordingAndSaysWhere) {
         RecordingReadResult read = readRecording(in);
         EXPECT_FALSE(read.recording);
         EXPECT_NE(read.error.find(bad.error), std::string::npos) << read.error;
+    }
+}
+
+TEST(Recording, OnlyPlainOffsetsAreZones) {
+    for (const char* zone : {"", "UTC", "UTC0", "WFT-05:30:00", "WFT+00:00:00", "WFT+12", "WFT-14:00", "ABCDEFGHIJ+1"}) {
+        EXPECT_TRUE(isPlainOffsetZone(zone)) << zone;
+    }
+    for (const char* zone : {":/etc/shadow", "/etc/shadow", "Europe/Berlin", "UT", "WFT-", "WFT+25", "WFT-05:60",
+                             "WFT-05:30:00:00", "WFT-5:30,M3", "WFT 5", "<+03>-3", "ABCDEFGHIJK"}) {
+        EXPECT_FALSE(isPlainOffsetZone(zone)) << zone;
     }
 }
 

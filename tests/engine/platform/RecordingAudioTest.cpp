@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -132,6 +133,27 @@ TEST(RecordingAudioTest, TakesOutOnlyTheEffectsStartedSinceTheLastTake) {
     audio.clearCalls();
     audio.playEffect("d.mp3");
     EXPECT_EQ(audio.takeEffectsStarted(), (std::vector<Call>{{.op = "playEffect", .file = "d.mp3"}}));
+}
+
+// An endless headless run: the log keeps the latest calls and stays small, and a take still
+// gives exactly the effects since the last one.
+TEST(RecordingAudioTest, TheLogStaysBoundedAndTakesStayExact) {
+    RecordingAudio audio;
+    std::size_t longest = 0;
+    for (int frame = 0; frame < 100000; ++frame) {
+        audio.playEffect("shot" + std::to_string(frame) + ".mp3");
+        if (frame % 7 == 0) audio.pauseBackgroundMusic();
+        longest = std::max(longest, audio.getCalls().size());
+        if (frame % 1000 == 999) {
+            const std::vector<Call> taken = audio.takeEffectsStarted();
+            ASSERT_EQ(taken.size(), 1000u) << frame;
+            EXPECT_EQ(taken.front().file, "shot" + std::to_string(frame - 999) + ".mp3");
+            EXPECT_EQ(taken.back().file, "shot" + std::to_string(frame) + ".mp3");
+        }
+    }
+    EXPECT_LT(longest, 2 * RecordingAudio::kKeptCalls);
+    EXPECT_GE(audio.getCalls().size(), RecordingAudio::kKeptCalls);
+    EXPECT_EQ(audio.getCalls().back().file, "shot99999.mp3");
 }
 
 // Counts its own destruction, to show which instance the process slot owns.

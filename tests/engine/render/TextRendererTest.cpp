@@ -1,6 +1,8 @@
 #include "engine/render/FontLibrary.h"
 #include "engine/render/TextRenderer.h"
 
+#include <fontconfig/fcfreetype.h>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -143,6 +145,18 @@ TEST(TextRenderer, MalformedUtf8StillRenders) {
     }
 }
 
+// Whether fontconfig's spacing property calls the face monospaced (or dual-width, as CJK
+// monospaced faces are).
+bool isMonospaced(FT_Face face) {
+    FcPattern* pattern = FcFreeTypeQueryFace(face, reinterpret_cast<const FcChar8*>(""), 0, nullptr);
+    int spacing = FC_PROPORTIONAL;
+    if (pattern != nullptr) {
+        FcPatternGetInteger(pattern, FC_SPACING, 0, &spacing);
+        FcPatternDestroy(pattern);
+    }
+    return spacing == FC_MONO || spacing == FC_DUAL || spacing == FC_CHARCELL;
+}
+
 TEST(FontLibrary, ResolvesNamesToTheClosestInstalledFont) {
     FontLibrary& fonts = FontLibrary::getInstance();
     for (const char* name : {"", "Arial", "CourierNewPS-BoldItalicMT", "No Such Font", "missing.ttf"}) {
@@ -156,12 +170,10 @@ TEST(FontLibrary, ResolvesNamesToTheClosestInstalledFont) {
     EXPECT_TRUE(courier->style_flags & FT_STYLE_FLAG_BOLD);
     EXPECT_TRUE(courier->style_flags & FT_STYLE_FLAG_ITALIC);
     EXPECT_FALSE(fonts.resolve("").primary->style_flags & FT_STYLE_FLAG_BOLD);
-    // Equal advances; only the slanted ink of the last glyph may reach a little further.
-    const auto width = [](const char* text, const char* font) {
-        return render(text, 24, {}, TextAlign::Left, font).size.width;
-    };
-    EXPECT_NEAR(width("iiii", "CourierNewPS-BoldItalicMT"), width("MMMM", "CourierNewPS-BoldItalicMT"), 3);
-    EXPECT_GT(width("MMMM", "Arial"), width("iiii", "Arial") + 20);
+    // Monospaced as fontconfig judges the face chosen, not by the pixel widths of a face that
+    // depends on the fonts installed (a slanted face's ink reaches past its advance).
+    EXPECT_TRUE(isMonospaced(courier));
+    EXPECT_FALSE(isMonospaced(fonts.resolve("Arial").primary));
 }
 
 }  // namespace
