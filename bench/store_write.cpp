@@ -1,12 +1,12 @@
 // The player's progress written in play: a coin pick-up (GameData::addMoney, which stores the
 // balance and flushes the key-value store), a shower of 20 of them in one frame, and a save of
 // "myplane.json" (GameData::setHero, which saves the list). Each writes to a directory on the
-// real disk, as the game does; WINGFIRE_BENCH_DIR picks another one. Target: a coin pick-up
-// that survives a SIGKILL right after it returns, p99 at most 0.5 ms.
+// real disk, as the game does; WINGFIRE_BENCH_DIR picks another one. A pick-up is on disk when
+// it returns (the store syncs its log at each commit), against a kill and a power cut alike.
 //
 // The figures are per call, from the clock around each one: p50, p99, p99.9 and the worst, in
-// microseconds. BM_CoinPickUpSyncedEachTime is what a pick-up would cost if every one were
-// made to survive a power cut as well (a checkpoint with its two syncs after each write).
+// microseconds. BM_CoinPickUpSyncedEachTime adds a checkpoint (the log copied into the file,
+// two more syncs) after each write, for comparison.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
