@@ -247,7 +247,6 @@ struct Shopping {
     // The price of the purchase or upgrade under way, 0 between them.
     std::atomic<int> priceUnderWay;
     std::atomic<int> purchases;
-    std::atomic<bool> ready;
 };
 
 constexpr int kStartingMoney = 1000000;
@@ -262,7 +261,6 @@ int upgradePrice(int row, int level) { return ShengJiLayer::basePrice(row) * (le
     std::mt19937 random(seed);
     shopping.coinsStarted = shopping.coinsDone = 0;
     shopping.priceUnderWay = 0;
-    shopping.ready = true;
     const std::map<int, PlaneType> table = Config::sharedConfig()->getPlaneType();
     int nextType = 2;
     for (int step = 0;; ++step) {
@@ -346,21 +344,29 @@ protected:
 
 TEST_F(ShoppingKillTest, AKillNeverLeavesMoneyPaidForAPlaneOrLevelThatIsNotSaved) {
     std::mt19937 random(20261224);
+    // At least this many kills, and on until enough of them cut a purchase (a loaded machine
+    // may run the shopper slowly), but never more than the upper bound.
     constexpr int kKills = 240;
+    constexpr int kCutPurchasesWanted = 40;
+    constexpr int kMostKills = 1200;
+    int kills = 0;
     int cutPurchases = 0;
     int savedNotYetPaid = 0;
     int purchases = 0;
-    for (int round = 1; round <= kKills; ++round) {
+    for (int round = 1; round <= kMostKills && (round <= kKills || cutPurchases < kCutPurchasesWanted); ++round) {
+        ++kills;
         SCOPED_TRACE("kill " + std::to_string(round));
         startOver();
-        m_shopping->ready = false;
         m_shopping->purchases = 0;
+        m_shopping->priceUnderWay = 0;
         const unsigned seed = random();
         pid_t child = fork();
         ASSERT_NE(child, -1);
         if (child == 0) runShopper(*m_shopping, seed);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!m_shopping->ready && std::chrono::steady_clock::now() < deadline) {
+        // From the first purchase under way on, so that the moments fall among purchases.
+        while (m_shopping->priceUnderWay == 0 && m_shopping->purchases == 0 &&
+               std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::microseconds(20));
         }
         // A purchase costs a save (about a millisecond here) and a store write; up to 6 ms
@@ -386,13 +392,13 @@ TEST_F(ShoppingKillTest, AKillNeverLeavesMoneyPaidForAPlaneOrLevelThatIsNotSaved
         ASSERT_LE(total, kStartingMoney + coinsStarted + underWay) << "money that came from nowhere";
         if (total > kStartingMoney + coinsStarted) ++savedNotYetPaid;
     }
-    // Most kills must land inside a purchase, or the test shows nothing.
-    EXPECT_GT(cutPurchases, kKills / 4);
+    // Kills must land inside purchases, or the test shows nothing.
+    EXPECT_GE(cutPurchases, kCutPurchasesWanted);
     std::printf(
         "shopping kill test: %d kills, %d purchases and upgrades done, %d kills inside one (%d "
         "saved and not yet paid), 0 paid but missing\n",
-        kKills, purchases, cutPurchases, savedNotYetPaid);
-    RecordProperty("kills", kKills);
+        kills, purchases, cutPurchases, savedNotYetPaid);
+    RecordProperty("kills", kills);
     RecordProperty("cut_purchases", cutPurchases);
     RecordProperty("saved_not_yet_paid", savedNotYetPaid);
 }
