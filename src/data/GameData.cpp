@@ -22,6 +22,9 @@ GameData* s_gameData = nullptr;
 
 constexpr int kHighestLevel = 14;
 constexpr const char* kSaveFileName = "myplane.json";
+// Far beyond any list the game writes (six planes take under a kilobyte); reading a larger
+// file would take the reader gigabytes (1.1 GB for 73 MB), so it is kept aside unread.
+constexpr std::size_t kLargestSave = 4 * 1024 * 1024;
 
 // Balances are unbounded, but an int that wraps is undefined and would turn a rich player poor;
 // a sum past the range stays at its end.
@@ -251,7 +254,7 @@ void GameData::readJson() {
 
 void GameData::readList(const std::string& text) {
     Json::Value root;
-    if (!JsonFields::parse(text, root) || !(root.isArray() || root.isNull())) {
+    if (text.size() > kLargestSave || !JsonFields::parse(text, root) || !(root.isArray() || root.isNull())) {
         m_bKeepAside = true;
         m_szLoadedText = text;
         return;

@@ -197,6 +197,8 @@ TEST_F(OwnedPlanesTest, BadSaveFilesNeverCrashAndNeverLoseWhatCouldBeRead) {
     for (int i = 0; i < 20000; ++i) bigList += std::string(i ? "," : "") + R"({"type":)" + std::to_string(i % 6 + 1) + "}";
     bigList += "]";
 
+    // 5 MB: a reader of such files takes gigabytes for tens of megabytes.
+    std::string hugeList = "[" + std::string(5 * 1024 * 1024, ' ') + R"({"type":2}])";
     const std::string bom = "\xEF\xBB\xBF";
     const std::vector<BadSaveCase> cases = {
         {"not JSON", "my planes", {}, false, true},
@@ -211,6 +213,7 @@ TEST_F(OwnedPlanesTest, BadSaveFilesNeverCrashAndNeverLoseWhatCouldBeRead) {
         {"levels out of range", R"([{"type":1,"index1":-5},{"type":2,"index0":300000}])", {1, 2}, true, true},
         {"one type twice", R"([{"type":2,"index0":3},{"type":1},{"type":2,"index0":9}])", {2, 1}, true, true},
         {"very large", bigList, {1, 2, 3, 4, 5, 6}, true, true},
+        {"larger than any save the game writes", hugeList, {}, false, true},
         {"byte-order mark", bom + R"([{"type":1},{"type":5,"index3":2}])", {1, 5}, true, false},
         {"only a byte-order mark", bom, {}, false, true},
         {"a clean list", R"([{"type":3,"index":0,"index0":10,"level":1,"pos":1,"exlevel":0,"xp":7}])", {3}, true, false},
