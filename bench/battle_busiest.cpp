@@ -2,10 +2,21 @@
 // enemies, the boss, the best plane with every power-up and the wingmen firing, a screen full of
 // bullets and items, the finger sweeping. Each iteration is one frame (input, scheduler with
 // every actor's step and hit test, the sweeps, the visit); the counters give its p50, p99 and
-// maximum over the run and what the battle held on average. Target: p99 at most 1 ms.
+// maximum over the run and what the battle held on average. Target: p99 at most 1 ms, also
+// with 5,000 bullets.
+//
+// `--bullets N,N,...` tops the screen up to each of those bullet counts in turn (0: the guns'
+// own bullets alone), and `--frames N` sets the frames measured at each; after the runs the
+// curve is printed, one line a count, with the cost a bullet. Google Benchmark's own flags
+// pass through.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "BattleBench.h"
@@ -15,6 +26,15 @@ namespace {
 
 // Frames run before the measurement, so that the screen has filled with bullets.
 constexpr int kWarmUpFrames = 300;
+
+// One point of the curve: a run at one bullet count.
+struct CurvePoint {
+    int minimum;
+    double bullets;
+    double enemies;
+    bench::Summary micros;
+};
+std::vector<CurvePoint> s_curve;
 
 void BM_BusiestBattleFrame(benchmark::State& state) {
     engine::HeadlessPlatform platform(engine::Size(1080, 1920));
@@ -68,17 +88,55 @@ void BM_BusiestBattleFrame(benchmark::State& state) {
     state.counters["calls_max"] = c.max;
     state.counters["peak_rss_mb"] = static_cast<double>(bench::statusKb("VmHWM")) / 1024.0;
     state.SetLabel(bench::machineLine());
+    s_curve.push_back({static_cast<int>(state.range(0)), bullets / n, enemies / n, s});
 }
-// 6,000 frames: 100 s of the busiest play; with the bullets the guns keep in the air, and with
-// the screen topped up to 600 bullets.
-BENCHMARK(BM_BusiestBattleFrame)
-    ->ArgName("min_bullets")
-    ->Arg(0)
-    ->Arg(600)
-    ->Iterations(6000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+
+std::vector<int> parseCounts(const std::string& list) {
+    std::vector<int> counts;
+    std::stringstream in(list);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        if (!item.empty()) counts.push_back(std::max(0, std::atoi(item.c_str())));
+    }
+    return counts;
+}
+
+void printCurve() {
+    std::printf("\n%10s %10s %8s %9s %9s %9s %14s\n", "min_bullets", "bullets", "enemies", "p50_us",
+                "p99_us", "max_us", "p99_ns/bullet");
+    for (const CurvePoint& p : s_curve) {
+        std::printf("%10d %10.0f %8.1f %9.1f %9.1f %9.1f %14.1f\n", p.minimum, p.bullets, p.enemies,
+                    p.micros.p50, p.micros.p99, p.micros.max,
+                    p.bullets > 0 ? p.micros.p99 * 1e3 / p.bullets : 0.0);
+    }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // 6,000 frames: 100 s of the busiest play; by default with the bullets the guns keep in
+    // the air, and with the screen topped up to 600 and to 5,000 bullets.
+    std::vector<int> counts = {0, 600, 5000};
+    int frames = 6000;
+    std::vector<char*> passed = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--bullets" && i + 1 < argc) {
+            counts = parseCounts(argv[++i]);
+        } else if (arg == "--frames" && i + 1 < argc) {
+            frames = std::max(1, std::atoi(argv[++i]));
+        } else {
+            passed.push_back(argv[i]);
+        }
+    }
+    auto* bench = benchmark::RegisterBenchmark("BM_BusiestBattleFrame", BM_BusiestBattleFrame);
+    bench->ArgName("min_bullets")->Iterations(frames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    for (int count : counts) bench->Arg(count);
+    int passedCount = static_cast<int>(passed.size());
+    benchmark::Initialize(&passedCount, passed.data());
+    if (benchmark::ReportUnrecognizedArguments(passedCount, passed.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printCurve();
+    return 0;
+}

@@ -56,7 +56,18 @@ int CBulletManager::getFreeTag() {
 
 void CBulletManager::update(float /*dt*/) {
     if (m_pBatch == nullptr) return;
-    for (int tag = 0; tag < m_iTagCount; ++tag) {
+    // The spent bodies are found in one walk over the batch node's children instead of a
+    // lookup of every tag, and swept in tag order as before; with thousands of bullets in the
+    // air the lookups cost more than the rest of the sweep.
+    m_spentTags.clear();
+    for (const engine::Node* body : m_pBatch->getChildren()) {
+        if (!body->isVisible() && body->getTag() >= 0 && body->getTag() < m_iTagCount) {
+            m_spentTags.push_back(body->getTag());
+        }
+    }
+    std::sort(m_spentTags.begin(), m_spentTags.end());
+    m_spentTags.erase(std::unique(m_spentTags.begin(), m_spentTags.end()), m_spentTags.end());
+    for (int tag : m_spentTags) {
         engine::Node* body = m_pBatch->getChildByTag(tag);
         if (body == nullptr || body->isVisible()) continue;
         m_pBatch->removeChild(body, true);
@@ -95,6 +106,10 @@ const std::vector<engine::RefPtr<CRoleSprite>>& CBulletManager::getEnemyTargets(
     for (int tag = 0; tag < enemies->m_iTagCount; ++tag) gather(tag);
     // A layer with more than 100 enemy tags has already gathered the boss's tag in the loop.
     if (enemies->m_iTagCount <= kBossTag) gather(kBossTag);
+    // The enemies move in the frame's actions, before any bullet's step, and are added only by
+    // timers, after them; what changes during the steps (a hidden body, a role taken off the
+    // layer) the exact test still sees, so one grid serves the whole frame.
+    m_grid.build(m_targets, engine::Director::getInstance().getWinSize());
     m_pTargetsLayer = enemies;
     m_targetsFrame = frame;
     m_targetsTagCount = enemies->m_iTagCount;

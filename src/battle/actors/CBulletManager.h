@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "battle/actors/CHitGrid.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
@@ -41,6 +42,9 @@ public:
     /// parent. Owned by this layer until the next gathering.
     [[nodiscard]] const std::vector<engine::RefPtr<CRoleSprite>>& getEnemyTargets(
         const CEnemyManager* enemies);
+    /// The broad phase over the targets of the last getEnemyTargets(), built with them: which
+    /// of them a bullet's box may overlap. Owned by this layer.
+    [[nodiscard]] const CHitGrid& getEnemyGrid() const { return m_grid; }
 
     [[nodiscard]] const char* getClassName() const override { return "CBulletManager"; }
 
@@ -52,6 +56,8 @@ public:
 
 private:
     std::vector<engine::RefPtr<CRoleSprite>> m_targets;
+    CHitGrid m_grid;
+    std::vector<int> m_spentTags;
     const CEnemyManager* m_pTargetsLayer = nullptr;
     std::uint64_t m_targetsFrame = 0;
     int m_targetsTagCount = -1;

@@ -7,6 +7,7 @@
 #include "battle/CGameManager.h"
 #include "battle/actors/CBulletManager.h"
 #include "battle/actors/CEnemyManager.h"
+#include "battle/actors/CHitGrid.h"
 #include "battle/actors/CPlayerSprite.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -149,18 +150,12 @@ BulletKind bulletKind(int type) {
 }
 
 // Whether the node's bounding box surely misses `box`, judged without transforming the node's
-// corners: whatever its rotation and scale, every corner lies within `reach` of the point its
-// anchor is placed on. Player bullets test every enemy every frame and most are far apart.
+// corners (see CHitGrid::reachBox). The grid gives the candidates; most are still far apart.
 bool isSurelyApart(const engine::Node& node, const engine::Rect& box) {
-    if (node.isIgnoreAnchorPointForPosition()) return false;
-    const engine::Vec2 anchor = node.getAnchorPoint();
-    const engine::Size& size = node.getContentSize();
-    const float reachX = std::max(std::fabs(anchor.x), std::fabs(1 - anchor.x)) * size.width;
-    const float reachY = std::max(std::fabs(anchor.y), std::fabs(1 - anchor.y)) * size.height;
-    const float reach = reachX * std::fabs(node.getScaleX()) + reachY * std::fabs(node.getScaleY());
-    const engine::Vec2& at = node.getPosition();
-    return at.x + reach < box.getMinX() || at.x - reach > box.getMaxX() ||
-           at.y + reach < box.getMinY() || at.y - reach > box.getMaxY();
+    CHitGrid::Box reach{};
+    if (!CHitGrid::reachBox(node, reach)) return false;
+    return reach.maxX < box.getMinX() || reach.minX > box.getMaxX() || reach.maxY < box.getMinY() ||
+           reach.minY > box.getMaxY();
 }
 
 }  // namespace
@@ -258,8 +253,9 @@ void CBulletSprite::hitEnemies() {
         m_pSprite->setVisible(false);
         enemy->hurt(damage);
     };
-    for (const engine::RefPtr<CRoleSprite>& enemy : m_pOwner->getEnemyTargets(enemies)) {
+    const std::vector<engine::RefPtr<CRoleSprite>>& targets = m_pOwner->getEnemyTargets(enemies);
+    m_pOwner->getEnemyGrid().forEachCandidate(box, [&](std::size_t i) {
         // A role taken off the layer since the targets were gathered is no longer there.
-        if (enemy->getParent() == enemies) test(enemy.get());
-    }
+        if (targets[i]->getParent() == enemies) test(targets[i].get());
+    });
 }
