@@ -6,9 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --play
-wingfire=./build/shell/desktop/wingfire
+wingfire="./${BUILD_DIR:-build}/shell/desktop/wingfire"
 if [[ $# -eq 0 && -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-  shots=build/autopilot-shots
+  shots="${BUILD_DIR:-build}/autopilot-shots"
   data=$(mktemp -d)
   trap 'rm -rf "$data"' EXIT
   echo "There is no display: the autopilot plays level 0 offscreen; screenshots go to $shots/"
