@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -57,8 +59,8 @@ std::string splitCamelCase(const std::string& name) {
 /// carries: PostScript names put the style after the last dash and vendor tags at the ends.
 struct ParsedName {
     std::string family;
-    int weight = FC_WEIGHT_REGULAR;
-    int slant = FC_SLANT_ROMAN;
+    int weight = font_style::kWeightRegular;
+    int slant = font_style::kSlantRoman;
 };
 
 ParsedName parseFontName(const std::string& name) {
@@ -78,22 +80,22 @@ ParsedName parseFontName(const std::string& name) {
     parsed.family = family;
     const auto has = [&](const char* word) { return style.find(word) != std::string::npos; };
     if (has("semibold") || has("demibold")) {
-        parsed.weight = FC_WEIGHT_DEMIBOLD;
+        parsed.weight = font_style::kWeightDemibold;
     } else if (has("extrabold") || has("ultrabold")) {
-        parsed.weight = FC_WEIGHT_EXTRABOLD;
+        parsed.weight = font_style::kWeightExtrabold;
     } else if (has("bold")) {
-        parsed.weight = FC_WEIGHT_BOLD;
+        parsed.weight = font_style::kWeightBold;
     } else if (has("black") || has("heavy")) {
-        parsed.weight = FC_WEIGHT_BLACK;
+        parsed.weight = font_style::kWeightBlack;
     } else if (has("medium")) {
-        parsed.weight = FC_WEIGHT_MEDIUM;
+        parsed.weight = font_style::kWeightMedium;
     } else if (has("light")) {
-        parsed.weight = FC_WEIGHT_LIGHT;
+        parsed.weight = font_style::kWeightLight;
     }
     if (has("italic")) {
-        parsed.slant = FC_SLANT_ITALIC;
+        parsed.slant = font_style::kSlantItalic;
     } else if (has("oblique")) {
-        parsed.slant = FC_SLANT_OBLIQUE;
+        parsed.slant = font_style::kSlantOblique;
     }
     return parsed;
 }
@@ -107,7 +109,7 @@ FontLibrary& FontLibrary::getInstance() {
 
 FontLibrary::FontLibrary() {
     if (FT_Init_FreeType(&m_library) != 0) m_library = nullptr;
-    m_config = FcInitLoadConfigAndFonts();
+    m_locator = makePlatformFontLocator();
 }
 
 FontLibrary::~FontLibrary() {
@@ -117,7 +119,6 @@ FontLibrary::~FontLibrary() {
         if (face != nullptr) FT_Done_Face(face);
     }
     if (m_library != nullptr) FT_Done_FreeType(m_library);
-    if (m_config != nullptr) FcConfigDestroy(m_config);
 }
 
 FT_Face FontLibrary::loadFace(const std::string& file, int index) {
@@ -136,36 +137,11 @@ FT_Face FontLibrary::loadFace(const std::string& file, int index) {
 }
 
 bool FontLibrary::match(const std::string& family, int weight, int slant, Match& out) {
-    if (m_config == nullptr) return false;
-    FcPattern* pattern = FcPatternCreate();
-    if (pattern == nullptr) return false;
-    if (!family.empty()) {
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    }
-    FcPatternAddInteger(pattern, FC_WEIGHT, weight);
-    FcPatternAddInteger(pattern, FC_SLANT, slant);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(m_config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* matched = FcFontMatch(m_config, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (matched == nullptr) return false;
-    FcChar8* file = nullptr;
-    int index = 0;
-    bool found = FcPatternGetString(matched, FC_FILE, 0, &file) == FcResultMatch;
-    if (found) {
-        out.file = reinterpret_cast<const char*>(file);
-        if (FcPatternGetInteger(matched, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-        out.index = index;
-        out.families.clear();
-        FcChar8* name = nullptr;
-        for (int n = 0; FcPatternGetString(matched, FC_FAMILY, n, &name) == FcResultMatch; ++n) {
-            out.families.emplace_back(reinterpret_cast<const char*>(name));
-        }
-    }
-    FcPatternDestroy(matched);
-    return found;
+    if (!m_locator) return false;
+    std::optional<FontFileMatch> found = m_locator->match(family, weight, slant);
+    if (!found) return false;
+    out = std::move(*found);
+    return true;
 }
 
 std::unique_ptr<FontSet> FontLibrary::resolveUncached(const std::string& fontName) {
@@ -189,7 +165,7 @@ std::unique_ptr<FontSet> FontLibrary::resolveUncached(const std::string& fontNam
     Match found;
     if (!name.empty()) {
         // Prefer a font that really carries the family, under any of the name's spellings;
-        // otherwise fontconfig's aliases pick the closest (Courier New -> a monospace face).
+        // otherwise the locator's aliases pick the closest (Courier New -> a monospace face).
         const std::string spaced = splitCamelCase(parsed.family);
         for (const std::string& candidate : {name, parsed.family, spaced}) {
             Match attempt;
@@ -221,42 +197,12 @@ FontSet& FontLibrary::resolve(const std::string& fontName) {
 }
 
 FT_Face FontLibrary::findFallback(const FontSet& set, char32_t codepoint) {
-    if (m_config == nullptr) return nullptr;
-    FcPattern* pattern = FcPatternCreate();
-    FcCharSet* wanted = FcCharSetCreate();
-    if (pattern == nullptr || wanted == nullptr) {
-        if (pattern != nullptr) FcPatternDestroy(pattern);
-        if (wanted != nullptr) FcCharSetDestroy(wanted);
-        return nullptr;
+    if (!m_locator) return nullptr;
+    for (const FontFileMatch& candidate : m_locator->fallbacks(codepoint, set.weight, set.slant)) {
+        FT_Face face = loadFace(candidate.file, candidate.index);
+        if (face != nullptr && FT_Get_Char_Index(face, codepoint) != 0) return face;
     }
-    FcCharSetAddChar(wanted, codepoint);
-    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-    FcCharSetDestroy(wanted);
-    FcPatternAddInteger(pattern, FC_WEIGHT, set.weight);
-    FcPatternAddInteger(pattern, FC_SLANT, set.slant);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(m_config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcFontSet* fonts = FcFontSort(m_config, pattern, FcTrue, nullptr, &result);
-    FcPatternDestroy(pattern);
-    if (fonts == nullptr) return nullptr;
-    FT_Face face = nullptr;
-    for (int i = 0; i < fonts->nfont && face == nullptr; ++i) {
-        FcCharSet* charset = nullptr;
-        FcChar8* file = nullptr;
-        int index = 0;
-        if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch ||
-            !FcCharSetHasChar(charset, codepoint) ||
-            FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch) {
-            continue;
-        }
-        if (FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-        FT_Face candidate = loadFace(reinterpret_cast<const char*>(file), index);
-        if (candidate != nullptr && FT_Get_Char_Index(candidate, codepoint) != 0) face = candidate;
-    }
-    FcFontSetDestroy(fonts);
-    return face;
+    return nullptr;
 }
 
 GlyphSource FontLibrary::glyphFor(FontSet& set, char32_t codepoint) {

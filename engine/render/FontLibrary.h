@@ -3,8 +3,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <fontconfig/fontconfig.h>
-
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/FontLocator.h"
+
 namespace engine {
 
 /// A font name resolved to an installed face, with the faces found so far for the characters
@@ -21,10 +21,10 @@ namespace engine {
 struct FontSet {
     /// The face the name resolved to; null only when no font is installed at all.
     FT_Face primary = nullptr;
-    /// Fontconfig weight and slant asked of fallback fonts, so bold text falls back to bold.
-    int weight = FC_WEIGHT_REGULAR;
-    int slant = FC_SLANT_ROMAN;
-    /// Faces that supplied missing characters, tried in order before asking fontconfig again.
+    /// Weight and slant asked of fallback fonts, so bold text falls back to bold.
+    int weight = font_style::kWeightRegular;
+    int slant = font_style::kSlantRoman;
+    /// Faces that supplied missing characters, tried in order before asking the locator again.
     std::vector<FT_Face> fallbacks;
     /// Characters that no installed font has.
     std::unordered_set<char32_t> uncovered;
@@ -52,7 +52,7 @@ struct FaceMetrics {
     int descender = 0;  ///< Below the baseline, positive.
 };
 
-/// FreeType and fontconfig behind the text renderer: resolves font names to installed faces,
+/// FreeType and the platform's font locator behind the text renderer: resolves font names to faces,
 /// finds fallback faces per character, and caches faces and rendered glyphs. Single-threaded,
 /// like the rest of the engine; faces live as long as the library.
 class FontLibrary {
@@ -82,12 +82,7 @@ private:
     FontLibrary();
     FT_Face loadFace(const std::string& file, int index);
     bool setSize(FT_Face face, long size26);
-    /// The best fontconfig match: file, face index and the families the font carries.
-    struct Match {
-        std::string file;
-        int index = 0;
-        std::vector<std::string> families;
-    };
+    using Match = FontFileMatch;
     bool match(const std::string& family, int weight, int slant, Match& out);
     FT_Face findFallback(const FontSet& set, char32_t codepoint);
     std::unique_ptr<FontSet> resolveUncached(const std::string& fontName);
@@ -103,7 +98,7 @@ private:
     };
 
     FT_Library m_library = nullptr;
-    FcConfig* m_config = nullptr;
+    std::unique_ptr<FontLocator> m_locator;
     std::map<std::pair<std::string, int>, FT_Face> m_faces;
     std::unordered_map<FT_Face, long> m_faceSizes;
     std::unordered_map<std::string, std::unique_ptr<FontSet>> m_sets;
