@@ -265,7 +265,9 @@ bool FileUtils::writeStringToFile(const std::string& text, const std::string& fu
         return false;
     }
     std::string dir = fs::path(fullPath).parent_path().string();
-    return syncDirectory(dir.empty() ? std::string(".") : dir);
+    const bool synced = syncDirectory(dir.empty() ? std::string(".") : dir);
+    notifyWritten();
+    return synced;
 }
 
 int FileUtils::removeStaleTemporaryFiles(const std::string& fullPath) const {

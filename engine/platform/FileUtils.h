@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -82,6 +83,15 @@ public:
     /// Forgets every cached lookup, for files that were added or removed on disk.
     void purgeCachedEntries();
 
+    /// Called each time the game's data has been written to the writable directory (a file
+    /// replaced, a store flush). Where that directory lives in memory until it is copied to real
+    /// storage (the browser's), the platform copies it then. None by default.
+    void setWrittenHook(std::function<void()> hook) { m_writtenHook = std::move(hook); }
+    /// Tells the hook that data was written.
+    void notifyWritten() const {
+        if (m_writtenHook) m_writtenHook();
+    }
+
 private:
     FileUtils();
 
@@ -91,6 +101,7 @@ private:
     std::vector<std::string> m_searchPaths;
     std::string m_resourceRoot;
     std::string m_writablePath;
+    std::function<void()> m_writtenHook;
     mutable std::unordered_map<std::string, std::string> m_fullPathCache;
 };
 

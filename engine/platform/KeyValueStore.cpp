@@ -388,6 +388,7 @@ int KeyValueStore::onCommit(void* self, sqlite3* /*db*/, const char* /*name*/, i
 void KeyValueStore::flush() {
     if (!m_pending.empty() && !writePending()) return;
     if (m_logFrames >= kCheckpointFrames) sync();
+    FileUtils::getInstance().notifyWritten();
 }
 
 void KeyValueStore::sync() {
@@ -402,6 +403,7 @@ void KeyValueStore::sync() {
     }
     // A reader of another process may hold frames back; they count until a later checkpoint.
     m_logFrames = logFrames - copiedFrames;
+    FileUtils::getInstance().notifyWritten();
 }
 
 void KeyValueStore::close() {
@@ -412,6 +414,7 @@ void KeyValueStore::close() {
     m_heldBack = false;
     closeHandle();
     m_openPath.clear();
+    FileUtils::getInstance().notifyWritten();
 }
 
 std::vector<std::pair<std::string, int>> KeyValueStore::entries() {

@@ -19,6 +19,7 @@ public:
     /// paths). Null only when a cell size is not positive.
     static LabelAtlas* create(const std::string& text, const std::string& charMapFile,
                               int itemWidth, int itemHeight, char startChar);
+    using Node::init;
     bool init(const std::string& text, const std::string& charMapFile, int itemWidth,
               int itemHeight, char startChar);
 

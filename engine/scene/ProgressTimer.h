@@ -27,6 +27,7 @@ public:
 
     /// An auto-released bar over `sprite` (retained; null makes an empty bar). Starts at 0 %.
     static ProgressTimer* create(Sprite* sprite);
+    using Node::init;
     bool init(Sprite* sprite);
 
     /// Sets the kind of display (the bar).

@@ -20,6 +20,7 @@ class TransitionCrossFade : public Scene {
 public:
     /// An auto-released transition to `scene` lasting `duration` seconds.
     static TransitionCrossFade* create(float duration, Scene* scene);
+    using Scene::init;
     bool init(float duration, Scene* scene);
     ~TransitionCrossFade() override;
 

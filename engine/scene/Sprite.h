@@ -77,6 +77,7 @@ class SpriteBatchNode : public Node {
 public:
     /// An auto-released batch node over an image file, with room for `capacity` children.
     static SpriteBatchNode* create(const std::string& filename, std::size_t capacity = 29);
+    using Node::init;
     bool init(const std::string& filename, std::size_t capacity);
     /// The batch's texture, or null when the image was missing.
     [[nodiscard]] Texture* getTexture() const;

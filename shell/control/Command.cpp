@@ -1,4 +1,5 @@
 #include "Command.h"
+#include "engine/core/NumberText.h"
 
 #include <charconv>
 #include <cmath>
@@ -43,7 +44,7 @@ std::optional<T> parseInteger(std::string_view word) {
 // which no touch can be at.
 std::optional<float> parseCoordinate(std::string_view word) {
     double value = 0;
-    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    auto [end, error] = engine::parseFloating(word.data(), word.data() + word.size(), value);
     if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
     if (!std::isfinite(value) || std::fabs(value) > kMaxCoordinate) return std::nullopt;
     return static_cast<float>(value);

@@ -1,4 +1,5 @@
 #include "JsonWriter.h"
+#include "engine/core/NumberText.h"
 
 #include <charconv>
 #include <cmath>
@@ -48,7 +49,12 @@ void appendNumber(std::string& out, T number) {
         }
     }
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof(buffer), number);
+    std::to_chars_result result{};
+    if constexpr (std::is_floating_point_v<T>) {
+        result = engine::formatShortest(buffer, buffer + sizeof(buffer), number);
+    } else {
+        result = std::to_chars(buffer, buffer + sizeof(buffer), number);
+    }
     out.append(buffer, result.ptr);
 }
 

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "engine/core/NumberText.h"
 
 #include <charconv>
 #include <climits>
@@ -187,7 +188,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             bool ok = false;
             if (text) {
                 const char* end = text->data() + text->size();
-                auto [ptr, ec] = std::from_chars(text->data(), end, seconds);
+                auto [ptr, ec] = engine::parseFloating(text->data(), end, seconds);
                 ok = !text->empty() && ec == std::errc() && ptr == end && seconds >= 0 && seconds <= kMaxClock;
             }
             if (!ok) return fail("--clock needs a Unix time in seconds from 0 to " + std::to_string(kMaxClock));

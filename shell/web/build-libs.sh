@@ -52,7 +52,7 @@ source_version() {
 }
 declare -A VERSION
 # Raise RECIPE whenever a change below alters what is built.
-RECIPE=1
+RECIPE=2
 key_text="recipe $RECIPE;emcc $(emcc --version 2>/dev/null | head -1)"
 for name in "${SOURCES[@]}"; do
   VERSION[$name]="$(source_version "$name")"
@@ -152,7 +152,9 @@ cp "$WORK/sqlite/sqlite3.h" "$WORK/sqlite/sqlite3ext.h" "$P/include/" 2>/dev/nul
 
 log "jsoncpp ${VERSION[libjsoncpp]}"
 src="$(unpack libjsoncpp)"
-cmake_build "$src" "$WORK/jsoncpp" -DJSONCPP_WITH_TESTS=OFF -DJSONCPP_WITH_POST_BUILD_UNITTEST=OFF \
+# The reader throws on some malformed input and the game catches that: the library is built
+# with the same WebAssembly exceptions as the game.
+cmake_build "$src" "$WORK/jsoncpp" -DCMAKE_CXX_FLAGS="-O2 -fwasm-exceptions" -DJSONCPP_WITH_TESTS=OFF -DJSONCPP_WITH_POST_BUILD_UNITTEST=OFF \
   -DJSONCPP_WITH_PKGCONFIG_SUPPORT=ON -DBUILD_STATIC_LIBS=ON -DBUILD_OBJECT_LIBS=OFF -DJSONCPP_WITH_EXAMPLE=OFF
 
 log "pugixml ${VERSION[pugixml]}"

@@ -38,6 +38,8 @@ public:
     /// Handler of the pause button: pauses the game, the music and the effects, and puts a pause
     /// layer over the battle. The sender is not used.
     void pause(engine::Ref* sender);
+    // The node's own pause() stays callable beside the button's handler.
+    using engine::Layer::pause;
 
     [[nodiscard]] const char* getClassName() const override { return "CGameMessage"; }
 

@@ -127,7 +127,12 @@ bool SdlPlatform::createSurface() {
         // GL stack (and its leaks) for a window nobody sees; offscreen stays software throughout.
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
     }
-    Uint32 flags = m_options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
+    Uint32 flags = 0;
+    if (m_options.offscreen) {
+        flags = SDL_WINDOW_HIDDEN;
+    } else if (m_options.resizable) {
+        flags = SDL_WINDOW_RESIZABLE;
+    }
     if (wantGl) flags |= SDL_WINDOW_OPENGL;
     m_window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowW,
                                 windowH, flags);

@@ -56,6 +56,9 @@ struct SdlPlatformOptions {
     /// Keeps frames to the director's interval in real time; off, frames run back to back.
     /// Unset: on for a window, off offscreen, where nobody watches.
     std::optional<bool> realTime{};
+    /// Whether the person may resize the window. A browser page sizes the canvas itself and
+    /// turns this off, so that SDL keeps the canvas's pixels at the frame size.
+    bool resizable = true;
     /// Installs SdlAudio as the process's Audio while the platform lives; its device opens
     /// after the first frame (or with the first sound, if that comes sooner).
     bool installAudio = true;
@@ -97,6 +100,10 @@ public:
 
     void enterBackground() override;
     void enterForeground() override;
+    /// Handles pending window and mouse events without running a frame: for a host whose frames
+    /// stop while it is hidden (a browser tab), so that going to the background is not delayed
+    /// until the next frame.
+    void pumpEvents();
     /// Called once, at the end of the frame in which a quit was asked for, before run() returns:
     /// the shell flushes what must survive here.
     void setShutdownHook(std::function<void()> hook) { m_shutdownHook = std::move(hook); }
@@ -144,7 +151,6 @@ private:
     bool createSurface();
     bool createGlRenderer();
     bool createSdlRenderer();
-    void pumpEvents();
     void handleEvent(const SDL_Event& event);
     void handleKey(const SDL_Event& event);
     void cancelTouch();

@@ -339,5 +339,25 @@ TEST_F(KeyValueStoreTest, LockedFileIsLeftUntouched) {
     EXPECT_EQ(store().getIntegerForKey("money", 2000), 123);
 }
 
+// The browser keeps the writable directory in memory and copies it to storage when told; each
+// group of writes that the game ends with a flush, and each replaced file, must tell it.
+TEST_F(KeyValueStoreTest, FlushesAndWrittenFilesCallTheWrittenHook) {
+    int calls = 0;
+    FileUtils& files = FileUtils::getInstance();
+    files.setWrittenHook([&calls] { ++calls; });
+    store().setIntegerForKey("coins", 5);
+    EXPECT_EQ(calls, 0);
+    store().flush();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(files.writeStringToFile("{}", m_dir / "myplane.json"));
+    EXPECT_EQ(calls, 2);
+    // A write that failed left nothing new to copy.
+    EXPECT_FALSE(files.writeStringToFile("{}", m_dir / "missing-dir/myplane.json"));
+    EXPECT_EQ(calls, 2);
+    files.setWrittenHook(nullptr);
+    store().flush();
+    EXPECT_EQ(calls, 2);
+}
+
 }  // namespace
 }  // namespace engine

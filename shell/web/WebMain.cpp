@@ -1,0 +1,231 @@
+// The browser's program: the same game, engine and SDL backend as the desktop, in a page. The
+// page owns the loop (one call per animation frame), so main() only sets up and returns; the
+// page talks to the game through the functions exported below (see shell/web/wingfire.js).
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "ControlSession.h"
+#include "DrivenRun.h"
+#include "EffectLogAudio.h"
+#include "Recording.h"
+#include "engine/app/Director.h"
+#include "engine/app/View.h"
+#include "engine/backends/sdl/SdlAudio.h"
+#include "engine/backends/sdl/SdlPlatform.h"
+#include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/core/Clock.h"
+#include "engine/platform/Audio.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+#include "src/app/GameApplication.h"
+
+namespace {
+
+// Where the page put things before main(): the pack is preloaded under /assets, and /save is the
+// folder the page keeps in IndexedDB.
+constexpr const char* kAssetRoot = "/assets";
+constexpr const char* kSaveDir = "/save";
+constexpr const char* kReplayDataDir = "/tmp/replay-data";
+// Frames run at most per animation frame; after a longer stall (a hidden tab) the game goes on
+// from now instead of racing to catch up.
+constexpr int kMaxFramesPerCall = 4;
+
+// The page's side: it copies /save to IndexedDB (coalescing calls while a copy is running).
+EM_JS(void, wingfire_js_save, (), {
+    if (Module["wingfireSave"]) Module["wingfireSave"]();
+});
+
+struct WebRun {
+    wingfire::CommandLine line;
+    std::unique_ptr<engine::Application> app;
+    std::unique_ptr<engine::SdlPlatform> platform;
+    std::unique_ptr<wingfire::control::ControlSession> control;
+    // With --control the frames run on `step` only, as in `wingfire --control`, so the answers
+    // are the same as the desktop program's.
+    bool framesOnCommand = false;
+    double lastTime = 0;
+    double carry = 0;
+    std::string reply;
+};
+
+WebRun* g_run = nullptr;
+
+void runFrame(WebRun& run) {
+    engine::Director& director = engine::Director::getInstance();
+    if (engine::Clock::isManual() && director.isAnimating()) engine::Clock::advance(director.getAnimationInterval());
+    run.platform->step();
+}
+
+// One animation frame of the page: as many frames of the director's interval as the time that
+// passed holds, so that the game keeps its speed on a 60, 90 or 120 Hz screen.
+void onAnimationFrame(void* arg) {
+    WebRun& run = *static_cast<WebRun*>(arg);
+    if (run.framesOnCommand) return;
+    const double now = emscripten_get_now() / 1000.0;
+    const double interval = std::max(0.001, engine::Director::getInstance().getAnimationInterval());
+    run.carry += now - run.lastTime;
+    run.lastTime = now;
+    if (run.carry > kMaxFramesPerCall * interval) run.carry = interval;
+    // A frame of a 60 Hz screen arrives a little early or late; a quarter of an interval of
+    // slack keeps one game frame per screen frame there.
+    int frames = 0;
+    while (run.carry >= 0.75 * interval && frames < kMaxFramesPerCall) {
+        runFrame(run);
+        run.carry -= interval;
+        ++frames;
+    }
+    if (run.carry < -interval) run.carry = 0;
+}
+
+// Plays a recording made by the desktop program through to its end and prints its check, the
+// way `wingfire --replay FILE` does; the page reads the printed lines.
+int runReplay(WebRun& run, const wingfire::autopilot::Recording& recording) {
+    wingfire::DrivenHost host;
+    host.runFrame = [&run] { runFrame(run); };
+    host.saveScreenshot = [&run](const std::string& file) { return run.platform->saveScreenshot(file); };
+    host.realTime = false;
+    return wingfire::runDriven(run.line, *run.app, host, std::nullopt, recording);
+}
+
+int start(const std::vector<std::string>& args) {
+    wingfire::ParseResult parsed = wingfire::parseCommandLine(args);
+    if (!parsed.commandLine) {
+        std::fprintf(stderr, "wingfire: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    auto run = std::make_unique<WebRun>();
+    run->line = *parsed.commandLine;
+    wingfire::CommandLine& line = run->line;
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.setResourceRoot(kAssetRoot);
+
+    std::optional<wingfire::autopilot::Recording> replay;
+    if (line.replayFile) {
+        wingfire::autopilot::RecordingReadResult read = wingfire::autopilot::readRecordingFile(*line.replayFile);
+        if (!read.recording) {
+            std::fprintf(stderr, "wingfire: %s\n", read.error.c_str());
+            return 2;
+        }
+        replay = std::move(read.recording);
+        line.frame = replay->start.frame;
+        line.seed = replay->start.seed;
+        line.clock = replay->start.clock;
+        setenv("TZ", replay->start.timeZone.c_str(), 1);
+        tzset();
+        // A replay never touches the player's progress.
+        files.setWritablePath(kReplayDataDir);
+        std::string error;
+        if (!wingfire::seedDataDir(replay->start, error)) {
+            std::fprintf(stderr, "wingfire: %s\n", error.c_str());
+            return 2;
+        }
+    } else {
+        files.setWritablePath(kSaveDir);
+        files.setWrittenHook([] { wingfire_js_save(); });
+    }
+    if (line.seed) std::srand(*line.seed);
+    if (line.clock) engine::Clock::setManual(*line.clock);
+
+    engine::SdlPlatformOptions options;
+    options.frameSize = line.frame;
+    options.windowSize = line.frame;
+    options.resizable = false;
+    options.realTime = false;
+    options.installAudio = !line.control;
+    run->platform = std::make_unique<engine::SdlPlatform>(options);
+    if (line.control) {
+        // The control channel lists the effects started, which the mixer does not keep.
+        engine::Audio::setInstance(
+            std::make_unique<wingfire::control::EffectLogAudio>(std::make_unique<engine::SdlAudio>()));
+    }
+    run->app = std::make_unique<GameApplication>();
+    if (!run->platform->launch(*run->app)) {
+        std::fprintf(stderr, "wingfire: the game did not start: %s\n", run->platform->getError().c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "wingfire: %s video, %s renderer, frame %.0fx%.0f\n", run->platform->getVideoDriver().c_str(),
+                 run->platform->getRenderer()->getRendererName().c_str(), line.frame.width, line.frame.height);
+
+    if (replay) {
+        const int status = runReplay(*run, *replay);
+        std::printf("wingfire: replay finished with status %d\n", status);
+        std::fflush(stdout);
+        g_run = run.release();
+        return status;
+    }
+
+    WebRun* self = run.get();
+    wingfire::control::ControlHooks hooks;
+    hooks.runFrame = [self] { runFrame(*self); };
+    hooks.saveScreenshot = [self](const std::string& file) { return self->platform->saveScreenshot(file); };
+    run->control = std::make_unique<wingfire::control::ControlSession>(hooks);
+    run->framesOnCommand = line.control;
+    run->lastTime = emscripten_get_now() / 1000.0;
+    g_run = run.release();
+    // The page's animation frames drive the loop from here on; main() returns and the runtime
+    // stays.
+    emscripten_set_main_loop_arg(onAnimationFrame, g_run, 0, 0);
+    return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+/// One line of the control protocol, answered with its one line of JSON (valid until the next
+/// call). Before the game has started: an error answer.
+EMSCRIPTEN_KEEPALIVE const char* wingfire_control(const char* line) {
+    if (g_run == nullptr || !g_run->control) {
+        static std::string notRunning;
+        notRunning = wingfire::control::ControlSession::errorReply("the game is not running");
+        return notRunning.c_str();
+    }
+    g_run->reply = g_run->control->handleLine(line == nullptr ? "" : line).json;
+    return g_run->reply.c_str();
+}
+
+/// The frame in pixels and where the design area lies in it, for the page to turn design units
+/// into page coordinates: "frameW frameH originX originY scaleX scaleY" (origin bottom left).
+EMSCRIPTEN_KEEPALIVE const char* wingfire_view() {
+    static std::string text;
+    engine::View* view = engine::Director::getInstance().getOpenGLView();
+    if (view == nullptr) return "";
+    const engine::Size frame = view->getFrameSize();
+    const engine::Rect viewport = view->getViewportRect();
+    const engine::Size design = view->getDesignResolutionSize();
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "%g %g %g %g %g %g", frame.width, frame.height, viewport.origin.x,
+                  viewport.origin.y, design.width > 0 ? viewport.size.width / design.width : 1.0,
+                  design.height > 0 ? viewport.size.height / design.height : 1.0);
+    text = buffer;
+    return text.c_str();
+}
+
+/// Handles the window events SDL has queued (the page calls this when the tab is hidden, when no
+/// animation frame will come to do it), so that the game goes to the background at once.
+EMSCRIPTEN_KEEPALIVE void wingfire_pump_events() {
+    if (g_run != nullptr && g_run->platform) g_run->platform->pumpEvents();
+}
+
+/// Makes every write of the store final in its file (the page then copies the folder).
+EMSCRIPTEN_KEEPALIVE void wingfire_sync() { engine::KeyValueStore::getInstance().sync(); }
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return start(args);
+}

@@ -1,0 +1,27 @@
+# After each link: writes the service worker with the list of the site's files and a name made
+# from their content, and puts the icons in place. Run with -DOUT=site -DTEMPLATE=sw.js
+# -DICONS=dir-of-icon-pngs.
+set(files index.html wingfire.css wingfire-page.js manifest.webmanifest wingfire.js wingfire.wasm wingfire.data
+          icon-192.png icon-512.png)
+foreach(size 192 512)
+  if(EXISTS "${ICONS}/icon-${size}.png")
+    file(COPY_FILE "${ICONS}/icon-${size}.png" "${OUT}/icon-${size}.png" ONLY_IF_DIFFERENT)
+  endif()
+endforeach()
+set(content "")
+set(list "\"./\"")
+foreach(file IN LISTS files)
+  if(EXISTS "${OUT}/${file}")
+    file(SHA256 "${OUT}/${file}" hash)
+    string(APPEND content "${file}=${hash};")
+    string(APPEND list ", \"${file}\"")
+  endif()
+endforeach()
+string(SHA256 build "${content}")
+string(SUBSTRING "${build}" 0 16 build)
+file(READ "${TEMPLATE}" text)
+string(REPLACE "@BUILD@" "${build}" text "${text}")
+string(REPLACE "@FILES@" "${list}" text "${text}")
+file(WRITE "${OUT}/sw.js.new" "${text}")
+file(COPY_FILE "${OUT}/sw.js.new" "${OUT}/sw.js" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}/sw.js.new")

@@ -1,0 +1,195 @@
+// The page around the game: checks what the browser can do, sizes the portrait frame to the
+// screen, loads the game with a progress bar, keeps the saves in one tab, passes the tab's life
+// cycle on, and offers the control channel as window.wingfire.control(line).
+(function () {
+  "use strict";
+
+  var params = new URLSearchParams(location.search);
+  var canvas = document.getElementById("canvas");
+  var loader = document.getElementById("loader");
+  var progress = document.getElementById("progress");
+  var statusLine = document.getElementById("status");
+  var message = document.getElementById("message");
+
+  function showMessage(text) {
+    loader.classList.add("done");
+    message.textContent = text;
+    message.hidden = false;
+  }
+
+  // What the game needs: WebAssembly, and WebGL for the picture.
+  function missingFeature() {
+    if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
+      return "Wingfire needs WebAssembly, which this browser does not offer. " +
+        "Open the game in a current Chrome, Firefox, Safari or Edge.";
+    }
+    var probe = document.createElement("canvas");
+    var gl = null;
+    try {
+      gl = probe.getContext("webgl") || probe.getContext("experimental-webgl");
+    } catch (e) {
+      gl = null;
+    }
+    if (!gl) {
+      return "Wingfire needs WebGL, which this browser has turned off or does not offer. " +
+        "Turn on hardware acceleration, or open the game in another browser.";
+    }
+    return null;
+  }
+
+  // The portrait frame: the screen's own shape while it is a phone's (between 9:21 and 3:4),
+  // else 9:16 in the middle; its pixels are the screen's (device pixel ratio), at most 2560 high.
+  function frameSize() {
+    var given = /^(\d+)x(\d+)$/.exec(params.get("frame") || "");
+    if (given) return { width: +given[1], height: +given[2] };
+    var w = window.innerWidth, h = window.innerHeight;
+    var aspect = Math.min(Math.max(w / h, 9 / 21), 3 / 4);
+    if (w / h > aspect) w = h * aspect; else h = w / aspect;
+    var ratio = Math.min(window.devicePixelRatio || 1, 2560 / h);
+    return { width: Math.round(w * ratio), height: Math.round(h * ratio) };
+  }
+
+  var frame = frameSize();
+
+  // Letterboxes the frame into the window, whatever the window does later (rotation, resize).
+  function layout() {
+    var scale = Math.min(window.innerWidth / frame.width, window.innerHeight / frame.height);
+    canvas.style.width = (frame.width * scale) + "px";
+    canvas.style.height = (frame.height * scale) + "px";
+  }
+
+  // No page scrolling, zooming or pull-to-refresh while playing.
+  function holdThePage() {
+    var stop = function (event) { event.preventDefault(); };
+    document.addEventListener("touchmove", stop, { passive: false });
+    document.addEventListener("gesturestart", stop);
+    document.addEventListener("dblclick", stop);
+    document.addEventListener("wheel", function (event) { if (event.ctrlKey) event.preventDefault(); },
+      { passive: false });
+  }
+
+  // A hidden tab or a locked phone: the game goes to the background at once (no animation
+  // frame would come to tell it) and everything it wrote is made final and saved.
+  function followTheTab() {
+    var saveNow = function () {
+      if (!Module.calledRun) return;
+      Module._wingfire_sync();
+      Module.wingfireSave();
+    };
+    document.addEventListener("visibilitychange", function () {
+      if (!Module.calledRun) return;
+      Module._wingfire_pump_events();
+      if (document.hidden) saveNow();
+    });
+    window.addEventListener("pagehide", saveNow);
+  }
+
+  function setProgress(done, total) {
+    if (total > 0) progress.style.width = Math.min(100, (100 * done) / total).toFixed(1) + "%";
+  }
+
+  // The arguments the page's address may pass on, as on the desktop's command line.
+  function gameArguments() {
+    var args = ["--frame", frame.width + "x" + frame.height];
+    if (params.has("seed")) args.push("--seed", params.get("seed"));
+    if (params.has("clock")) args.push("--clock", params.get("clock"));
+    if (params.has("control")) args.push("--control");
+    if (window.wingfireRecording) args.push("--replay", "/tmp/recording.json");
+    return args;
+  }
+
+  var readyResolve;
+  var output = [];
+  window.wingfire = {
+    // Resolves when the game runs (its first frame is drawn).
+    ready: new Promise(function (resolve) { readyResolve = resolve; }),
+    // Lines the game printed (a replay's result among them).
+    output: output,
+    // One command of the control protocol; its answer is the line `wingfire --control` gives.
+    control: function (line) {
+      if (!Module.calledRun) return '{"ok":false,"error":"the game is not running"}';
+      return Module.ccall("wingfire_control", "string", ["string"], [String(line)]);
+    },
+    // A point in design units (origin bottom left) as a point of the page (CSS pixels).
+    designToPage: function (x, y) {
+      var view = Module.ccall("wingfire_view", "string", [], []).split(" ").map(Number);
+      var rect = canvas.getBoundingClientRect();
+      var fx = view[2] + x * view[4];
+      var fy = view[1] - (view[3] + y * view[5]);
+      return { x: rect.left + (fx * rect.width) / view[0], y: rect.top + (fy * rect.height) / view[1] };
+    },
+    // Resolves once the saved progress is in IndexedDB.
+    saved: function () { return Module.wingfireSaved(); },
+    // A file of the game's file system (a screenshot the control channel wrote), as bytes.
+    readFile: function (path) { return Module.FS.readFile(path); },
+    frame: frame,
+    startedAt: performance.now(),
+  };
+
+  function startGame() {
+    layout();
+    window.addEventListener("resize", layout);
+    holdThePage();
+    window.Module = {
+      canvas: canvas,
+      arguments: gameArguments(),
+      wingfireRecording: window.wingfireRecording,
+      print: function (text) { output.push(text); console.log(text); },
+      printErr: function (text) { console.warn(text); },
+      setStatus: function (text) {
+        // "Downloading data... (done/total)" while the pack loads.
+        var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
+        if (m) {
+          setProgress(+m[1], +m[2]);
+          statusLine.textContent = "Downloading " + (m[2] / 1048576).toFixed(1) + " MB…";
+        } else if (text) {
+          statusLine.textContent = text;
+        }
+      },
+      onAbort: function (what) { showMessage("Wingfire stopped with an error: " + what); },
+      postRun: [function () {
+        // main() has set up the game's loop; this callback comes right after its first frame.
+        requestAnimationFrame(function () {
+          loader.classList.add("done");
+          window.wingfire.firstFrameAt = performance.now();
+          readyResolve();
+        });
+      }],
+    };
+    followTheTab();
+    var script = document.createElement("script");
+    script.src = "wingfire.js";
+    script.onerror = function () { showMessage("Wingfire could not be loaded. Check the connection and reload."); };
+    document.body.appendChild(script);
+  }
+
+  // One page at a time keeps the saves: two would each write their own copy of the folder over
+  // the other's. A second tab says so and waits for the first to close.
+  function withTheSaves(run) {
+    if (!navigator.locks || !navigator.locks.request) {
+      run();
+      return;
+    }
+    navigator.locks.request("wingfire-saves", { ifAvailable: true }, function (lock) {
+      if (!lock) {
+        showMessage("Wingfire is already open in another tab or window. Close it there, then reload this page.");
+        return undefined;
+      }
+      run();
+      // Held for as long as the page lives.
+      return new Promise(function () {});
+    });
+  }
+
+  var missing = missingFeature();
+  if (missing) {
+    showMessage(missing);
+    return;
+  }
+  if ("serviceWorker" in navigator && !params.has("nosw")) {
+    navigator.serviceWorker.register("sw.js").catch(function (error) {
+      console.warn("wingfire: no offline copy:", error);
+    });
+  }
+  withTheSaves(startGame);
+})();
