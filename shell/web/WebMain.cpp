@@ -22,7 +22,6 @@
 #include "EffectLogAudio.h"
 #include "Recording.h"
 #include "engine/app/Director.h"
-#include "engine/app/View.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlPlatform.h"
 #include "engine/backends/sdl/SdlRenderer.h"
@@ -30,6 +29,7 @@
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/View.h"
 #include "src/app/GameApplication.h"
 
 namespace {
@@ -145,6 +145,9 @@ int start(const std::vector<std::string>& args) {
     options.resizable = false;
     options.realTime = false;
     options.installAudio = !line.control;
+    // The engine's GL renderer over WebGL 1 (GL ES 2.0), unless ?renderer=sdl asks for SDL's.
+    options.renderer = line.renderer == "sdl" ? engine::RendererKind::Sdl : engine::RendererKind::Gl;
+    options.glEs = true;
     run->platform = std::make_unique<engine::SdlPlatform>(options);
     if (line.control) {
         // The control channel lists the effects started, which the mixer does not keep.

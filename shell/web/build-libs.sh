@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the C and C++ libraries the browser build links (SDL2, SDL2_mixer, libpng, zlib,
+# Builds the C and C++ libraries the browser build links (SDL2, SDL2_mixer, libpng, libdeflate, zlib,
 # freetype, sqlite3, jsoncpp, pugixml; RapidJSON is headers only) as static WebAssembly
 # libraries from Debian's source packages. Emscripten's own ports download at build time, which
 # this build must not depend on.
@@ -21,7 +21,7 @@ export EMSDK_PYTHON="${EMSDK_PYTHON:-/usr/bin/python3}"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 # Source package names, in build order (zlib before libpng and freetype).
-SOURCES=(zlib libpng1.6 freetype sqlite3 libjsoncpp pugixml rapidjson libsdl2 libsdl2-mixer)
+SOURCES=(zlib libdeflate libpng1.6 freetype sqlite3 libjsoncpp pugixml rapidjson libsdl2 libsdl2-mixer)
 
 APT_DIR="$CACHE/apt"
 mkdir -p "$APT_DIR/sources.list.d" "$APT_DIR/lists/partial" "$CACHE/src"
@@ -52,7 +52,7 @@ source_version() {
 }
 declare -A VERSION
 # Raise RECIPE whenever a change below alters what is built.
-RECIPE=2
+RECIPE=3
 key_text="recipe $RECIPE;emcc $(emcc --version 2>/dev/null | head -1)"
 for name in "${SOURCES[@]}"; do
   VERSION[$name]="$(source_version "$name")"
@@ -120,6 +120,20 @@ for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inf
 done
 emar rcs "$P/lib/libz.a" "${zlib_objects[@]}"
 cp "$src/zlib.h" "$src/zconf.h" "$P/include/"
+
+log "libdeflate ${VERSION[libdeflate]}"
+src="$(unpack libdeflate)"
+# A make-only build upstream; its library is the C files of lib/ (the per-processor folders
+# only detect processor features, which WebAssembly has none of).
+mkdir -p "$WORK/libdeflate"
+deflate_objects=()
+for f in "$src"/lib/*.c; do
+  o="$WORK/libdeflate/$(basename "$f" .c).o"
+  emcc -O2 -I"$src" -c "$f" -o "$o"
+  deflate_objects+=("$o")
+done
+emar rcs "$P/lib/libdeflate.a" "${deflate_objects[@]}"
+cp "$src/libdeflate.h" "$P/include/"
 
 log "libpng ${VERSION[libpng1.6]}"
 src="$(unpack libpng1.6)"

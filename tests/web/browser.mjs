@@ -74,3 +74,53 @@ export async function control(page, line) {
   const answer = await page.evaluate((l) => window.wingfire.control(l), line);
   return JSON.parse(answer);
 }
+
+// The scene's pressable items with the frame name of their first picture, and its buttons.
+export function menuItems(dump) {
+  const out = [];
+  const walk = (node) => {
+    if (node.visible === false) return;
+    if (node.class.startsWith("MenuItem") || node.class === "Button") {
+      const picture = (node.children || []).find((child) => child.frame);
+      out.push({ class: node.class, tag: node.tag, frame: picture ? picture.frame : null, box: node.box, enabled: node.enabled });
+    }
+    (node.children || []).forEach(walk);
+  };
+  walk(dump.scene);
+  return out;
+}
+
+export function hasNode(dump, className) {
+  const walk = (node) => node.class === className || (node.children || []).some(walk);
+  return walk(dump.scene);
+}
+
+export function screenOf(dump) {
+  const top = dump.scene.children && dump.scene.children[0];
+  return top ? top.class : "";
+}
+
+export const centre = (box) => ({ x: box[0] + box[2] / 2, y: box[1] + box[3] / 2 });
+
+// Waits (real time) until the dump passes the test; returns that dump.
+export async function waitForDump(page, test, what, timeout = 30000) {
+  const end = Date.now() + timeout;
+  let dump = null;
+  while (Date.now() < end) {
+    dump = await control(page, "dump");
+    if (dump.ok && test(dump)) return dump;
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  throw new Error(`timed out waiting for ${what}; the screen is ${dump ? screenOf(dump) : "unknown"}`);
+}
+
+// A real tap of the browser's touch input at a point in design units.
+export async function tapDesign(page, point) {
+  const at = await page.evaluate((x, y) => window.wingfire.designToPage(x, y), point.x, point.y);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+export async function tapItem(page, frame) {
+  const dump = await waitForDump(page, (d) => menuItems(d).some((i) => i.frame === frame), `the ${frame} item`);
+  await tapDesign(page, centre(menuItems(dump).find((i) => i.frame === frame).box));
+}

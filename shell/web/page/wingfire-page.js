@@ -94,6 +94,7 @@
     if (params.has("seed")) args.push("--seed", params.get("seed"));
     if (params.has("clock")) args.push("--clock", params.get("clock"));
     if (params.has("control")) args.push("--control");
+    if (params.has("renderer")) args.push("--renderer", params.get("renderer"));
     if (window.wingfireRecording) args.push("--replay", "/tmp/recording.json");
     return args;
   }
@@ -135,7 +136,7 @@
       arguments: gameArguments(),
       wingfireRecording: window.wingfireRecording,
       print: function (text) { output.push(text); console.log(text); },
-      printErr: function (text) { console.warn(text); },
+      printErr: function (text) { output.push(text); console.warn(text); },
       setStatus: function (text) {
         // "Downloading data... (done/total)" while the pack loads.
         var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
