@@ -47,6 +47,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
+#include "engine/core/Random.h"
 
 namespace bench {
 
@@ -438,7 +439,7 @@ public:
         GameData::shareGameData()->setSmallPlane(1 << 20);
         if (!game.openBattle(kLevel, kPlane)) return false;
         // After the background has seeded the generator from the clock.
-        std::srand(20240611);
+        engine::random::seed(20240611);
         CEnemyManager* enemies = CGameManager::m_pEnemyManager;
         // The waves would stop at the boss's arrival, and a second boss would come at 100 s:
         // the peak is held by hand instead.

@@ -5,9 +5,10 @@
 # libraries once (cached outside the clone, see shell/web/build-libs.sh), the native asset pack
 # and icons (build-web/host), then the game and its page, and serves http://127.0.0.1:8080/
 # until stopped. --host 0.0.0.0 serves it to the local network, so that a phone on the same
-# network can open it at this machine's address.
+# network can open it at this machine's address. JOBS=N caps the compile jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 
 PORT=8080
 HOST=127.0.0.1
@@ -32,7 +33,7 @@ fi
 PACKAGES=(
   build-essential cmake pkg-config ninja-build ccache dpkg-dev tcl
   emscripten nodejs npm
-  libfontconfig-dev libfreetype-dev libpng-dev zlib1g-dev libpugixml-dev libsqlite3-dev libjsoncpp-dev rapidjson-dev
+  libfontconfig-dev libfreetype-dev libpng-dev zlib1g-dev libdeflate-dev libpugixml-dev libsqlite3-dev libjsoncpp-dev rapidjson-dev
   libmp3lame-dev
   fonts-dejavu-core fonts-wqy-microhei
 )
@@ -58,7 +59,6 @@ fi
 # Debian's emscripten runs offline with the system's python and finds Debian's acorn this way.
 export EMSDK_PYTHON=/usr/bin/python3
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
-JOBS="${WINGFIRE_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 export WINGFIRE_WEB_JOBS="$JOBS"
 
 LIBS="$(bash shell/web/build-libs.sh | tail -1)"

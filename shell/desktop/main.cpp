@@ -35,6 +35,7 @@
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Random.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
@@ -325,7 +326,7 @@ int main(int argc, char** argv) {
         start.save = wingfire::autopilot::readSaveFile();
         setup.recordStart = std::move(start);
     }
-    if (line.seed) std::srand(*line.seed);
+    if (line.seed) engine::random::seed(*line.seed);
     if (line.clock) engine::Clock::setManual(*line.clock);
 
     std::unique_ptr<engine::Application> app = makeApplication(line.demo);

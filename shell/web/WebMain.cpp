@@ -29,8 +29,10 @@
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/View.h"
 #include "src/app/GameApplication.h"
+#include "engine/core/Random.h"
 
 namespace {
 
@@ -97,7 +99,16 @@ int runReplay(WebRun& run, const wingfire::autopilot::Recording& recording) {
     host.runFrame = [&run] { runFrame(run); };
     host.saveScreenshot = [&run](const std::string& file) { return run.platform->saveScreenshot(file); };
     host.realTime = false;
-    return wingfire::runDriven(run.line, *run.app, host, std::nullopt, recording);
+    // The whole replay runs inside one call of the page: only the frames that are saved are
+    // drawn, the others go to a renderer that draws nothing, over the same visit of the scene.
+    engine::NullRenderer undrawn;
+    host.setDrawing = [&run, &undrawn](bool draw) {
+        engine::Director::getInstance().setRenderer(draw ? static_cast<engine::Renderer*>(run.platform->getRenderer())
+                                                         : &undrawn);
+    };
+    const int status = wingfire::runDriven(run.line, *run.app, host, std::nullopt, recording);
+    engine::Director::getInstance().setRenderer(run.platform->getRenderer());
+    return status;
 }
 
 int start(const std::vector<std::string>& args) {
@@ -136,7 +147,7 @@ int start(const std::vector<std::string>& args) {
         files.setWritablePath(kSaveDir);
         files.setWrittenHook([] { wingfire_js_save(); });
     }
-    if (line.seed) std::srand(*line.seed);
+    if (line.seed) engine::random::seed(*line.seed);
     if (line.clock) engine::Clock::setManual(*line.clock);
 
     engine::SdlPlatformOptions options;

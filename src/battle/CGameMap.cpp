@@ -6,6 +6,7 @@
 #include "battle/actors/CPlayerSprite.h"
 #include "engine/app/Director.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Random.h"
 
 namespace {
 constexpr float kStep = 4.0f;
@@ -17,8 +18,8 @@ bool CGameMap::init() {
     if (!Layer::init()) return false;
     removeAllChildrenWithCleanup(true);
 
-    std::srand(static_cast<unsigned>(engine::Clock::nowSeconds()));
-    const char* image = std::rand() % 2 == 0 ? "bg1.png" : "bg2.png";
+    engine::random::seed(static_cast<unsigned>(engine::Clock::nowSeconds()));
+    const char* image = engine::random::next() % 2 == 0 ? "bg1.png" : "bg2.png";
     m_pTile1 = engine::Sprite::create(image);
     m_pTile2 = engine::Sprite::create(image);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <map>
 
 #include "app/CGameEvents.h"
@@ -17,11 +18,12 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "menus/MenuKit.h"
+#include "engine/core/Random.h"
 
 namespace {
 
 // A fresh draw from the process-wide generator, 0 <= r < 1.
-float random01() { return static_cast<float>(static_cast<double>(std::rand()) / 2147483648.0); }
+float random01() { return static_cast<float>(static_cast<double>(engine::random::next()) / 2147483648.0); }
 
 // A balance plus a payout; a sum past the int range stays at its end instead of wrapping.
 int addBalance(int balance, int payout) {
@@ -167,7 +169,11 @@ void StartMenu::OnGetMoney(engine::Ref* /*sender*/) {
     std::tm current = minuteOf(now);
     const std::time_t storedSeconds = std::mktime(&stored);
     const std::time_t currentSeconds = std::mktime(&current);
-    const Reward reward = rewardFor(std::difftime(currentSeconds, storedSeconds) / 60.0);
+    // Nothing stored reads as the year 1900, which a 32-bit time_t (the browser's) cannot hold:
+    // the first claim is the full reward on every platform.
+    const double minutes = stored.tm_year < 70 ? std::numeric_limits<double>::infinity()
+                                               : std::difftime(currentSeconds, storedSeconds) / 60.0;
+    const Reward reward = rewardFor(minutes);
 
     GameData* data = GameData::shareGameData();
     const int money = addBalance(data->m_iMoney, reward.gold);

@@ -19,6 +19,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/PageView.h"
+#include "engine/core/Random.h"
 
 // A game screen as the game writes them: in the global namespace, without its own class name.
 class CTestHudLayer : public engine::Layer {
@@ -347,7 +348,7 @@ std::vector<std::string> runScript(const std::vector<std::string>& script) {
     engine::FileUtils::getInstance().setWritablePath(data.path());
     engine::Audio::setInstance(nullptr);
     engine::Clock::setManual(1'712'345'678.25);
-    std::srand(static_cast<unsigned>(engine::Clock::nowSeconds()));
+    engine::random::seed(static_cast<unsigned>(engine::Clock::nowSeconds()));
 
     engine::Scene* scene = engine::Scene::create();
     engine::Layer* layer = engine::Layer::create();
@@ -356,9 +357,9 @@ std::vector<std::string> runScript(const std::vector<std::string>& script) {
     for (int i = 0; i < 20; ++i) {
         engine::Sprite* sprite = engine::Sprite::create();
         sprite->setContentSize({10, 10});
-        sprite->setPosition(static_cast<float>(std::rand() % 640),
-                            static_cast<float>(std::rand() % 960));
-        layer->addChild(sprite, std::rand() % 3 - 1, i);
+        sprite->setPosition(static_cast<float>(engine::random::next() % 640),
+                            static_cast<float>(engine::random::next() % 960));
+        layer->addChild(sprite, engine::random::next() % 3 - 1, i);
         sprites.push_back(sprite);
     }
     layer->scheduleCallback(
@@ -366,7 +367,7 @@ std::vector<std::string> runScript(const std::vector<std::string>& script) {
             for (engine::Sprite* sprite : sprites) {
                 sprite->setPosition(
                     sprite->getPosition() +
-                    engine::Vec2(dt * static_cast<float>(std::rand() % 50), dt * 30));
+                    engine::Vec2(dt * static_cast<float>(engine::random::next() % 50), dt * 30));
             }
         },
         "drift", 0.0f);

@@ -26,7 +26,8 @@ const progress = (dump) => ({ money: dump.store.money, coin: dump.store.coin, st
 let atTheEnd = null;
 
 test("the road, played by touch", { timeout: 420000 }, async () => {
-  await openGame(page, site.url);
+  // A fixed clock, as the desktop tests use: the reward counts the minutes since the last one.
+  await openGame(page, `${site.url}?clock=1700000000&seed=1`);
   const canvasBox = await page.evaluate(() => {
     const r = document.getElementById("canvas").getBoundingClientRect();
     return { w: r.width, h: r.height, pixels: [document.getElementById("canvas").width, document.getElementById("canvas").height] };
@@ -37,6 +38,8 @@ test("the road, played by touch", { timeout: 420000 }, async () => {
 
   let dump = await waitForDump(page, (d) => screenOf(d) === "StartMenu", "the start menu", 60000);
   const startMoney = dump.store.money ?? 2000;
+  // The menu takes touches once the screen's fade-in is over.
+  await new Promise((r) => setTimeout(r, 2000));
   await tapItem(page, "reward_1.png");
   dump = await waitForDump(page, (d) => (d.store.money ?? 0) > startMoney, "the reward's money");
 
@@ -89,6 +92,7 @@ test("a reload keeps every coin and the unlocked levels", { timeout: 120000 }, a
   await page.waitForFunction(() => window.wingfire && window.wingfire.firstFrameAt !== undefined, { timeout: 60000 });
   const dump = await waitForDump(page, (d) => screenOf(d) === "StartMenu", "the start menu", 60000);
   assert.deepEqual(progress(dump), atTheEnd);
+  assert.ok(dump.store.money > 2000, "the reward's money is still there");
 });
 
 test("with no network the game still starts, from its offline copy", { timeout: 120000 }, async () => {

@@ -15,11 +15,14 @@ import { decodePng, differingShare } from "./png.mjs";
 const SEED = "1";
 const CLOCK = "1700000000";
 const FRAME = "1071x2379";
-// Measured: the start menu differs in about 1 % of its pixels and a battle frame in about 2 %
-// (the software renderer's and WebGL's sampling at the edges of scaled sprites and glyphs); a
-// wrong picture (another screen, a missing layer, a shifted layout) differs in far more.
+// Measured at 1071x2379: 2.7 % of the start menu's pixels and 0.8 % of a battle frame's differ by
+// more than 24 of 255 in a channel. The desktop draws with SDL's software renderer, the browser
+// with the engine's GL renderer over WebGL, and they sample scaled sprites and glyph edges
+// differently (the menu's large scaled title and buttons show it most). The bounds are about
+// twice that; a wrong picture (another screen, a missing layer, a shifted layout) differs in far
+// more.
 const TOLERANCE = 24;
-const MAX_SHARE = { menu: 0.05, battle: 0.08 };
+const MAX_SHARE = { menu: 0.06, battle: 0.03 };
 
 let site, browser, work;
 before(async () => {
@@ -84,7 +87,11 @@ test("the same commands give the same answers and nearly the same pictures", { s
   await page.close();
 
   for (let i = 0; i < native.answers.length; ++i) {
-    assert.equal(web.answers[i], native.answers[i], `answer ${i}`);
+    const a = web.answers[i], b = native.answers[i];
+    if (a === b) continue;
+    let at = 0;
+    while (a[at] === b[at]) ++at;
+    assert.fail(`answer ${i} differs at ${at}:\n browser: ...${a.slice(Math.max(0, at - 150), at + 150)}\n desktop: ...${b.slice(Math.max(0, at - 150), at + 150)}`);
   }
   const shares = {};
   for (const name of ["menu", "battle"]) {

@@ -90,12 +90,13 @@
 
   // The arguments the page's address may pass on, as on the desktop's command line.
   function gameArguments() {
+    // A recording brings its own seed, clock and frame.
+    if (window.wingfireRecording) return ["--replay", "/tmp/recording.json"];
     var args = ["--frame", frame.width + "x" + frame.height];
     if (params.has("seed")) args.push("--seed", params.get("seed"));
     if (params.has("clock")) args.push("--clock", params.get("clock"));
     if (params.has("control")) args.push("--control");
     if (params.has("renderer")) args.push("--renderer", params.get("renderer"));
-    if (window.wingfireRecording) args.push("--replay", "/tmp/recording.json");
     return args;
   }
 

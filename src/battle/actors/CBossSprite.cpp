@@ -22,6 +22,7 @@
 #include "engine/app/Director.h"
 #include "engine/scene/AnimationCache.h"
 #include "engine/scene/ProgressTimer.h"
+#include "engine/core/Random.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ void CBossSprite::healthBarLogic(float /*dt*/) {
 }
 
 void CBossSprite::setRun(float /*dt*/) {
-    const int pattern = 1 + std::rand() % 3;
+    const int pattern = 1 + engine::random::next() % 3;
     engine::PointArray* track = CMoveTrackArray::getBossArray(pattern, m_iHeight, m_iWidth);
     m_pSprite->runAction(
         engine::RepeatForever::create(engine::CatmullRomTo::create(kLoopSeconds, track)));

@@ -14,6 +14,7 @@
 #include "engine/platform/Audio.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/core/Random.h"
 
 namespace {
 
@@ -71,9 +72,9 @@ void CEnemyManager::onExit() {
     m_pEnemies.clear();
 }
 
-void CEnemyManager::createNewEnemys(float /*dt*/) { addEnemy(1 + std::rand() % 4); }
+void CEnemyManager::createNewEnemys(float /*dt*/) { addEnemy(1 + engine::random::next() % 4); }
 
-void CEnemyManager::createBigEnemys(float /*dt*/) { addEnemy(4 + std::rand() % 2); }
+void CEnemyManager::createBigEnemys(float /*dt*/) { addEnemy(4 + engine::random::next() % 2); }
 
 void CEnemyManager::createBoss(float /*dt*/) {
     if (CBossSprite* boss = CBossSprite::create(GameData::shareGameData()->m_iCurLevel)) {

@@ -16,6 +16,7 @@
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/app/Director.h"
+#include "engine/core/Random.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr float kFlyAnimationInterval = 0.1f;
 
 // A draw from the process-wide generator below `bound`; 0 when the range is empty, so that a
 // window too small for a range never divides by zero.
-int randBelow(int bound) { return bound > 0 ? std::rand() % bound : 0; }
+int randBelow(int bound) { return bound > 0 ? engine::random::next() % bound : 0; }
 
 }  // namespace
 
@@ -87,7 +88,7 @@ void CEnemySprite::setAttr() {
 
     // Small kinds enter from the sides in the upper half; big kinds from above the top edge or
     // from the sides, on one of four placements.
-    const int placement = m_iType <= 3 ? m_iType : 5 + std::rand() % 4;
+    const int placement = m_iType <= 3 ? m_iType : 5 + engine::random::next() % 4;
     engine::Vec2 spawn;
     switch (placement) {
         case 1:
@@ -104,11 +105,11 @@ void CEnemySprite::setAttr() {
             break;
         case 5:
             m_iMoveType = 1;
-            spawn = {static_cast<float>(1 + std::rand() % 8) * W / 8, H + h / 2};
+            spawn = {static_cast<float>(1 + engine::random::next() % 8) * W / 8, H + h / 2};
             break;
         case 6:
             m_iMoveType = 4;
-            spawn = {W / static_cast<float>(2 + std::rand() % 4), H + h / 2};
+            spawn = {W / static_cast<float>(2 + engine::random::next() % 4), H + h / 2};
             break;
         case 7:
             m_iMoveType = 5;
@@ -117,7 +118,7 @@ void CEnemySprite::setAttr() {
         case 8:
             m_iMoveType = 4;
             spawn = {-w, H / 2 + static_cast<float>(static_cast<int>(
-                                     H / static_cast<float>(3 + std::rand() % 4)))};
+                                     H / static_cast<float>(3 + engine::random::next() % 4)))};
             break;
         default:
             // No placement for kinds below 1; such an enemy keeps its row's track.
@@ -179,10 +180,10 @@ void CEnemySprite::destroy(engine::Node* /*sender*/) {
     // A gold coin with chance 14/30; a weapon power-up, a crystal, or one of the kinds 2 to 5
     // with chance 1/30 each.
     CItemManager* items = CGameManager::m_pItemManager;
-    const int draw = std::rand() % 30;
+    const int draw = engine::random::next() % 30;
     if (items != nullptr && draw > 15) items->createItem(6, at.x, at.y);
     int kind = -1;
-    if (draw == 0) kind = 2 + std::rand() % 4;
+    if (draw == 0) kind = 2 + engine::random::next() % 4;
     if (draw == 1) kind = 1;
     if (draw == 2) kind = 0;
     if (items != nullptr && kind >= 0) items->createItem(kind, at.x, at.y);

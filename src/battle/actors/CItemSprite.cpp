@@ -14,6 +14,7 @@
 #include "engine/scene/Animation.h"
 #include "engine/scene/AnimationCache.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/core/Random.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ constexpr int kKindCount = static_cast<int>(sizeof kKinds / sizeof kKinds[0]);
 // A draw from the process-wide generator below `bound`, or 0 when the range is empty: an item
 // at least half the screen tall leaves no room for its vertical drift, and a remainder by zero
 // or a negative number would be undefined or wrong.
-int randBelow(int bound) { return bound > 0 ? std::rand() % bound : 0; }
+int randBelow(int bound) { return bound > 0 ? engine::random::next() % bound : 0; }
 
 // The picture name taken as a pattern: every "%d" becomes the number, everything else stays as
 // written, so that a name is never handed to printf as a format.

@@ -12,6 +12,7 @@
 #include "battle/actors/CMoveTrackArray.h"
 #include "engine/core/RefPtr.h"
 #include "game/battle/BattleTestSupport.h"
+#include "engine/core/Random.h"
 
 namespace game::test {
 namespace {
@@ -132,7 +133,7 @@ TEST_F(CEnemyManagerTest, EnemiesTakeTheirFiguresAndPictureFromTheLevel) {
 
 TEST_F(CEnemyManagerTest, SpawnPointsAndTracksFollowThePlacement) {
     bootQuiet(12);
-    std::srand(7);
+    engine::random::seed(7);
     for (int round = 0; round < 40; ++round) {
         for (int asked = 1; asked <= 5; ++asked) {
             SCOPED_TRACE(::testing::Message() << "round " << round << " kind " << asked);
@@ -293,8 +294,8 @@ TEST_F(CEnemyManagerTest, ADestroyedEnemyScoresAndDropsByTheTable) {
     // Seeds whose first draw mod 30 picks each branch of the drop table.
     auto seedFor = [](auto wanted) {
         for (unsigned seed = 1; seed < 100000; ++seed) {
-            std::srand(seed);
-            if (wanted(std::rand() % 30)) return seed;
+            engine::random::seed(seed);
+            if (wanted(engine::random::next() % 30)) return seed;
         }
         return 0u;
     };
@@ -326,7 +327,7 @@ TEST_F(CEnemyManagerTest, ADestroyedEnemyScoresAndDropsByTheTable) {
         EXPECT_EQ(enemies()->getEnemies().size(), 1u);
         platform().advance(1.3);
         EXPECT_EQ(player()->m_iScore, 0);
-        std::srand(c.seed);
+        engine::random::seed(c.seed);
         step(6);
 
         EXPECT_EQ(player()->m_iScore, 60);

@@ -7,6 +7,7 @@
 #include "engine/render/View.h"
 #include "engine/core/Clock.h"
 #include "game/battle/BattleTestSupport.h"
+#include "engine/core/Random.h"
 
 namespace game::test {
 namespace {
@@ -68,8 +69,8 @@ TEST_F(CGameMapTest, PictureFollowsTheParityOfTheFirstDrawAfterSeedingWithTheSec
     for (double seconds : {1700000000.0, 1700000001.0, 1700000002.0, 1700000003.0}) {
         SCOPED_TRACE(seconds);
         engine::Clock::setManual(seconds + 0.75);
-        std::srand(static_cast<unsigned>(seconds));
-        const char* expected = std::rand() % 2 == 0 ? "bg1.png" : "bg2.png";
+        engine::random::seed(static_cast<unsigned>(seconds));
+        const char* expected = engine::random::next() % 2 == 0 ? "bg1.png" : "bg2.png";
         CGameMap* map = CGameMap::create();
         ASSERT_NE(map, nullptr);
         EXPECT_EQ(map->m_pTile1->getPictureName(), expected);

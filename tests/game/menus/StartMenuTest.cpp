@@ -12,6 +12,7 @@
 #include "menus/PlaneLayer.h"
 #include "menus/ShengJiLayer.h"
 #include "menus/StartMenu.h"
+#include "engine/core/Random.h"
 
 namespace game::test {
 namespace {
@@ -275,7 +276,7 @@ TEST_F(StartMenuTest, RewardSurvivesARestartAndTheNoticeFades) {
 }
 
 TEST_F(StartMenuTest, FlyingPlaneComesBackFromTheBottomAfterPassingTheTop) {
-    std::srand(7);
+    engine::random::seed(7);
     bootToStartMenu();
     StartMenu* start = menu();
     ASSERT_NE(start, nullptr);

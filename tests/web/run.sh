@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The browser tests: builds the browser build (scripts/web.sh --build-only), installs Chromium
+# and puppeteer-core, and drives the page in headless Chromium emulating a phone. Needs the
+# desktop program built in build/ (the tests compare the two), as scripts/test.sh leaves it.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+if ! command -v chromium >/dev/null; then
+  echo "web tests: installing chromium"
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends chromium
+fi
+WINGFIRE_WERROR="${WINGFIRE_WERROR:-ON}" bash scripts/web.sh --build-only
+cd tests/web
+# puppeteer-core brings no browser of its own; the tests start Debian's.
+npm ci --no-audit --no-fund --loglevel=error
+WINGFIRE_NATIVE_BUILD="${WINGFIRE_NATIVE_BUILD:-$PWD/../../build}" node --test --test-concurrency=1
