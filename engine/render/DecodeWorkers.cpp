@@ -43,8 +43,13 @@ void DecodeWorkers::dropQueued() {
 bool DecodeWorkers::runHere() const { return static_cast<long>(::getpid()) == m_process; }
 
 unsigned DecodeWorkers::defaultThreadCount() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // The browser build has no threads: pictures load when they are first used.
+    return 0;
+#else
     const unsigned cores = std::thread::hardware_concurrency();
     return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 2u);
+#endif
 }
 
 void DecodeWorkers::work() {

@@ -41,7 +41,8 @@ public:
     [[nodiscard]] bool runHere() const;
 
     /// The number of workers that suits this machine: one core is the main thread's, and two
-    /// workers already decode a screen's pictures well within a cross-fade.
+    /// workers already decode a screen's pictures well within a cross-fade. Zero where there are
+    /// no threads (the browser build).
     [[nodiscard]] static unsigned defaultThreadCount();
 
 private:

@@ -45,6 +45,8 @@ Texture* TextureCache::addImage(const std::string& filename) {
 }
 
 void TextureCache::preloadImages(const std::vector<std::string>& filenames) {
+    // Without threads to decode on, the pictures load when first used, as without a preload.
+    if (DecodeWorkers::defaultThreadCount() == 0) return;
     forgetWorkersOfAnotherProcess();
     for (const std::string& filename : filenames) {
         const std::string fullPath = FileUtils::getInstance().fullPathForFilename(filename);

@@ -65,11 +65,8 @@ struct WebRun {
 
 WebRun* g_run = nullptr;
 
-void runFrame(WebRun& run) {
-    engine::Director& director = engine::Director::getInstance();
-    if (engine::Clock::isManual() && director.isAnimating()) engine::Clock::advance(director.getAnimationInterval());
-    run.platform->step();
-}
+// One frame: the platform's step moves a manual clock on, as on the desktop.
+void runFrame(WebRun& run) { run.platform->step(); }
 
 // One animation frame of the page: as many frames of the director's interval as the time that
 // passed holds, so that the game keeps its speed on a 60, 90 or 120 Hz screen.
@@ -95,10 +92,7 @@ void onAnimationFrame(void* arg) {
 // Plays a recording made by the desktop program through to its end and prints its check, the
 // way `wingfire --replay FILE` does; the page reads the printed lines.
 int runReplay(WebRun& run, const wingfire::autopilot::Recording& recording) {
-    wingfire::DrivenHost host;
-    host.runFrame = [&run] { runFrame(run); };
-    host.saveScreenshot = [&run](const std::string& file) { return run.platform->saveScreenshot(file); };
-    host.realTime = false;
+    wingfire::DrivenHost host{*run.platform, {}, {}, false};
     // The whole replay runs inside one call of the page: only the frames that are saved are
     // drawn, the others go to a renderer that draws nothing, over the same visit of the scene.
     engine::NullRenderer undrawn;
@@ -181,11 +175,7 @@ int start(const std::vector<std::string>& args) {
         return status;
     }
 
-    WebRun* self = run.get();
-    wingfire::control::ControlHooks hooks;
-    hooks.runFrame = [self] { runFrame(*self); };
-    hooks.saveScreenshot = [self](const std::string& file) { return self->platform->saveScreenshot(file); };
-    run->control = std::make_unique<wingfire::control::ControlSession>(hooks);
+    run->control = std::make_unique<wingfire::control::ControlSession>(*run->platform);
     run->framesOnCommand = line.control;
     run->lastTime = emscripten_get_now() / 1000.0;
     g_run = run.release();

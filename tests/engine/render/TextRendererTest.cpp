@@ -1,8 +1,9 @@
 #include "engine/render/FontLibrary.h"
 #include "engine/render/TextRenderer.h"
 
-#include <fontconfig/fcfreetype.h>
+// fcfreetype.h needs the declarations of fontconfig.h before it.
 #include <fontconfig/fontconfig.h>
+#include <fontconfig/fcfreetype.h>
 #include <gtest/gtest.h>
 
 #include <string>
