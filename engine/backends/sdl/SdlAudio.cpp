@@ -22,6 +22,7 @@ extern "C" void ignoreAlsaMessage(const char*, int, const char*, int, const char
 // that matters is the game's own. SDL loads ALSA itself, so its error hook is reached the same
 // way; where there is no ALSA there is nothing to quieten.
 void quietenAlsa() {
+#if !defined(__EMSCRIPTEN__)  // a browser has no ALSA, nor libraries to load
     static bool done = false;
     if (done) return;
     done = true;
@@ -31,6 +32,7 @@ void quietenAlsa() {
     using SetHandler = int (*)(Handler);
     if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(ignoreAlsaMessage);
     // Kept loaded: the hook lives in the library SDL goes on using.
+#endif
 }
 
 }  // namespace
