@@ -42,15 +42,25 @@ void CBulletManager::createBullet(int kind, int type, int count, float x, float 
         const int tag = getFreeTag();
         m_pBatch->addChild(bullet->m_pSprite, 1, tag);
         addChild(bullet, 1, tag);
+        m_batchChildren = m_pBatch->getChildrenCount();
     }
 }
 
 int CBulletManager::getFreeTag() {
     if (m_pBatch != nullptr) {
-        for (int tag = 0; tag < m_iTagCount; ++tag) {
-            if (m_pBatch->getChildByTag(tag) == nullptr) return tag;
+        // Every tag below m_iFirstMaybeFree is held, so the search starts there instead of at 0,
+        // which with thousands of bullets in the air made each new one cost thousands of
+        // lookups. Only this layer adds and removes bodies; should anything else have changed
+        // the batch node's child count, the search starts from 0 again.
+        if (m_pBatch->getChildrenCount() != m_batchChildren) m_iFirstMaybeFree = 0;
+        for (int tag = m_iFirstMaybeFree; tag < m_iTagCount; ++tag) {
+            if (m_pBatch->getChildByTag(tag) == nullptr) {
+                m_iFirstMaybeFree = tag;
+                return tag;
+            }
         }
     }
+    m_iFirstMaybeFree = m_iTagCount;
     return m_iTagCount++;
 }
 
@@ -59,6 +69,8 @@ void CBulletManager::update(float /*dt*/) {
     // The spent bodies are found in one walk over the batch node's children instead of a
     // lookup of every tag, and swept in tag order as before; with thousands of bullets in the
     // air the lookups cost more than the rest of the sweep.
+    // A change of the batch node that this layer did not make, before its own, still counts.
+    if (m_pBatch->getChildrenCount() != m_batchChildren) m_iFirstMaybeFree = 0;
     m_spentTags.clear();
     for (const engine::Node* body : m_pBatch->getChildren()) {
         if (!body->isVisible() && body->getTag() >= 0 && body->getTag() < m_iTagCount) {
@@ -72,7 +84,9 @@ void CBulletManager::update(float /*dt*/) {
         if (body == nullptr || body->isVisible()) continue;
         m_pBatch->removeChild(body, true);
         removeChildByTag(tag, true);
+        m_iFirstMaybeFree = std::min(m_iFirstMaybeFree, tag);
     }
+    m_batchChildren = m_pBatch->getChildrenCount();
 }
 
 void CBulletManager::onExit() {

@@ -58,6 +58,10 @@ private:
     std::vector<engine::RefPtr<CRoleSprite>> m_targets;
     CHitGrid m_grid;
     std::vector<int> m_spentTags;
+    // The lowest tag that may be free (all below are held), and the batch node's child count
+    // as this layer last left it.
+    int m_iFirstMaybeFree = 0;
+    std::size_t m_batchChildren = 0;
     const CEnemyManager* m_pTargetsLayer = nullptr;
     std::uint64_t m_targetsFrame = 0;
     int m_targetsTagCount = -1;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/core/RefPtr.h"
@@ -192,6 +194,37 @@ TEST_F(CBulletTest, AFreedTagIsReusedLowestFirst) {
     EXPECT_NE(bullets()->getChildByTag(1), nullptr);
     EXPECT_NE(bullets()->getChildByTag(3), nullptr);
     EXPECT_EQ(bullets()->m_iTagCount, 4);
+}
+
+// Volleys and sweeps in random order, with now and then a body taken off the batch node by
+// hand: every new bullet still gets the lowest tag no body holds.
+TEST_F(CBulletTest, NewBulletsTakeTheLowestFreeTagThroughAnyRunOfVolleysAndSweeps) {
+    std::mt19937 random(5);
+    auto lowestFree = [] {
+        int tag = 0;
+        while (tag < bullets()->m_iTagCount && bullets()->m_pBatch->getChildByTag(tag) != nullptr) ++tag;
+        return tag;
+    };
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int expected = lowestFree();
+        ASSERT_EQ(bullets()->getFreeTag(), expected);
+        if (expected == bullets()->m_iTagCount) bullets()->m_iTagCount = expected;  // nothing was taken
+        const int volley = 1 + static_cast<int>(random() % 12);
+        bullets()->createBullet(5, 1, volley, 100, 100);
+        for (int spent = static_cast<int>(random() % 9); spent > 0; --spent) {
+            const int tag = static_cast<int>(random() % static_cast<unsigned>(bullets()->m_iTagCount));
+            if (engine::Node* body = bullets()->m_pBatch->getChildByTag(tag)) body->setVisible(false);
+        }
+        if (round % 17 == 0) {
+            const int tag = static_cast<int>(random() % static_cast<unsigned>(bullets()->m_iTagCount));
+            if (engine::Node* body = bullets()->m_pBatch->getChildByTag(tag)) {
+                bullets()->m_pBatch->removeChild(body, true);
+                bullets()->removeChildByTag(tag, true);
+            }
+        }
+        if (round % 3 != 0) step();
+    }
 }
 
 TEST_F(CBulletTest, APlayerBulletHurtsEveryEnemyItOverlaps) {
