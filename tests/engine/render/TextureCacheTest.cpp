@@ -169,7 +169,10 @@ TEST_F(TextureCacheTest, ClearingForgetsPreloadsSoAChangedFileIsReadAgain) {
 TEST_F(TextureCacheTest, AForkedProcessDecodesWhatItsParentHadPreloaded) {
     std::vector<std::string> files;
     for (int i = 0; i < 8; ++i) {
-        files.push_back(m_dir / ("f" + std::to_string(i) + ".png"));
+        // Appended, not "f" + std::to_string(i): that form trips a false -Wrestrict of g++ 12 at -O3.
+        std::string name = "f";
+        name += std::to_string(i);
+        files.push_back(m_dir / (name + ".png"));
         ASSERT_TRUE(encodePng(test::solidImage(256, 256, 9, 9, static_cast<std::uint8_t>(i)), files.back()));
     }
     TextureCache& cache = TextureCache::getInstance();
