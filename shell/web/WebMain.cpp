@@ -100,7 +100,9 @@ int runReplay(WebRun& run, const wingfire::autopilot::Recording& recording) {
         engine::Director::getInstance().setRenderer(draw ? static_cast<engine::Renderer*>(run.platform->getRenderer())
                                                          : &undrawn);
     };
+    const double started = emscripten_get_now();
     const int status = wingfire::runDriven(run.line, *run.app, host, std::nullopt, recording);
+    std::printf("wingfire: replay took %.0f ms\n", emscripten_get_now() - started);
     engine::Director::getInstance().setRenderer(run.platform->getRenderer());
     return status;
 }
