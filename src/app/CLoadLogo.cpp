@@ -1,5 +1,6 @@
 #include "app/CLoadLogo.h"
 
+#include "app/Backdrop.h"
 #include "app/CGameEvents.h"
 #include "app/ScreenRegistry.h"
 #include "engine/app/Director.h"
@@ -25,8 +26,7 @@ bool CLoadLogo::init() {
     if (logo == nullptr || logo->getTexture() == nullptr) return true;
     // The picture is drawn for 640 x 960 and stretched to fill the window exactly.
     logo->setPosition(win.width / 2, win.height / 2);
-    logo->setScaleX(win.width / 640.0f);
-    logo->setScaleY(win.height / 960.0f);
+    Backdrop::stretch(logo, win);
     addChild(logo, 0);
 
     engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("plane.plist", "plane.png");
@@ -39,5 +39,5 @@ bool CLoadLogo::init() {
 void CLoadLogo::makeTransition(float /*dt*/) {
     // The title music plays whatever the audio flag says.
     engine::Audio::getInstance().playBackgroundMusic("Music/Title.mp3", true);
-    CGameEvents::startFlipInterface(1);
+    CGameEvents::startFlipInterface(CGameEvents::kStartMenu);
 }

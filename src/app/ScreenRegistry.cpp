@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/CGameEvents.h"
 #include "battle/CGameManager.h"
 #include "engine/render/TextureCache.h"
 #include "menus/GameMapLayer.h"
@@ -17,15 +18,15 @@ std::array<ScreenRegistry::Factory, ScreenRegistry::kLastScene> s_overrides;
 // empty scene.
 ScreenRegistry::Factory builtInFactory(int scene) {
     switch (scene) {
-        case 1:
+        case CGameEvents::kStartMenu:
             return [] { return static_cast<engine::Layer*>(StartMenu::create()); };
-        case 2:
+        case CGameEvents::kLevelMap:
             return [] { return static_cast<engine::Layer*>(GameMapLayer::create()); };
-        case 3:
+        case CGameEvents::kHangar:
             return [] { return static_cast<engine::Layer*>(PlaneLayer::create()); };
-        case 4:
+        case CGameEvents::kUpgrade:
             return [] { return static_cast<engine::Layer*>(ShengJiLayer::create()); };
-        case 5:
+        case CGameEvents::kBattle:
             return [] { return static_cast<engine::Layer*>(CGameManager::create()); };
         default:
             return {};

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/Backdrop.h"
 #include "battle/CGameManager.h"
 #include "battle/actors/CPlayerSprite.h"
 #include "engine/app/Director.h"
@@ -24,7 +25,7 @@ bool CGameMap::init() {
     m_pTile2 = engine::Sprite::create(image);
 
     // The pictures are drawn 640 wide; only the width follows the window.
-    const float scaleX = engine::Director::getInstance().getWinSize().width / 640.0f;
+    const float scaleX = engine::Director::getInstance().getWinSize().width / Backdrop::kDrawnWidth;
     for (engine::Sprite* tile : {m_pTile1, m_pTile2}) {
         tile->setScaleX(scaleX);
         tile->setAnchorPoint({0, 0});

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kLevelMapScene = 2;
 constexpr const char* kTitleMusic = "Music/Title.mp3";
 constexpr const char* kActivityGetter = "MyActivity";
 constexpr const char* kActivityGetterSignature = "()Ljava/lang/Object;";
@@ -105,7 +104,7 @@ void CGameOver::back(engine::Ref* /*sender*/) {
     audio.resumeBackgroundMusic();
     // The title music comes back whatever the audio setting says.
     audio.playBackgroundMusic(kTitleMusic, true);
-    CGameEvents::startFlipInterface(kLevelMapScene);
+    CGameEvents::startFlipInterface(CGameEvents::kLevelMap);
     removeFromParentAndCleanup(true);
 }
 

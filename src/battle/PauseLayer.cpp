@@ -9,10 +9,6 @@
 #include "engine/ui/MenuItemImage.h"
 #include "menus/MenuKit.h"
 
-namespace {
-constexpr int kLevelMapScene = 2;
-}
-
 PauseLayer* PauseLayer::create() { return engine::createAutoreleased<PauseLayer>(); }
 
 bool PauseLayer::init() {
@@ -53,7 +49,7 @@ void PauseLayer::back(engine::Ref* /*sender*/) {
     engine::Audio& audio = engine::Audio::getInstance();
     audio.resumeAllEffects();
     audio.resumeBackgroundMusic();
-    CGameEvents::startFlipInterface(kLevelMapScene);
+    CGameEvents::startFlipInterface(CGameEvents::kLevelMap);
     removeFromParentAndCleanup(true);
 }
 

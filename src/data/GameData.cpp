@@ -26,14 +26,6 @@ constexpr const char* kSaveFileName = "myplane.json";
 // file would take the reader gigabytes (1.1 GB for 73 MB), so it is kept aside unread.
 constexpr std::size_t kLargestSave = 4 * 1024 * 1024;
 
-// Balances are unbounded, but an int that wraps is undefined and would turn a rich player poor;
-// a sum past the range stays at its end.
-int saturatingAdd(int a, int b) {
-    int sum = 0;
-    if (!__builtin_add_overflow(a, b, &sum)) return sum;
-    return b > 0 ? INT_MAX : INT_MIN;
-}
-
 // Truncation toward zero of a raised attribute; a value past the int range (from absurd
 // upgrade levels in a damaged file) stays at the range's end instead of being undefined.
 int truncateToInt(double value) {
@@ -63,6 +55,13 @@ GameData* GameData::shareGameData() {
 void GameData::purge() {
     delete s_gameData;
     s_gameData = nullptr;
+}
+
+// Balances are unbounded, but an int that wraps is undefined and would turn a rich player poor.
+int GameData::saturatingAdd(int a, int b) {
+    int sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? INT_MAX : INT_MIN;
 }
 
 void GameData::load() {

@@ -21,6 +21,9 @@ public:
     /// would. Tests only.
     static void purge();
 
+    /// a + b, or the end of the int range that the sum went past: balances never wrap.
+    [[nodiscard]] static int saturatingAdd(int a, int b);
+
     /// m_iMoney += n, stored under "money".
     void addMoney(int n);
     /// m_iMoney = v, stored under "money".

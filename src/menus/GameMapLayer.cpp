@@ -158,8 +158,8 @@ void GameMapLayer::buttonTouchEvent(engine::Ref* sender) {
     char file[32];
     std::snprintf(file, sizeof file, "level_%d.json", t);
     Config::sharedConfig()->readJson(file);
-    CGameEvents::startFlipInterface(5);
+    CGameEvents::startFlipInterface(CGameEvents::kBattle);
     data->setMapLevel(t);
 }
 
-void GameMapLayer::back(engine::Ref* /*sender*/) { CGameEvents::startFlipInterface(1); }
+void GameMapLayer::back(engine::Ref* /*sender*/) { CGameEvents::startFlipInterface(CGameEvents::kStartMenu); }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/Backdrop.h"
 #include "data/GameData.h"
 #include "engine/app/Director.h"
 #include "engine/scene/Sprite.h"
@@ -39,8 +40,7 @@ bool MoneyLayer::init() {
 
     engine::Sprite* background = engine::Sprite::create("moneybg1.png");
     background->setPosition(W / 2, H / 2);
-    background->setScaleX(W / 640.0f);
-    background->setScaleY(H / 960.0f);
+    Backdrop::stretch(background, win);
     addChild(background);
 
     engine::Sprite* panel = engine::Sprite::create("abil.png");

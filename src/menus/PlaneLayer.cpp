@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "app/Backdrop.h"
 #include "app/CGameEvents.h"
 #include "battle/actors/CPlayerSprite.h"
 #include "data/Config.h"
@@ -57,8 +58,7 @@ bool PlaneLayer::init() {
     const float h = win.height;
 
     engine::Sprite* background = engine::Sprite::create("mainbg.png");
-    background->setScaleX(w / 640.0f);
-    background->setScaleY(h / 960.0f);
+    Backdrop::stretch(background, win);
     background->setAnchorPoint({0, 0});
     background->setPosition(0, 0);
     addChild(background, 0, 1);
@@ -192,7 +192,7 @@ bool PlaneLayer::findPlane(int type) const {
     return false;
 }
 
-void PlaneLayer::close(engine::Ref* /*sender*/) { CGameEvents::startFlipInterface(1); }
+void PlaneLayer::close(engine::Ref* /*sender*/) { CGameEvents::startFlipInterface(CGameEvents::kStartMenu); }
 
 void PlaneLayer::menuCallback(engine::Ref* /*sender*/) { openShop(); }
 
@@ -238,7 +238,7 @@ void PlaneLayer::newGame(engine::Ref* /*sender*/) {
     // a plane that is not owned is never taken into battle.
     if (!findPlane(k + 1)) return;
     GameData::shareGameData()->setSelcetPlane(k + 1);
-    CGameEvents::startFlipInterface(2);
+    CGameEvents::startFlipInterface(CGameEvents::kLevelMap);
 }
 
 void PlaneLayer::scorll(engine::Ref* /*sender*/) {

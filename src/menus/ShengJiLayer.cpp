@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "app/Backdrop.h"
 #include "app/CGameEvents.h"
 #include "battle/actors/CPlayerSprite.h"
 #include "data/GameData.h"
@@ -79,8 +80,7 @@ bool ShengJiLayer::init() {
 
     engine::Sprite* background = engine::Sprite::create("upbg.png");
     background->setPosition(w / 2, h / 2);
-    background->setScaleX(w / 640.0f);
-    background->setScaleY(h / 960.0f);
+    Backdrop::stretch(background, win);
     addChild(background, 0);
     engine::Sprite* panel = engine::Sprite::create("abil.png");
     panel->setPosition(w / 2, h / 2 - 100);
@@ -243,4 +243,4 @@ void ShengJiLayer::onBuy(engine::Ref* sender) {
     m_pMoneyLabel->setString(MenuKit::format(data->m_iMoney));
 }
 
-void ShengJiLayer::toMainLayer(engine::Ref* /*sender*/) { CGameEvents::startFlipInterface(1); }
+void ShengJiLayer::toMainLayer(engine::Ref* /*sender*/) { CGameEvents::startFlipInterface(CGameEvents::kStartMenu); }

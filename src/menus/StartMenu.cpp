@@ -1,20 +1,19 @@
 #include "menus/StartMenu.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <limits>
 #include <map>
 
+#include "app/Backdrop.h"
 #include "app/CGameEvents.h"
 #include "data/Config.h"
 #include "data/GameData.h"
+#include "data/RewardClock.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/app/Director.h"
 #include "engine/core/Clock.h"
-#include "engine/platform/KeyValueStore.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "menus/MenuKit.h"
@@ -24,44 +23,6 @@ namespace {
 
 // A fresh draw from the process-wide generator, 0 <= r < 1.
 float random01() { return static_cast<float>(static_cast<double>(engine::random::next()) / 2147483648.0); }
-
-// A balance plus a payout; a sum past the int range stays at its end instead of wrapping.
-int addBalance(int balance, int payout) {
-    int sum = 0;
-    if (__builtin_add_overflow(balance, payout, &sum)) return payout > 0 ? INT_MAX : INT_MIN;
-    return sum;
-}
-
-// Whole minutes of the calendar time, as the reward counts them.
-std::tm minuteOf(const std::tm& time) {
-    std::tm minute{};
-    minute.tm_year = time.tm_year;
-    minute.tm_mon = time.tm_mon;
-    minute.tm_mday = time.tm_mday;
-    minute.tm_wday = time.tm_wday;
-    minute.tm_yday = time.tm_yday;
-    minute.tm_hour = time.tm_hour;
-    minute.tm_min = time.tm_min;
-    minute.tm_sec = 0;
-    minute.tm_isdst = 0;
-    return minute;
-}
-
-// The local calendar time of the last claim as stored, with seconds 0 and no daylight saving.
-std::tm storedClaimTime() {
-    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
-    std::tm stored{};
-    stored.tm_year = store.getIntegerForKey("year", 0);
-    stored.tm_mon = store.getIntegerForKey("month", 0);
-    stored.tm_mday = store.getIntegerForKey("day", 0);
-    stored.tm_wday = store.getIntegerForKey("wday", 0);
-    stored.tm_yday = store.getIntegerForKey("yday", 0);
-    stored.tm_hour = store.getIntegerForKey("hour", 0);
-    stored.tm_min = store.getIntegerForKey("minute", 0);
-    stored.tm_sec = 0;
-    stored.tm_isdst = 0;
-    return stored;
-}
 
 }  // namespace
 
@@ -83,8 +44,7 @@ bool StartMenu::init() {
     engine::Sprite* background = engine::Sprite::create("mainbg.png");
     background->setAnchorPoint({0, 0});
     background->setPosition(0, 0);
-    background->setScaleX(w / 640.0f);
-    background->setScaleY(h / 960.0f);
+    Backdrop::stretch(background, m_winSize);
     addChild(background, 0, 1);
 
     engine::Sprite* title = engine::Sprite::create("tile.png");
@@ -125,15 +85,15 @@ bool StartMenu::init() {
 
 void StartMenu::newGame(engine::Ref* /*sender*/) {
     GameData::shareGameData()->m_iGameMode = 1;
-    CGameEvents::startFlipInterface(3);
+    CGameEvents::startFlipInterface(CGameEvents::kHangar);
 }
 
 void StartMenu::menuCallback(engine::Ref* /*sender*/) {
     GameData::shareGameData()->m_iGameMode = 2;
-    CGameEvents::startFlipInterface(3);
+    CGameEvents::startFlipInterface(CGameEvents::kHangar);
 }
 
-void StartMenu::Store(engine::Ref* /*sender*/) { CGameEvents::startFlipInterface(4); }
+void StartMenu::Store(engine::Ref* /*sender*/) { CGameEvents::startFlipInterface(CGameEvents::kUpgrade); }
 
 void StartMenu::movePlane(float /*dt*/) {
     if (m_pPlane->getPositionY() <= m_winSize.height) return;
@@ -164,34 +124,18 @@ StartMenu::Reward StartMenu::rewardFor(double minutes) {
 }
 
 void StartMenu::OnGetMoney(engine::Ref* /*sender*/) {
-    std::tm stored = storedClaimTime();
     const std::tm now = engine::Clock::localNow();
-    std::tm current = minuteOf(now);
-    const std::time_t storedSeconds = std::mktime(&stored);
-    const std::time_t currentSeconds = std::mktime(&current);
-    // Nothing stored reads as the year 1900, which a 32-bit time_t (the browser's) cannot hold:
-    // the first claim is the full reward on every platform.
-    const double minutes = stored.tm_year < 70 ? std::numeric_limits<double>::infinity()
-                                               : std::difftime(currentSeconds, storedSeconds) / 60.0;
-    const Reward reward = rewardFor(minutes);
+    const Reward reward = rewardFor(RewardClock::minutesSinceLastClaim(now));
 
     GameData* data = GameData::shareGameData();
-    const int money = addBalance(data->m_iMoney, reward.gold);
-    const int coin = addBalance(data->m_iCoin, reward.diamonds);
+    const int money = GameData::saturatingAdd(data->m_iMoney, reward.gold);
+    const int coin = GameData::saturatingAdd(data->m_iCoin, reward.diamonds);
     m_pMoneyLabel->setString(MenuKit::format(money));
     m_pCoinLabel->setString(MenuKit::format(coin));
     data->setMoney(money);
     data->setCoin(coin);
 
-    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
-    store.setIntegerForKey("year", now.tm_year);
-    store.setIntegerForKey("month", now.tm_mon);
-    store.setIntegerForKey("day", now.tm_mday);
-    store.setIntegerForKey("wday", now.tm_wday);
-    store.setIntegerForKey("yday", now.tm_yday);
-    store.setIntegerForKey("hour", now.tm_hour);
-    store.setIntegerForKey("minute", now.tm_min);
-    store.flush();
+    RewardClock::storeClaim(now);
 
     char text[64];
     std::snprintf(text, sizeof text, "diamonds:%d\ngold:%d", reward.diamonds, reward.gold);

@@ -90,16 +90,14 @@ bool CBossSprite::init(int level) {
     m_iType = level;
 
     std::snprintf(m_szImage, sizeof m_szImage, "boss%d-1.png", level);
-    m_pSprite = engine::Sprite::create(m_szImage);
+    engine::Sprite* body = engine::Sprite::create(m_szImage);
     // A boss whose picture is missing or cannot be decoded (a damaged pack) still gets a body
     // of a boss's size that bullets can hit: the battle waits for the boss, and a body of size
     // 0 could hardly ever be hit.
-    if (m_pSprite->getContentSize().width < 1 || m_pSprite->getContentSize().height < 1) {
-        m_pSprite->setContentSize(kBodyWithoutPicture);
+    if (body->getContentSize().width < 1 || body->getContentSize().height < 1) {
+        body->setContentSize(kBodyWithoutPicture);
     }
-    const engine::Size& size = m_pSprite->getContentSize();
-    m_iWidth = static_cast<int>(size.width);
-    m_iHeight = static_cast<int>(size.height);
+    setBody(body);
 
     setAttr();
     addChild(m_pSprite);

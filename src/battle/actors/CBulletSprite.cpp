@@ -170,10 +170,7 @@ bool CBulletSprite::init(int kind, int type, int count, int index, float x, floa
     m_iBulletType = type;
     setAttr();
 
-    m_pSprite = engine::Sprite::createWithSpriteFrameName(m_szImage);
-    const engine::Size& size = m_pSprite->getContentSize();
-    m_iWidth = static_cast<int>(size.width);
-    m_iHeight = static_cast<int>(size.height);
+    setBody(engine::Sprite::createWithSpriteFrameName(m_szImage));
     m_pSprite->setPosition(x, y);
 
     setMoveTrack(count, index);

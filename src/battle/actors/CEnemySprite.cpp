@@ -10,6 +10,7 @@
 #include "battle/actors/CItemManager.h"
 #include "battle/actors/CMoveTrackArray.h"
 #include "battle/actors/CPlayerSprite.h"
+#include "battle/actors/CRandom.h"
 #include "data/Config.h"
 #include "data/GameData.h"
 #include "engine/actions/CatmullRomTo.h"
@@ -24,10 +25,6 @@ constexpr float kEntrySeconds = 2.0f;
 constexpr float kSinglePassSeconds = 8.0f;
 constexpr float kLoopSeconds = 10.0f;
 constexpr float kFlyAnimationInterval = 0.1f;
-
-// A draw from the process-wide generator below `bound`; 0 when the range is empty, so that a
-// window too small for a range never divides by zero.
-int randBelow(int bound) { return bound > 0 ? engine::random::next() % bound : 0; }
 
 }  // namespace
 
@@ -46,10 +43,7 @@ bool CEnemySprite::init(int kind) {
 
     std::snprintf(m_szImage, sizeof m_szImage, "enemy%d-%d.png",
                   GameData::shareGameData()->m_iCurLevel + 1, kind);
-    m_pSprite = engine::Sprite::createWithSpriteFrameName(m_szImage);
-    const engine::Size& size = m_pSprite->getContentSize();
-    m_iWidth = static_cast<int>(size.width);
-    m_iHeight = static_cast<int>(size.height);
+    setBody(engine::Sprite::createWithSpriteFrameName(m_szImage));
 
     setAttr();
 
@@ -93,11 +87,11 @@ void CEnemySprite::setAttr() {
     switch (placement) {
         case 1:
             m_iMoveType = 2;
-            spawn = {-w / 2, H / 2 + static_cast<float>(randBelow(halfHeight))};
+            spawn = {-w / 2, H / 2 + static_cast<float>(CRandom::below(halfHeight))};
             break;
         case 2:
             m_iMoveType = 3;
-            spawn = {W + w / 2, H / 2 + static_cast<float>(randBelow(halfHeight))};
+            spawn = {W + w / 2, H / 2 + static_cast<float>(CRandom::below(halfHeight))};
             break;
         case 3:
             m_iMoveType = 2;
@@ -113,7 +107,7 @@ void CEnemySprite::setAttr() {
             break;
         case 7:
             m_iMoveType = 5;
-            spawn = {W + w / 2, H / 2 + static_cast<float>(randBelow(halfHeight))};
+            spawn = {W + w / 2, H / 2 + static_cast<float>(CRandom::below(halfHeight))};
             break;
         case 8:
             m_iMoveType = 4;

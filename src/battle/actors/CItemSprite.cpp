@@ -7,6 +7,7 @@
 
 #include "battle/CGameManager.h"
 #include "battle/actors/CPlayerSprite.h"
+#include "battle/actors/CRandom.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -41,11 +42,6 @@ constexpr Kind kKinds[] = {
     {"item4.png", 50}, {"item5.png", 50}, {"item6.png", 0},
 };
 constexpr int kKindCount = static_cast<int>(sizeof kKinds / sizeof kKinds[0]);
-
-// A draw from the process-wide generator below `bound`, or 0 when the range is empty: an item
-// at least half the screen tall leaves no room for its vertical drift, and a remainder by zero
-// or a negative number would be undefined or wrong.
-int randBelow(int bound) { return bound > 0 ? engine::random::next() % bound : 0; }
 
 // The picture name taken as a pattern: every "%d" becomes the number, everything else stays as
 // written, so that a name is never handed to printf as a format.
@@ -88,10 +84,7 @@ bool CItemSprite::init(int kind, float x, float y) {
     m_iKind = kind;
     setAttr();
 
-    m_pSprite = engine::Sprite::createWithSpriteFrameName(m_szImage);
-    const engine::Size& size = m_pSprite->getContentSize();
-    m_iWidth = static_cast<int>(size.width);
-    m_iHeight = static_cast<int>(size.height);
+    setBody(engine::Sprite::createWithSpriteFrameName(m_szImage));
     m_pSprite->setPosition(x, y);
 
     if (kind == kCrystal) {
@@ -124,8 +117,8 @@ void CItemSprite::randomMove(float /*dt*/) {
     engine::Vec2 target;
     float distance = -1.0f;
     for (int draw = 0; draw < kMaxMoveDraws; ++draw) {
-        const int tx = randBelow(xRange);
-        const int ty = randBelow(yRange) + m_iHeight / 2;
+        const int tx = CRandom::below(xRange);
+        const int ty = CRandom::below(yRange) + m_iHeight / 2;
         const float d = getDist(static_cast<float>(tx), static_cast<float>(ty));
         if (d > distance) {
             distance = d;

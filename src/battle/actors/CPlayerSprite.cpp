@@ -95,9 +95,7 @@ bool CPlayerSprite::init(int planeType) {
         // that nothing that reaches the plane has to cope with a missing body.
         m_pSprite = engine::Sprite::create();
     }
-    const engine::Size& size = m_pSprite->getContentSize();
-    m_iWidth = static_cast<int>(size.width);
-    m_iHeight = static_cast<int>(size.height);
+    setBody(m_pSprite);
     addChild(m_pSprite, 1);
 
     if (planeType <= 3) {
@@ -106,7 +104,7 @@ bool CPlayerSprite::init(int planeType) {
         const float leftWidth = m_pLeftWing->getContentSize().width;
         const float rightWidth = m_pRightWing->getContentSize().width;
         m_pLeftWing->setPosition(-leftWidth / 2, 0);
-        m_pRightWing->setPosition(size.width + rightWidth / 2, 0);
+        m_pRightWing->setPosition(m_pSprite->getContentSize().width + rightWidth / 2, 0);
         m_pSprite->addChild(m_pLeftWing);
         m_pSprite->addChild(m_pRightWing);
     }

@@ -25,3 +25,10 @@ float CUnitSprite::getDist(float x, float y) const {
     const std::int64_t dy = truncateOffset(position.y - y);
     return std::sqrt(static_cast<float>(dx * dx + dy * dy));
 }
+
+void CUnitSprite::setBody(engine::Sprite* body) {
+    m_pSprite = body;
+    const engine::Size& size = body->getContentSize();
+    m_iWidth = static_cast<int>(size.width);
+    m_iHeight = static_cast<int>(size.height);
+}

@@ -13,6 +13,10 @@ public:
 
     [[nodiscard]] const char* getClassName() const override { return "CUnitSprite"; }
 
+    /// Makes `body` the actor's body (the caller adds it to the scene graph) and notes its
+    /// content size in m_iWidth and m_iHeight.
+    void setBody(engine::Sprite* body);
+
     /// Sprite-frame name of the body, filled before the body is made.
     char m_szImage[32] = {};
     /// Body content height, truncated toward zero.

@@ -1,0 +1,5 @@
+#include "battle/actors/CRandom.h"
+
+#include "engine/core/Random.h"
+
+int CRandom::below(int bound) { return bound > 0 ? engine::random::next() % bound : 0; }
