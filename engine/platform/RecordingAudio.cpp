@@ -16,26 +16,22 @@ void RecordingAudio::record(Call call) {
 
 void RecordingAudio::playBackgroundMusic(const std::string& file, bool loop) {
     record({.op = "playBackgroundMusic", .file = file, .loop = loop});
-    m_musicState = MusicState::Playing;
-    m_musicFile = file;
-    m_musicLooping = loop;
+    m_music.play(file, loop);
 }
 
 void RecordingAudio::stopBackgroundMusic() {
     record({.op = "stopBackgroundMusic"});
-    m_musicState = MusicState::Stopped;
-    m_musicFile.clear();
-    m_musicLooping = false;
+    m_music.stop();
 }
 
 void RecordingAudio::pauseBackgroundMusic() {
     record({.op = "pauseBackgroundMusic"});
-    if (m_musicState == MusicState::Playing) m_musicState = MusicState::Paused;
+    m_music.pause();
 }
 
 void RecordingAudio::resumeBackgroundMusic() {
     record({.op = "resumeBackgroundMusic"});
-    if (m_musicState == MusicState::Paused) m_musicState = MusicState::Playing;
+    m_music.resume();
 }
 
 unsigned RecordingAudio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
@@ -58,11 +54,11 @@ void RecordingAudio::stopAllEffects() {
     m_effectsPaused = false;
 }
 
-MusicState RecordingAudio::getMusicState() const { return m_musicState; }
+MusicState RecordingAudio::getMusicState() const { return m_music.getState(); }
 
-std::string RecordingAudio::getMusicFile() const { return m_musicFile; }
+std::string RecordingAudio::getMusicFile() const { return m_music.getFile(); }
 
-bool RecordingAudio::isMusicLooping() const { return m_musicLooping; }
+bool RecordingAudio::isMusicLooping() const { return m_music.isLooping(); }
 
 const std::vector<RecordingAudio::Call>& RecordingAudio::getCalls() const { return m_calls; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/platform/Audio.h"
+#include "engine/platform/MusicTrack.h"
 
 #include <cstddef>
 #include <string>
@@ -62,9 +63,7 @@ private:
 
     std::vector<Call> m_calls;
     std::size_t m_effectsMark = 0;
-    MusicState m_musicState = MusicState::Stopped;
-    std::string m_musicFile;
-    bool m_musicLooping = false;
+    MusicTrack m_music;
     bool m_effectsPaused = false;
     unsigned m_nextEffectId = 1;
 };

@@ -150,9 +150,7 @@ void SdlAudio::freeMusic() {
 }
 
 void SdlAudio::playBackgroundMusic(const std::string& file, bool loop) {
-    m_musicState = MusicState::Playing;
-    m_musicFile = file;
-    m_musicLooping = loop;
+    m_track.play(file, loop);
     freeMusic();
     if (!open()) return;
     std::string path = FileUtils::getInstance().fullPathForFilename(file);
@@ -170,21 +168,17 @@ void SdlAudio::playBackgroundMusic(const std::string& file, bool loop) {
 }
 
 void SdlAudio::stopBackgroundMusic() {
-    m_musicState = MusicState::Stopped;
-    m_musicFile.clear();
-    m_musicLooping = false;
+    m_track.stop();
     freeMusic();
 }
 
 void SdlAudio::pauseBackgroundMusic() {
-    if (m_musicState != MusicState::Playing) return;
-    m_musicState = MusicState::Paused;
+    if (!m_track.pause()) return;
     if (m_open && m_music) Mix_PauseMusic();
 }
 
 void SdlAudio::resumeBackgroundMusic() {
-    if (m_musicState != MusicState::Paused) return;
-    m_musicState = MusicState::Playing;
+    if (!m_track.resume()) return;
     if (m_open && m_music) Mix_ResumeMusic();
 }
 

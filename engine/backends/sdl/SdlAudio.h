@@ -11,6 +11,7 @@
 
 #include "engine/backends/sdl/PeakLimiter.h"
 #include "engine/platform/Audio.h"
+#include "engine/platform/MusicTrack.h"
 
 struct _Mix_Music;
 struct Mix_Chunk;
@@ -53,9 +54,9 @@ public:
     void pauseAllEffects() override;
     void resumeAllEffects() override;
     void stopAllEffects() override;
-    [[nodiscard]] MusicState getMusicState() const override { return m_musicState; }
-    [[nodiscard]] std::string getMusicFile() const override { return m_musicFile; }
-    [[nodiscard]] bool isMusicLooping() const override { return m_musicLooping; }
+    [[nodiscard]] MusicState getMusicState() const override { return m_track.getState(); }
+    [[nodiscard]] std::string getMusicFile() const override { return m_track.getFile(); }
+    [[nodiscard]] bool isMusicLooping() const override { return m_track.isLooping(); }
 
     /// Opens the audio device and the mixer unless that was done or tried before; false when
     /// no device could be opened.
@@ -115,9 +116,7 @@ private:
     std::array<float, kChannels> m_channelGain{};
     bool m_mixerInitialised = false;
     _Mix_Music* m_music = nullptr;
-    MusicState m_musicState = MusicState::Stopped;
-    std::string m_musicFile;
-    bool m_musicLooping = false;
+    MusicTrack m_track;
     bool m_effectsPaused = false;
     unsigned m_nextEffectId = 1;
 
