@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ControlSession.h"
+#include "engine/ResetSingletons.h"
 #include "engine/app/Director.h"
 #include "engine/render/View.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
@@ -42,13 +43,9 @@ inline Json::Value parseJson(const std::string& text) {
 class ControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Director::getInstance().reset();
-        engine::KeyValueStore::getInstance().close();
+        engine::test::resetSingletons();
         engine::FileUtils::getInstance().setWritablePath(m_data.path());
-        m_savedPaths = engine::FileUtils::getInstance().getSearchPaths();
         engine::FileUtils::getInstance().addSearchPath(m_images.path(), true);
-        engine::FileUtils::getInstance().purgeCachedEntries();
-        engine::Audio::setInstance(nullptr);
         m_platform.install();
         engine::Director::getInstance().getOpenGLView()->setDesignResolutionSize(
             640, 960, engine::ResolutionPolicy::ShowAll);
@@ -56,17 +53,7 @@ protected:
         engine::Director::getInstance().runWithScene(m_scene);
     }
 
-    void TearDown() override {
-        engine::Director::getInstance().reset();
-        engine::KeyValueStore::getInstance().close();
-        engine::FileUtils::getInstance().setWritablePath("");
-        engine::FileUtils::getInstance().setSearchPaths(m_savedPaths);
-        engine::FileUtils::getInstance().purgeCachedEntries();
-        engine::TextureCache::getInstance().removeAllTextures();
-        engine::Audio::setInstance(nullptr);
-        engine::Clock::setReal();
-        engine::AutoreleasePool::getInstance().drain();
-    }
+    void TearDown() override { engine::test::resetSingletons(); }
 
     /// Sends one line and parses the answer.
     Json::Value send(const std::string& line) { return parseJson(m_session.handleLine(line).json); }
@@ -83,7 +70,6 @@ protected:
 
     engine::test::TempDir m_data;
     engine::test::TempDir m_images;
-    std::vector<std::string> m_savedPaths;
     engine::HeadlessPlatform m_platform{engine::Size(640, 960)};
     engine::Scene* m_scene = nullptr;
     ControlSession m_session{m_platform};

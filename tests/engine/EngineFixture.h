@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ResetSingletons.h"
 #include "engine/app/Director.h"
 #include "engine/render/View.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
@@ -11,12 +12,12 @@
 namespace engine::test {
 
 /// A headless engine with a 640x960 frame and design resolution, 1/60 s frames, and a running
-/// scene. Every test starts from a reset director and leaves one behind with the pool drained,
-/// so timers, actions, listeners and scenes never leak from one test into the next.
+/// scene. Every test starts and ends with every singleton reset (resetSingletons()), so timers,
+/// actions, listeners, scenes, paths and caches never leak from one test into the next.
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        Director::getInstance().reset();
+        resetSingletons();
         m_platform.install();
         // The view outlives tests; set the design explicitly so no earlier test's choice stays.
         Director::getInstance().getOpenGLView()->setDesignResolutionSize(640, 960,
@@ -25,10 +26,7 @@ protected:
         Director::getInstance().runWithScene(m_scene);
     }
 
-    void TearDown() override {
-        Director::getInstance().reset();
-        AutoreleasePool::getInstance().drain();
-    }
+    void TearDown() override { resetSingletons(); }
 
     /// Runs `frames` frames of 1/60 s (touches queued on the platform go first).
     void step(int frames = 1) { m_platform.step(frames); }

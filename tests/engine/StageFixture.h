@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ResetSingletons.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Renderer.h"
@@ -13,14 +14,14 @@ namespace engine::test {
 
 /// The scene graph as the floors below the frame loop see it: a 640x960 view and design, 1/60 s
 /// frames run by the Stage alone (update, draw into a counting renderer, count, drain; no scene
-/// switching), a running scene, and touches sent through the dispatcher. Every test starts from
-/// a reset stage and leaves one behind, so timers, actions, listeners and scenes never leak from
-/// one test into the next.
+/// switching), a running scene, and touches sent through the dispatcher. Every test starts and
+/// ends with every singleton reset (resetSingletons()), so timers, actions, listeners, scenes,
+/// paths and caches never leak from one test into the next.
 class StageFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        resetSingletons();
         Stage& stage = Stage::getInstance();
-        stage.reset();
         if (!stage.getView()) stage.setView(View::create("Wingfire", {640, 960}));
         // The view outlives tests; set it explicitly so no earlier test's choice stays.
         stage.getView()->setFrameSize({640, 960});
@@ -40,10 +41,7 @@ protected:
         return scene;
     }
 
-    void TearDown() override {
-        Stage::getInstance().reset();
-        AutoreleasePool::getInstance().drain();
-    }
+    void TearDown() override { resetSingletons(); }
 
     /// One frame standing for `seconds`; the frame loop's tests run the Director's instead.
     virtual void frame(float seconds) {

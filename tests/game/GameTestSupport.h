@@ -14,6 +14,7 @@
 #include "app/ScreenRegistry.h"
 #include "data/Config.h"
 #include "data/GameData.h"
+#include "engine/ResetSingletons.h"
 #include "engine/app/Director.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/platform/Audio.h"
@@ -48,7 +49,6 @@ protected:
         m_platform.reset();
         m_application.reset();
         resetAll();
-        engine::FileUtils::getInstance().setWritablePath("");
     }
 
     /// Ends this "process" as far as the game can tell: the game's singletons go and the store
@@ -73,18 +73,14 @@ protected:
     [[nodiscard]] std::string writablePath(const std::string& name) const { return m_writable / name; }
 
 private:
+    // The engine's singletons and then the game's: the game's data goes, and so does any
+    // screen factory a test put in place.
     static void resetAll() {
         engine::Director::getInstance().reset();
-        restartProcess();
+        GameData::purge();
+        Config::purge();
+        engine::test::resetSingletons();
         ScreenRegistry::resetFactories();
-        engine::FileUtils& files = engine::FileUtils::getInstance();
-        files.setSearchPaths({});
-        files.setResourceRoot("");
-        files.purgeCachedEntries();
-        engine::TextureKey::reset();
-        engine::SpriteFrameCache::getInstance().removeSpriteFrames();
-        engine::AnimationCache::getInstance().removeAll();
-        engine::TextureCache::getInstance().removeAllTextures();
         engine::Audio::setInstance(std::make_unique<engine::RecordingAudio>());
     }
 

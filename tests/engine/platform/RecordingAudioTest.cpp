@@ -182,7 +182,8 @@ TEST(AudioInstanceTest, DefaultIsARecorderAndAnInstalledOneReplacesIt) {
 
     Audio::setInstance(nullptr);
     EXPECT_EQ(destroyed, 1);
-    EXPECT_NE(&Audio::getInstance(), raw);
+    // The default comes back (it may well be made where the installed one was freed).
+    EXPECT_NE(dynamic_cast<RecordingAudio*>(&Audio::getInstance()), nullptr);
     EXPECT_EQ(Audio::getInstance().getMusicState(), MusicState::Stopped);
 }
 

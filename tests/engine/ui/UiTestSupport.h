@@ -72,17 +72,8 @@ inline RecordingRenderer drawSubtree(Node* node) {
 class UiTest : public StageFixture {
 protected:
     void SetUp() override {
-        m_savedPaths = FileUtils::getInstance().getSearchPaths();
-        FileUtils::getInstance().addSearchPath(m_dir.path(), true);
-        FileUtils::getInstance().purgeCachedEntries();
         StageFixture::SetUp();
-    }
-    void TearDown() override {
-        StageFixture::TearDown();
-        TextureCache::getInstance().removeAllTextures();
-        FileUtils::getInstance().setSearchPaths(m_savedPaths);
-        FileUtils::getInstance().purgeCachedEntries();
-        AutoreleasePool::getInstance().drain();
+        FileUtils::getInstance().addSearchPath(m_dir.path(), true);
     }
 
     /// Writes a solid image file of the given size and colour; returns its name.
@@ -104,7 +95,6 @@ protected:
     }
 
     TempDir m_dir;
-    std::vector<std::string> m_savedPaths;
 };
 
 }  // namespace engine::test
