@@ -2,8 +2,10 @@
 #include "engine/render/TextRenderer.h"
 
 // fcfreetype.h needs the declarations of fontconfig.h before it.
+// clang-format off
 #include <fontconfig/fontconfig.h>
 #include <fontconfig/fcfreetype.h>
+// clang-format on
 #include <gtest/gtest.h>
 
 #include <string>
