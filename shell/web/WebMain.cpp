@@ -61,6 +61,8 @@ struct WebRun {
     double lastTime = 0;
     double carry = 0;
     std::string reply;
+    // Where the frames of an animation frame that nobody sees are drawn: nowhere.
+    engine::NullRenderer undrawn;
 };
 
 WebRun* g_run = nullptr;
@@ -80,11 +82,17 @@ void onAnimationFrame(void* arg) {
     if (run.carry > kMaxFramesPerCall * interval) run.carry = interval;
     // A frame of a 60 Hz screen arrives a little early or late; a quarter of an interval of
     // slack keeps one game frame per screen frame there.
-    int frames = 0;
-    while (run.carry >= 0.75 * interval && frames < kMaxFramesPerCall) {
-        runFrame(run);
+    int due = 0;
+    while (run.carry >= 0.75 * interval && due < kMaxFramesPerCall) {
         run.carry -= interval;
-        ++frames;
+        ++due;
+    }
+    // Only the last frame is seen: the ones before it visit the scene without drawing it, so a
+    // slow screen costs the game one picture per animation frame, not one per game frame.
+    engine::Director& director = engine::Director::getInstance();
+    for (int i = 0; i < due; ++i) {
+        director.setRenderer(i + 1 < due ? static_cast<engine::Renderer*>(&run.undrawn) : run.platform->getRenderer());
+        runFrame(run);
     }
     if (run.carry < -interval) run.carry = 0;
 }
