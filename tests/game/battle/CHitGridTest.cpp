@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/actors/CHitGrid.h"
+#include "engine/core/Random.h"
 #include "engine/core/RefPtr.h"
 #include "game/battle/BattleTestSupport.h"
 
@@ -120,7 +121,8 @@ TEST_F(CHitGridTest, RandomBattlesPlayTheSameWithAndWithoutTheGrid) {
             launchGame();
             readLevel(level);
             bootBattle(level, 6);
-            std::srand(1000u + static_cast<unsigned>(level));
+            // The game draws from its own generator, not rand(): both runs start it alike.
+            engine::random::seed(1000u + static_cast<unsigned>(level));
             std::mt19937 random(static_cast<unsigned>(level));
             for (int frame = 0; frame < 900; ++frame) {
                 const float x = 320 + 280 * std::sin(static_cast<float>(frame) / 40.0f);
