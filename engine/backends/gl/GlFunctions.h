@@ -116,6 +116,7 @@ inline constexpr GLenum kFramebufferComplete = 0x8CD5;
     X(DeleteBuffers, void, (GLsizei n, const GLuint* buffers))                                        \
     X(BindBuffer, void, (GLenum target, GLuint buffer))                                               \
     X(BufferData, void, (GLenum target, GLsizeiptr size, const void* data, GLenum usage))             \
+    X(BufferSubData, void, (GLenum target, GLintptr offset, GLsizeiptr size, const void* data))       \
     X(EnableVertexAttribArray, void, (GLuint index))                                                  \
     X(VertexAttribPointer, void,                                                                      \
       (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* at))  \

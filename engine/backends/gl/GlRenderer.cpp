@@ -144,8 +144,8 @@ bool GlRenderer::setUp() {
     m_gl.BindBuffer(kElementArrayBuffer, m_indexBuffer);
     m_gl.BufferData(kElementArrayBuffer, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
                     indices.data(), kStaticDraw);
-    m_gl.GenBuffers(1, &m_vertexBuffer);
-    m_gl.BindBuffer(kArrayBuffer, m_vertexBuffer);
+    m_gl.GenBuffers(static_cast<GLsizei>(kVertexBuffers), m_vertexBuffers);
+    m_gl.BindBuffer(kArrayBuffer, m_vertexBuffers[0]);
     m_gl.EnableVertexAttribArray(kPositionAttribute);
     m_gl.EnableVertexAttribArray(kTexCoordAttribute);
     m_gl.EnableVertexAttribArray(kColorAttribute);
@@ -199,7 +199,7 @@ GlRenderer::~GlRenderer() {
     }
     m_handles.clear();
     if (m_white) m_gl.DeleteTextures(1, &m_white);
-    if (m_vertexBuffer) m_gl.DeleteBuffers(1, &m_vertexBuffer);
+    if (m_vertexBuffers[0]) m_gl.DeleteBuffers(static_cast<GLsizei>(kVertexBuffers), m_vertexBuffers);
     if (m_indexBuffer) m_gl.DeleteBuffers(1, &m_indexBuffer);
     if (m_program) m_gl.DeleteProgram(m_program);
 }
@@ -401,10 +401,19 @@ void GlRenderer::endFrame() {
     // GL counts rows from the bottom.
     m_gl.Viewport(fit.x, static_cast<GLint>(output.height) - fit.y - fit.h, fit.w, fit.h);
     if (m_stream.quadCount() > 0) {
-        // One upload for the whole frame; giving the buffer new storage each frame lets the
-        // driver keep drawing from the old one while this one is filled.
-        m_gl.BufferData(kArrayBuffer, static_cast<GLsizeiptr>(m_stream.quadCount() * 4 * sizeof(PackedVertex)),
-                        m_stream.vertices(), kStreamDraw);
+        // One upload for the whole frame, into the next buffer of the ring.
+        m_currentBuffer = (m_currentBuffer + 1) % kVertexBuffers;
+        const std::size_t bytes = m_stream.quadCount() * 4 * sizeof(PackedVertex);
+        m_gl.BindBuffer(kArrayBuffer, m_vertexBuffers[m_currentBuffer]);
+        m_attributeBase = static_cast<std::size_t>(-1);
+        if (bytes > m_bufferCapacity[m_currentBuffer]) {
+            // Grown with room to spare, so that a frame a little busier than the last does not
+            // allocate again.
+            const std::size_t capacity = std::max(bytes + bytes / 2, std::size_t{64} * 1024);
+            m_gl.BufferData(kArrayBuffer, static_cast<GLsizeiptr>(capacity), nullptr, kStreamDraw);
+            m_bufferCapacity[m_currentBuffer] = capacity;
+        }
+        m_gl.BufferSubData(kArrayBuffer, 0, static_cast<GLsizeiptr>(bytes), m_stream.vertices());
         m_drawCalls = drawCalls();
     }
     m_haveFrame = true;

@@ -34,7 +34,7 @@ struct GlContext {
 /// no frame texture is drawn and copied each frame.
 ///
 /// A frame's quads are written once into one vertex array in draw-call order (QuadStream, the
-/// calls as BatchPlanner sorts them), uploaded into one streaming vertex buffer, and drawn with
+/// calls as BatchPlanner sorts them), uploaded into a streaming vertex buffer, and drawn with
 /// one static index buffer of quads; the texture and the blending change only between calls.
 /// Textures are uploaded on first use with premultiplied alpha and linear filtering and hang on
 /// the Texture as its backend handle, freed with the Texture or with this renderer, whichever
@@ -103,7 +103,13 @@ private:
 
     gl::GLuint m_program = 0;
     gl::GLint m_transformLocation = -1;
-    gl::GLuint m_vertexBuffer = 0;
+    // The streaming vertex buffers, used in turn: a frame writes into the one the frame before
+    // last drew from, which the GPU is done with, so neither waits for the other; each keeps its
+    // storage, so that a frame allocates nothing.
+    static constexpr std::size_t kVertexBuffers = 3;
+    gl::GLuint m_vertexBuffers[kVertexBuffers] = {};
+    std::size_t m_bufferCapacity[kVertexBuffers] = {};
+    std::size_t m_currentBuffer = 0;
     gl::GLuint m_indexBuffer = 0;
     gl::GLuint m_white = 0;
 
