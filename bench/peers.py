@@ -23,6 +23,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -47,7 +48,8 @@ def programs(bench, peers, dur, warm):
 
     def engine(renderer):
         return lambda n: [os.path.join(bench, "bench_sprites"), "--window", "--renderer", renderer, "--sprites",
-                          str(n), "--frames", str(frames_for(n)[0]), "--warmup", str(frames_for(n)[1])]
+                          str(n), "--frames", str(frames_for(n)[0]), "--warmup", str(frames_for(n)[1]),
+                          "--texture", tex]
 
     table = {
         "engine, GL renderer": (engine("gl"), True),
@@ -150,6 +152,8 @@ def main():
     if not names:
         raise SystemExit("peers.py: no program to run")
     server, display = (None, a.display) if a.display else start_xvfb()
+    # Stopped from outside, the run still takes its X server down with it.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     records = []
     log = open(a.out, "a") if a.out else None
     try:

@@ -2,6 +2,7 @@
 // a 640x1136 design size.
 //
 //   bench_sprites [--renderer gl|sdl|cpu] [--sprites N] [--frames F] [--warmup W] [--window]
+//                 [--texture FILE]
 //
 // gl draws with the engine's GL renderer, sdl (the default) with SDL's renderer; both offscreen
 // unless --window asks for a window (which needs a display) that every frame is presented in.
@@ -9,9 +10,11 @@
 // the same SDL renderer, frame by frame in turn, so the ratio of their frame times is the
 // engine's overhead over its own backend. cpu runs headless and times only the engine's own
 // work of a frame: the visit of the scene and the writing of every vertex into the frame's
-// vertex array (what the GL renderer then uploads), reported per sprite.
+// vertex array (what the GL renderer then uploads), reported per sprite. Every sprite shows a
+// 32x32 cell of an atlas drawn in code, or with --texture the whole of that PNG picture.
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +23,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -101,7 +106,13 @@ engine::Image makeAtlas() {
     return image;
 }
 
+// With --texture every sprite shows that whole picture (of this size) instead of a cell of the
+// atlas, as the sprite-stress programs of other frameworks do.
+bool g_onePicture = false;
+int g_pictureW = kCell, g_pictureH = kCell;
+
 engine::Rect cellRect(int cell) {
+    if (g_onePicture) return {0, 0, static_cast<float>(g_pictureW), static_cast<float>(g_pictureH)};
     return {static_cast<float>((cell % kCellsPerRow) * kCell), static_cast<float>((cell / kCellsPerRow) * kCell),
             static_cast<float>(kCell), static_cast<float>(kCell)};
 }
@@ -159,19 +170,21 @@ public:
     }
 
     void frame() {
-        const float half = kCell / 2.0f;
-        const float texel = 1.0f / kAtlasSide;
+        const float halfW = g_onePicture ? static_cast<float>(g_pictureW) / 2 : kCell / 2.0f;
+        const float halfH = g_onePicture ? static_cast<float>(g_pictureH) / 2 : kCell / 2.0f;
+        const float texelU = 1.0f / (g_onePicture ? static_cast<float>(g_pictureW) : kAtlasSide);
+        const float texelV = 1.0f / (g_onePicture ? static_cast<float>(g_pictureH) : kAtlasSide);
         for (std::size_t i = 0; i < m_movers.size(); ++i) {
             Mover& m = m_movers[i];
             move(m);
             float radians = m.rotation * std::numbers::pi_v<float> / 180.0f;
             float c = std::cos(radians), s = std::sin(radians);
             engine::Rect r = cellRect(m.cell);
-            float u0 = r.origin.x * texel, u1 = (r.origin.x + r.size.width) * texel;
-            float v0 = r.origin.y * texel, v1 = (r.origin.y + r.size.height) * texel;
+            float u0 = r.origin.x * texelU, u1 = (r.origin.x + r.size.width) * texelU;
+            float v0 = r.origin.y * texelV, v1 = (r.origin.y + r.size.height) * texelV;
             // Corners bl, br, tl, tr in design units (y up), turned clockwise, then y flipped.
-            const float corners[4][4] = {{-half, -half, u0, v1}, {half, -half, u1, v1}, {-half, half, u0, v0},
-                                         {half, half, u1, v0}};
+            const float corners[4][4] = {{-halfW, -halfH, u0, v1}, {halfW, -halfH, u1, v1}, {-halfW, halfH, u0, v0},
+                                         {halfW, halfH, u1, v0}};
             SDL_Vertex* out = &m_vertices[i * 4];
             for (int k = 0; k < 4; ++k) {
                 float dx = corners[k][0], dy = corners[k][1];
@@ -251,6 +264,11 @@ private:
     double m_lastMs = 0;
 };
 
+std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 bool flag(int argc, char** argv, const std::string& name) {
     for (int i = 1; i < argc; ++i) {
         if (name == argv[i]) return true;
@@ -300,8 +318,27 @@ int main(int argc, char** argv) {
     }
     director.getOpenGLView()->setDesignResolutionSize(kDesignW, kDesignH, engine::ResolutionPolicy::ShowAll);
     // The batch node takes its texture from a file, as the game's do.
-    engine::Image atlas = makeAtlas();
-    std::filesystem::path atlasPath = std::filesystem::temp_directory_path() / "wingfire-bench-atlas.png";
+    engine::Image atlas;
+    std::filesystem::path atlasPath;
+    const std::string pictureFile = textArgument(argc, argv, "--texture", "");
+    if (!pictureFile.empty()) {
+        const std::string bytes = readWholeFile(pictureFile);
+        std::optional<engine::Image> picture =
+            engine::decodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        if (!picture) {
+            std::fprintf(stderr, "bench_sprites: cannot read the picture %s\n", pictureFile.c_str());
+            return 1;
+        }
+        atlas = std::move(*picture);
+        g_onePicture = true;
+        g_pictureW = atlas.width;
+        g_pictureH = atlas.height;
+    } else {
+        atlas = makeAtlas();
+    }
+    // The batch node reads its texture from a file, as the game's do: a copy in the temporary
+    // directory.
+    atlasPath = std::filesystem::temp_directory_path() / ("wingfire-bench-atlas-" + std::to_string(::getpid()) + ".png");
     if (!engine::encodePng(atlas, atlasPath.string())) {
         std::fprintf(stderr, "bench_sprites: cannot write %s\n", atlasPath.c_str());
         return 1;
