@@ -28,8 +28,11 @@ constexpr GLuint kTexCoordAttribute = 1;
 constexpr GLuint kColorAttribute = 2;
 
 // GLSL ES 1.00 and desktop GLSL 1.10 alike: no version line, precision only where it exists.
-// The vertex colour is straight alpha; textures are premultiplied, so the colour is too.
-constexpr const char* kVertexSource = R"(
+// Two programs: one for calls with a tinted or faded vertex, one for calls drawn as their
+// texture shows (most of a frame), which interpolates no colour and multiplies none, a saving
+// on every pixel of a rasteriser that runs on the CPU. The vertex colour is straight alpha;
+// textures are premultiplied, so the colour is made so too.
+constexpr const char* kTintedVertexSource = R"(
 attribute vec2 a_position;
 attribute vec2 a_texCoord;
 attribute vec4 a_color;
@@ -43,21 +46,42 @@ void main() {
 }
 )";
 
+constexpr const char* kPlainVertexSource = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+uniform vec4 u_transform;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = vec4(a_position * u_transform.xy + u_transform.zw, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+}
+)";
+
 // High precision where the device has it: texture coordinates of a 2048-texel sheet need more
 // than medium precision's 10 bits to land on the right texel.
-constexpr const char* kFragmentSource = R"(
-#ifdef GL_ES
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
-#endif
+#define WINGFIRE_FRAGMENT_PRECISION \
+    "#ifdef GL_ES\n"                 \
+    "#ifdef GL_FRAGMENT_PRECISION_HIGH\n" \
+    "precision highp float;\n"       \
+    "#else\n"                        \
+    "precision mediump float;\n"     \
+    "#endif\n"                       \
+    "#endif\n"
+
+constexpr const char* kTintedFragmentSource = WINGFIRE_FRAGMENT_PRECISION R"(
 uniform sampler2D u_texture;
 varying vec2 v_texCoord;
 varying vec4 v_color;
 void main() {
     gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+constexpr const char* kPlainFragmentSource = WINGFIRE_FRAGMENT_PRECISION R"(
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
 }
 )";
 
@@ -104,29 +128,12 @@ bool GlRenderer::setUp() {
     }
     m_gl.GetIntegerv(kMaxTextureSize, &m_maxTextureSize);
 
-    const GLuint vertex = compile(kVertexShader, kVertexSource);
-    const GLuint fragment = compile(kFragmentShader, kFragmentSource);
-    if (!vertex || !fragment) return false;
-    m_program = m_gl.CreateProgram();
-    m_gl.AttachShader(m_program, vertex);
-    m_gl.AttachShader(m_program, fragment);
-    m_gl.BindAttribLocation(m_program, kPositionAttribute, "a_position");
-    m_gl.BindAttribLocation(m_program, kTexCoordAttribute, "a_texCoord");
-    m_gl.BindAttribLocation(m_program, kColorAttribute, "a_color");
-    m_gl.LinkProgram(m_program);
-    m_gl.DeleteShader(vertex);
-    m_gl.DeleteShader(fragment);
-    GLint linked = 0;
-    m_gl.GetProgramiv(m_program, kLinkStatus, &linked);
-    if (!linked) {
-        char log[512] = {};
-        m_gl.GetProgramInfoLog(m_program, sizeof log, nullptr, log);
-        m_error = std::string("the sprite shaders do not link: ") + log;
+    if (!link(m_tinted, kTintedVertexSource, kTintedFragmentSource) ||
+        !link(m_plain, kPlainVertexSource, kPlainFragmentSource)) {
         return false;
     }
-    m_gl.UseProgram(m_program);
-    m_gl.Uniform1i(m_gl.GetUniformLocation(m_program, "u_texture"), 0);
-    m_transformLocation = m_gl.GetUniformLocation(m_program, "u_transform");
+    m_gl.UseProgram(m_tinted.id);
+    m_usedProgram = &m_tinted;
 
     // Every quad is bl, br, tl, tr: triangles bl br tl and tl br tr, the same for all quads.
     std::vector<std::uint16_t> indices(kQuadsPerDraw * 6);
@@ -190,6 +197,50 @@ GLuint GlRenderer::compile(GLenum type, const char* source) {
     return 0;
 }
 
+bool GlRenderer::link(Program& program, const char* vertexSource, const char* fragmentSource) {
+    const GLuint vertex = compile(kVertexShader, vertexSource);
+    const GLuint fragment = compile(kFragmentShader, fragmentSource);
+    if (!vertex || !fragment) {
+        if (vertex) m_gl.DeleteShader(vertex);
+        if (fragment) m_gl.DeleteShader(fragment);
+        return false;
+    }
+    program.id = m_gl.CreateProgram();
+    m_gl.AttachShader(program.id, vertex);
+    m_gl.AttachShader(program.id, fragment);
+    m_gl.BindAttribLocation(program.id, kPositionAttribute, "a_position");
+    m_gl.BindAttribLocation(program.id, kTexCoordAttribute, "a_texCoord");
+    m_gl.BindAttribLocation(program.id, kColorAttribute, "a_color");
+    m_gl.LinkProgram(program.id);
+    m_gl.DeleteShader(vertex);
+    m_gl.DeleteShader(fragment);
+    GLint linked = 0;
+    m_gl.GetProgramiv(program.id, kLinkStatus, &linked);
+    if (!linked) {
+        char log[512] = {};
+        m_gl.GetProgramInfoLog(program.id, sizeof log, nullptr, log);
+        m_error = std::string("the sprite shaders do not link: ") + log;
+        return false;
+    }
+    m_gl.UseProgram(program.id);
+    m_gl.Uniform1i(m_gl.GetUniformLocation(program.id, "u_texture"), 0);
+    program.transform = m_gl.GetUniformLocation(program.id, "u_transform");
+    return true;
+}
+
+void GlRenderer::useProgram(Program& program) {
+    if (&program != m_usedProgram) {
+        m_gl.UseProgram(program.id);
+        m_usedProgram = &program;
+    }
+    // Each program keeps its own uniforms: set again only when this frame's projection is new
+    // to it.
+    if (program.frame != m_frameNumber) {
+        m_gl.Uniform4f(program.transform, m_clip[0], m_clip[1], m_clip[2], m_clip[3]);
+        program.frame = m_frameNumber;
+    }
+}
+
 GlRenderer::~GlRenderer() {
     if (!m_gl.DeleteTextures) return;
     for (Handle* handle : m_handles) {
@@ -201,7 +252,8 @@ GlRenderer::~GlRenderer() {
     if (m_white) m_gl.DeleteTextures(1, &m_white);
     if (m_vertexBuffers[0]) m_gl.DeleteBuffers(static_cast<GLsizei>(kVertexBuffers), m_vertexBuffers);
     if (m_indexBuffer) m_gl.DeleteBuffers(1, &m_indexBuffer);
-    if (m_program) m_gl.DeleteProgram(m_program);
+    if (m_tinted.id) m_gl.DeleteProgram(m_tinted.id);
+    if (m_plain.id) m_gl.DeleteProgram(m_plain.id);
 }
 
 void GlRenderer::destroyHandle(void* pointer) {
@@ -305,6 +357,7 @@ void GlRenderer::beginFrame(Size designSize) {
                    1.0f / std::max(std::abs(scaleX), std::abs(scaleY)));
     m_haveFrame = false;
     m_inFrame = m_ready;
+    ++m_frameNumber;
 }
 
 void GlRenderer::submitQuads(Texture* texture, const Quad* quads, std::size_t count) {
@@ -343,7 +396,6 @@ void GlRenderer::pointAttributesAt(std::size_t firstVertex) {
 }
 
 int GlRenderer::drawCalls() {
-    m_gl.Uniform4f(m_transformLocation, m_clip[0], m_clip[1], m_clip[2], m_clip[3]);
     int drawn = 0;
     for (const QuadStream::Call& call : m_stream.calls()) {
         if (call.quadCount == 0) continue;
@@ -357,6 +409,8 @@ int GlRenderer::drawCalls() {
         // An opaque texture drawn untinted and at full opacity covers what is under it, so
         // blending would give the same pixels at a cost for every one of them.
         setBlending(!(opaque && !call.tinted));
+        // Untextured quads take their colour from their vertices alone.
+        useProgram(call.tinted || !call.texture ? m_tinted : m_plain);
         bindTexture(texture);
         for (std::size_t done = 0; done < call.quadCount; done += kQuadsPerDraw) {
             const std::size_t first = call.firstQuad + done;

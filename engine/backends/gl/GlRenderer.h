@@ -35,7 +35,8 @@ struct GlContext {
 ///
 /// A frame's quads are written once into one vertex array in draw-call order (QuadStream, the
 /// calls as BatchPlanner sorts them), uploaded into a streaming vertex buffer, and drawn with
-/// one static index buffer of quads; the texture and the blending change only between calls.
+/// one static index buffer of quads; the texture, the blending and the program (whether the
+/// vertices' colour is applied) change only between calls.
 /// Textures are uploaded on first use with premultiplied alpha and linear filtering and hang on
 /// the Texture as its backend handle, freed with the Texture or with this renderer, whichever
 /// goes first; an opaque texture drawn untinted and fully opaque is drawn without blending.
@@ -83,10 +84,18 @@ public:
 
 private:
     struct Handle;
+    struct Program {
+        gl::GLuint id = 0;
+        gl::GLint transform = -1;
+        // The frame whose projection the program's uniform holds.
+        unsigned long frame = 0;
+    };
 
     static void destroyHandle(void* handle);
     bool setUp();
     gl::GLuint compile(gl::GLenum type, const char* source);
+    bool link(Program& program, const char* vertexSource, const char* fragmentSource);
+    void useProgram(Program& program);
     // Draws the stream's calls into whatever framebuffer is bound; returns the calls drawn.
     int drawCalls();
     void setBlending(bool on);
@@ -101,8 +110,10 @@ private:
     std::string m_description;
     gl::GLint m_maxTextureSize = 0;
 
-    gl::GLuint m_program = 0;
-    gl::GLint m_transformLocation = -1;
+    Program m_tinted;
+    Program m_plain;
+    Program* m_usedProgram = nullptr;
+    unsigned long m_frameNumber = 0;
     // The streaming vertex buffers, used in turn: a frame writes into the one the frame before
     // last drew from, which the GPU is done with, so neither waits for the other; each keeps its
     // storage, so that a frame allocates nothing.
