@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "battle/CGameManager.h"
 #include "battle/actors/CBulletManager.h"
@@ -240,18 +241,29 @@ void CBulletSprite::hitEnemies() {
     if (enemies == nullptr || m_pOwner == nullptr) return;
     const int attack = CGameManager::m_pPlayer != nullptr ? CGameManager::m_pPlayer->m_iAttack : 0;
     const int damage = attack + m_iDamage;
-    const engine::Rect box = m_pSprite->getBoundingBox();
+    // The grid is asked with the body's reach, which holds its bounding box; most bullets are
+    // far from every enemy, and only one near a candidate pays for its transformed corners.
+    // A unit of margin covers the rounding of the transformed corners.
+    CHitGrid::Box reach{};
+    std::optional<engine::Rect> box;
+    if (CHitGrid::reachBox(*m_pSprite, reach)) {
+        reach = {reach.minX - 1.0f, reach.maxX + 1.0f, reach.minY - 1.0f, reach.maxY + 1.0f};
+    } else {
+        box = m_pSprite->getBoundingBox();
+        reach = {box->getMinX(), box->getMaxX(), box->getMinY(), box->getMaxY()};
+    }
 
     // One bullet hurts every enemy it overlaps in this frame, so the loop goes on after a hit.
     auto test = [&](CRoleSprite* enemy) {
         if (enemy->m_pSprite == nullptr || !enemy->m_pSprite->isVisible()) return;
-        if (isSurelyApart(*enemy->m_pSprite, box)) return;
-        if (!enemy->m_pSprite->getBoundingBox().intersectsRect(box)) return;
+        if (!box) box = m_pSprite->getBoundingBox();
+        if (isSurelyApart(*enemy->m_pSprite, *box)) return;
+        if (!enemy->m_pSprite->getBoundingBox().intersectsRect(*box)) return;
         m_pSprite->setVisible(false);
         enemy->hurt(damage);
     };
     const std::vector<engine::RefPtr<CRoleSprite>>& targets = m_pOwner->getEnemyTargets(enemies);
-    m_pOwner->getEnemyGrid().forEachCandidate(box, [&](std::size_t i) {
+    m_pOwner->getEnemyGrid().forEachCandidate(reach, [&](std::size_t i) {
         // A role taken off the layer since the targets were gathered is no longer there.
         if (targets[i]->getParent() == enemies) test(targets[i].get());
     });

@@ -53,8 +53,8 @@ void CHitGrid::build(const std::vector<engine::RefPtr<CRoleSprite>>& targets, en
     }
 }
 
-std::uint64_t CHitGrid::cellsOf(const engine::Rect& box) const {
-    const float minX = box.getMinX(), maxX = box.getMaxX(), minY = box.getMinY(), maxY = box.getMaxY();
+std::uint64_t CHitGrid::cellsOf(const Box& box) const {
+    const float minX = box.minX, maxX = box.maxX, minY = box.minY, maxY = box.maxY;
     if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY)) {
         return m_all;
     }

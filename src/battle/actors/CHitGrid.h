@@ -44,6 +44,12 @@ public:
     /// more that share its cells.
     template <class Visit>
     void forEachCandidate(const engine::Rect& box, Visit&& visit) const {
+        forEachCandidate(Box{box.getMinX(), box.getMaxX(), box.getMinY(), box.getMaxY()}, visit);
+    }
+    /// As above, for a box given by its edges (a bullet's reach box, which holds its bounding
+    /// box, gives every candidate of the bounding box and is cheaper to find).
+    template <class Visit>
+    void forEachCandidate(const Box& box, Visit&& visit) const {
         if (m_count > kMaxTargets || s_everyTarget) {
             for (std::size_t i = 0; i < m_count; ++i) visit(i);
             return;
@@ -64,7 +70,7 @@ private:
 
     // The targets entered in the cells that `box` covers (all of them for a box that is not
     // finite, which the exact test would find overlapping everything).
-    [[nodiscard]] std::uint64_t cellsOf(const engine::Rect& box) const;
+    [[nodiscard]] std::uint64_t cellsOf(const Box& box) const;
     // The column or row of a coordinate, clamped to the grid.
     [[nodiscard]] static int cellIndex(float at, int cells);
 

@@ -153,7 +153,7 @@ TEST_F(TextureCacheTest, ClearingForgetsPreloadsSoAChangedFileIsReadAgain) {
     // Clearing while many decodes are queued or under way leaves nothing behind to wait for.
     std::vector<std::string> many;
     for (int i = 0; i < 40; ++i) {
-        many.push_back(m_dir / ("many" + std::to_string(i) + ".png"));
+        many.push_back(m_dir / (std::to_string(i) + "-many.png"));
         ASSERT_TRUE(encodePng(test::solidImage(64, 64, 1, 2, 3), many.back()));
     }
     for (int round = 0; round < 20; ++round) {

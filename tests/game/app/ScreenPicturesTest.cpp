@@ -55,7 +55,7 @@ protected:
 // the frame of the player's tap: every one must be listed, and every listed one must exist.
 TEST_F(ScreenPicturesTest, EveryPictureAScreenAndItsOverlaysLoadIsListed) {
     for (int scene = ScreenRegistry::kFirstScene; scene <= ScreenRegistry::kLastScene; ++scene) {
-        SCOPED_TRACE("scene " + std::to_string(scene));
+        SCOPED_TRACE(testing::Message() << "scene " << scene);
         for (const std::string& picture : ScreenRegistry::getPictures(scene)) {
             EXPECT_TRUE(engine::FileUtils::getInstance().isFileExist(picture)) << picture;
         }

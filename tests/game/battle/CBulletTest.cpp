@@ -206,7 +206,7 @@ TEST_F(CBulletTest, NewBulletsTakeTheLowestFreeTagThroughAnyRunOfVolleysAndSweep
         return tag;
     };
     for (int round = 0; round < 300; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+        SCOPED_TRACE(testing::Message() << "round " << round);
         const int expected = lowestFree();
         ASSERT_EQ(bullets()->getFreeTag(), expected);
         if (expected == bullets()->m_iTagCount) bullets()->m_iTagCount = expected;  // nothing was taken

@@ -46,7 +46,7 @@ TEST_F(CHitGridTest, CandidatesHoldEveryHitInTheOrderOfTheTargets) {
     std::mt19937 random(18);
     auto uniform = [&](float from, float to) { return std::uniform_real_distribution<float>(from, to)(random); };
     for (int round = 0; round < 200; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+        SCOPED_TRACE(testing::Message() << "round " << round);
         const int count = round % 25 == 24 ? 70 : 1 + static_cast<int>(random() % 16);
         std::vector<engine::RefPtr<CRoleSprite>> targets;
         for (int i = 0; i < count; ++i) {
@@ -112,7 +112,7 @@ TEST_F(CHitGridTest, RandomBattlesPlayTheSameWithAndWithoutTheGrid) {
         TempDir writable[2];
         std::size_t mostItems = 0;
         for (int way = 0; way < 2; ++way) {
-            SCOPED_TRACE("level " + std::to_string(level) + (way == 0 ? ", grid" : ", every target"));
+            SCOPED_TRACE(testing::Message() << "level " << level << (way == 0 ? ", grid" : ", every target"));
             CHitGrid::setEveryTargetACandidate(way == 1);
             engine::Director::getInstance().reset();
             restartProcess();
