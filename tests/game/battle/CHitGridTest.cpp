@@ -46,7 +46,7 @@ TEST_F(CHitGridTest, CandidatesHoldEveryHitInTheOrderOfTheTargets) {
     std::mt19937 random(18);
     auto uniform = [&](float from, float to) { return std::uniform_real_distribution<float>(from, to)(random); };
     for (int round = 0; round < 200; ++round) {
-        SCOPED_TRACE(testing::Message() << "round " << round);
+        SCOPED_TRACE("round " + std::to_string(round));
         const int count = round % 25 == 24 ? 70 : 1 + static_cast<int>(random() % 16);
         std::vector<engine::RefPtr<CRoleSprite>> targets;
         for (int i = 0; i < count; ++i) {
@@ -112,7 +112,7 @@ TEST_F(CHitGridTest, RandomBattlesPlayTheSameWithAndWithoutTheGrid) {
         TempDir writable[2];
         std::size_t mostItems = 0;
         for (int way = 0; way < 2; ++way) {
-            SCOPED_TRACE(testing::Message() << "level " << level << (way == 0 ? ", grid" : ", every target"));
+            SCOPED_TRACE("level " + std::to_string(level) + (way == 0 ? ", grid" : ", every target"));
             CHitGrid::setEveryTargetACandidate(way == 1);
             engine::Director::getInstance().reset();
             restartProcess();
@@ -147,6 +147,47 @@ TEST_F(CHitGridTest, RandomBattlesPlayTheSameWithAndWithoutTheGrid) {
         for (std::size_t frame = 0; frame < runs[0].size(); ++frame) {
             ASSERT_EQ(runs[0][frame], runs[1][frame]) << "level " << level << ", frame " << frame;
         }
+    }
+}
+
+// Real battles of several levels, the plane sweeping under the enemies with its guns firing and
+// extra volleys from the bottom: after every frame, each live player bullet's box has every
+// target the exact test hits among the candidates of the grid the bullets used in that frame.
+TEST_F(CHitGridTest, InRealBattlesEveryHitOfEveryBulletIsACandidate) {
+    for (int level : {0, 7, 14}) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        engine::Director::getInstance().reset();
+        restartProcess();
+        launchGame();
+        readLevel(level);
+        bootBattle(level, 6);
+        std::mt19937 random(static_cast<unsigned>(level));
+        int hitsSeen = 0;
+        for (int frame = 0; frame < 900; ++frame) {
+            const float x = 320 + 280 * std::sin(static_cast<float>(frame) / 40.0f);
+            player()->m_pSprite->setPosition(x, 150);
+            if (frame % 3 == 0) {
+                bullets()->createBullet(1 + static_cast<int>(random() % 5), 1 + static_cast<int>(random() % 12),
+                                        1 + static_cast<int>(random() % 7), static_cast<float>(random() % 640), 0);
+            }
+            step();
+            const std::vector<engine::RefPtr<CRoleSprite>>& targets = bullets()->getEnemyTargets(enemies());
+            const CHitGrid& grid = bullets()->getEnemyGrid();
+            for (CBulletSprite* bullet : liveBullets(bullets())) {
+                if (bullet->m_iTrackKind > 10) continue;  // hidden ones too: they may have hit this frame
+                const engine::Rect box = bullet->m_pSprite->getBoundingBox();
+                std::vector<std::size_t> candidates;
+                grid.forEachCandidate(box, [&](std::size_t i) { candidates.push_back(i); });
+                for (std::size_t i = 0; i < targets.size(); ++i) {
+                    if (!hits(*targets[i], box)) continue;
+                    ++hitsSeen;
+                    ASSERT_NE(std::find(candidates.begin(), candidates.end(), i), candidates.end())
+                        << "frame " << frame << ", target " << i;
+                }
+            }
+        }
+        // The bullets did reach the enemies.
+        EXPECT_GT(hitsSeen, 20);
     }
 }
 
