@@ -119,7 +119,9 @@ TEST_F(RefTest, RefPtrOwnsOneReferenceForItsLifetime) {
         EXPECT_EQ(Tracked::s_alive, 1) << "owning pointers keep the object past the drain";
 
         // Self-assignment and reassignment keep the count right.
-        first = first;
+        // Through a second name, as real self-assignment happens (and clang warns on the plain form).
+        const RefPtr<Tracked>& same = first;
+        first = same;
         EXPECT_EQ(object->getReferenceCount(), 2u);
         moved = nullptr;
         EXPECT_EQ(object->getReferenceCount(), 1u);
