@@ -25,15 +25,16 @@ PACKAGES=(
   libmp3lame-dev
 )
 if ((!play)); then
-  # Tests and benchmarks; the JDK for the JNI bridge's tests, clang for the fuzz build, Xvfb for
-  # the window tests, file for the package test (it reads the libraries the program needs),
-  # Mesa's GL and EGL for the GL renderer's tests, which open a context without a display.
+  # Tests and benchmarks; the JDK for the JNI bridge's tests, clang for the fuzz build and the
+  # format check, Xvfb for the window tests, file for the package test (it reads the libraries
+  # the program needs), Mesa's GL and EGL for the GL renderer's tests, which open a context
+  # without a display.
   PACKAGES+=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     openjdk-17-jdk-headless
     xvfb xauth python3 file
     libgl1-mesa-dri libegl1 libegl-mesa0
-    clang-14 libclang-rt-14-dev
+    clang-14 libclang-rt-14-dev clang-format-14
   )
 fi
 

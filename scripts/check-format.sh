@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Checks that every C++ source of the tree matches the root .clang-format (clang-format 14, as
+# Debian 12 ships it: another version formats some lines differently). With --fix it formats
+# them in place instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+FORMAT="${CLANG_FORMAT:-clang-format-14}"
+command -v "$FORMAT" >/dev/null || { echo "check-format: $FORMAT not found (scripts/setup.sh installs it)" >&2; exit 2; }
+mapfile -t files < <(git ls-files '*.cpp' '*.h' '*.hpp' '*.c' ':!:fuzz/corpus/*')
+if [[ "${1:-}" == "--fix" ]]; then
+  "$FORMAT" -i "${files[@]}"
+else
+  "$FORMAT" --dry-run --Werror "${files[@]}"
+  echo "check-format: ${#files[@]} files match .clang-format"
+fi
