@@ -32,6 +32,7 @@
 #include "data/GameData.h"
 #include "engine/app/Director.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Audio.h"
@@ -47,7 +48,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
-#include "engine/core/Random.h"
 
 namespace bench {
 

@@ -4,6 +4,8 @@
 // mix was before it had headroom (music and effects at full level, no limiter), once as it is.
 // Target: 0 clipped samples as it is.
 //   bench_audio_clipping [SECONDS]   (default 20 s of battle each)
+#include <SDL.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,8 +16,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <SDL.h>
 
 #include "BattleBench.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
@@ -34,7 +34,8 @@ Count countClipped(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<float> block(1 << 16);
     while (in) {
-        in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size() * sizeof(float)));
+        in.read(reinterpret_cast<char*>(block.data()),
+                static_cast<std::streamsize>(block.size() * sizeof(float)));
         const auto n = static_cast<std::size_t>(in.gcount()) / sizeof(float);
         for (std::size_t i = 0; i < n; ++i) {
             const float magnitude = std::fabs(block[i]);
@@ -76,7 +77,9 @@ Count playBattle(bool headroom, double seconds, const std::string& file) {
         platform.step();
         battle.advance();
         // Real time, so that the effects start as far apart as in play.
-        std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame * (i + 1)));
+        std::this_thread::sleep_until(
+            start +
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame * (i + 1)));
     }
     // Closing the device writes out the last of the file.
     engine::Audio::setInstance(nullptr);
@@ -95,10 +98,12 @@ int main(int argc, char** argv) {
     bench::ScratchDir dir;
     std::printf("%s\n", bench::machineLine().c_str());
     std::printf("%-26s %12s %10s %10s\n", "mix", "samples", "clipped", "peak");
-    const std::pair<const char*, bool> mixes[] = {{"full level, no limiter", false}, {"with headroom", true}};
+    const std::pair<const char*, bool> mixes[] = {{"full level, no limiter", false},
+                                                  {"with headroom", true}};
     int status = 0;
     for (const auto& [name, headroom] : mixes) {
-        const Count count = playBattle(headroom, seconds, (std::filesystem::path(dir.path()) / "out.raw").string());
+        const Count count =
+            playBattle(headroom, seconds, (std::filesystem::path(dir.path()) / "out.raw").string());
         std::printf("%-26s %12zu %10zu %10.3f\n", name, count.samples, count.clipped, count.peak);
         if (headroom && count.clipped != 0) status = 1;
     }

@@ -130,7 +130,10 @@ int main(int argc, char** argv) {
         }
     }
     auto* bench = benchmark::RegisterBenchmark("BM_BusiestBattleFrame", BM_BusiestBattleFrame);
-    bench->ArgName("min_bullets")->Iterations(frames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    bench->ArgName("min_bullets")
+        ->Iterations(frames)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
     for (int count : counts) bench->Arg(count);
     int passedCount = static_cast<int>(passed.size());
     benchmark::Initialize(&passedCount, passed.data());

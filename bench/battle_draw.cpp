@@ -1,8 +1,9 @@
 // The busiest battle frame in the SDL backend: the battle of battle_busiest on a 1080x1920 frame,
 // drawn by SDL's software renderer offscreen and, where a display is present, by SDL's
-// accelerated renderer and by the engine's GL renderer in a window (presented). For each it prints the draw calls of the
-// frames (typical and most), the quads, and the frame time (input, step, visit, draw and
-// present) p50, p99 and maximum; --list prints the draw calls of the frame with the most.
+// accelerated renderer and by the engine's GL renderer in a window (presented). For each it prints
+// the draw calls of the frames (typical and most), the quads, and the frame time (input, step,
+// visit, draw and present) p50, p99 and maximum; --list prints the draw calls of the frame with the
+// most.
 // --min-bullets tops the screen up to that many bullets as battle_busiest's second run does;
 // --frame draws another frame size than the phone's 1080x1920.
 // Target: at most 25 draw calls.
@@ -153,7 +154,8 @@ int main(int argc, char** argv) {
     }
     std::printf("%s\n", bench::machineLine().c_str());
     bool met = true;
-    if (options.renderer == "software" || options.renderer == "all") met &= run("software", options);
+    if (options.renderer == "software" || options.renderer == "all")
+        met &= run("software", options);
     for (const char* windowed : {"accelerated", "gl"}) {
         if (options.renderer != windowed && options.renderer != "all") continue;
         const char* display = std::getenv("DISPLAY");

@@ -60,7 +60,8 @@ void BM_SchedulerAndActionsFrame(benchmark::State& state) {
         scheduler.update(kFrame);
     }
     benchmark::DoNotOptimize(fired);
-    state.counters["actions"] = static_cast<double>(Director::getInstance().getActionManager().getActionCount());
+    state.counters["actions"] =
+        static_cast<double>(Director::getInstance().getActionManager().getActionCount());
     state.counters["timers"] = static_cast<double>(scheduler.getTimerCount());
     state.counters["calls/frame"] =
         benchmark::Counter(static_cast<double>(fired), benchmark::Counter::kAvgIterations);

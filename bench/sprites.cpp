@@ -32,15 +32,15 @@
 #include <vector>
 
 #include "engine/app/Director.h"
-#include "engine/render/View.h"
-#include "engine/backends/sdl/SdlPlatform.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
-#include "engine/render/QuadStream.h"
-#include "engine/render/Renderer.h"
+#include "engine/backends/sdl/SdlPlatform.h"
 #include "engine/core/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/render/QuadStream.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/View.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
@@ -69,8 +69,9 @@ std::vector<Mover> makeMovers(int count) {
         return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
     };
     for (int i = 0; i < count; ++i) {
-        movers.push_back({next() * kDesignW, next() * kDesignH, (next() - 0.5f) * 240, (next() - 0.5f) * 240,
-                          next() * 360, (next() - 0.5f) * 60, static_cast<int>(next() * kCellsPerRow * kCellsPerRow)});
+        movers.push_back({next() * kDesignW, next() * kDesignH, (next() - 0.5f) * 240,
+                          (next() - 0.5f) * 240, next() * 360, (next() - 0.5f) * 60,
+                          static_cast<int>(next() * kCellsPerRow * kCellsPerRow)});
     }
     return movers;
 }
@@ -113,8 +114,9 @@ int g_pictureW = kCell, g_pictureH = kCell;
 
 engine::Rect cellRect(int cell) {
     if (g_onePicture) return {0, 0, static_cast<float>(g_pictureW), static_cast<float>(g_pictureH)};
-    return {static_cast<float>((cell % kCellsPerRow) * kCell), static_cast<float>((cell / kCellsPerRow) * kCell),
-            static_cast<float>(kCell), static_cast<float>(kCell)};
+    return {static_cast<float>((cell % kCellsPerRow) * kCell),
+            static_cast<float>((cell / kCellsPerRow) * kCell), static_cast<float>(kCell),
+            static_cast<float>(kCell)};
 }
 
 double percentile(std::vector<double> values, double p) {
@@ -128,12 +130,13 @@ double percentile(std::vector<double> values, double p) {
 // SDL_RenderGeometry call, into a frame texture like the engine's.
 class DirectSdl {
 public:
-    DirectSdl(SDL_Renderer* renderer, const engine::Image& atlas, std::vector<Mover> movers, bool present)
+    DirectSdl(SDL_Renderer* renderer, const engine::Image& atlas, std::vector<Mover> movers,
+              bool present)
         : m_renderer(renderer), m_movers(std::move(movers)), m_present(present) {
         m_target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                      static_cast<int>(kDesignW), static_cast<int>(kDesignH));
-        m_atlas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, atlas.width,
-                                    atlas.height);
+        m_atlas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                    atlas.width, atlas.height);
         SDL_UpdateTexture(m_atlas, nullptr, atlas.rgba.data(), atlas.width * 4);
         SDL_SetTextureBlendMode(m_atlas, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(m_atlas, SDL_ScaleModeLinear);
@@ -164,7 +167,8 @@ public:
     [[nodiscard]] std::vector<std::uint8_t> readFrame() const {
         std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kDesignW * kDesignH * 4));
         SDL_SetRenderTarget(m_renderer, m_target);
-        SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), static_cast<int>(kDesignW) * 4);
+        SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(),
+                             static_cast<int>(kDesignW) * 4);
         SDL_SetRenderTarget(m_renderer, nullptr);
         return pixels;
     }
@@ -183,7 +187,9 @@ public:
             float u0 = r.origin.x * texelU, u1 = (r.origin.x + r.size.width) * texelU;
             float v0 = r.origin.y * texelV, v1 = (r.origin.y + r.size.height) * texelV;
             // Corners bl, br, tl, tr in design units (y up), turned clockwise, then y flipped.
-            const float corners[4][4] = {{-halfW, -halfH, u0, v1}, {halfW, -halfH, u1, v1}, {-halfW, halfH, u0, v0},
+            const float corners[4][4] = {{-halfW, -halfH, u0, v1},
+                                         {halfW, -halfH, u1, v1},
+                                         {-halfW, halfH, u0, v0},
                                          {halfW, halfH, u1, v0}};
             SDL_Vertex* out = &m_vertices[i * 4];
             for (int k = 0; k < 4; ++k) {
@@ -198,8 +204,9 @@ public:
         SDL_SetRenderTarget(m_renderer, m_target);
         SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
         SDL_RenderClear(m_renderer);
-        SDL_RenderGeometry(m_renderer, m_atlas, m_vertices.data(), static_cast<int>(m_vertices.size()),
-                           m_indices.data(), static_cast<int>(m_indices.size()));
+        SDL_RenderGeometry(m_renderer, m_atlas, m_vertices.data(),
+                           static_cast<int>(m_vertices.size()), m_indices.data(),
+                           static_cast<int>(m_indices.size()));
         SDL_SetRenderTarget(m_renderer, nullptr);
         if (m_present) {
             SDL_RenderClear(m_renderer);
@@ -227,7 +234,8 @@ int argument(int argc, char** argv, const std::string& name, int fallback) {
     return fallback;
 }
 
-std::string textArgument(int argc, char** argv, const std::string& name, const std::string& fallback) {
+std::string textArgument(int argc, char** argv, const std::string& name,
+                         const std::string& fallback) {
     for (int i = 1; i + 1 < argc; ++i) {
         if (name == argv[i]) return argv[i + 1];
     }
@@ -242,7 +250,8 @@ public:
         m_start = std::chrono::steady_clock::now();
         m_stream.begin({0, 0, kDesignW, kDesignH}, 1.0f);
     }
-    void submitQuads(engine::Texture* texture, const engine::Quad* quads, std::size_t count) override {
+    void submitQuads(engine::Texture* texture, const engine::Quad* quads,
+                     std::size_t count) override {
         m_stream.add(texture, quads, count);
     }
     void submitTransformedQuad(engine::Texture* texture, const engine::Quad& local,
@@ -252,9 +261,13 @@ public:
     }
     void endFrame() override {
         m_stream.finish();
-        m_lastMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count();
+        m_lastMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start)
+                .count();
     }
-    [[nodiscard]] int getDrawCalls() const override { return static_cast<int>(m_stream.calls().size()); }
+    [[nodiscard]] int getDrawCalls() const override {
+        return static_cast<int>(m_stream.calls().size());
+    }
     [[nodiscard]] std::size_t getQuadCount() const override { return m_stream.quadCount(); }
     [[nodiscard]] double lastMs() const { return m_lastMs; }
 
@@ -304,7 +317,8 @@ int main(int argc, char** argv) {
         options.offscreen = !window;
         options.installAudio = false;
         options.realTime = false;
-        options.renderer = rendererName == "gl" ? engine::RendererKind::Gl : engine::RendererKind::Sdl;
+        options.renderer =
+            rendererName == "gl" ? engine::RendererKind::Gl : engine::RendererKind::Sdl;
         platform = std::make_unique<engine::SdlPlatform>(options);
         if (!platform->install()) {
             std::fprintf(stderr, "bench_sprites: %s\n", platform->getError().c_str());
@@ -316,7 +330,8 @@ int main(int argc, char** argv) {
         }
         platform->getRenderer()->setPresenting(window);
     }
-    director.getOpenGLView()->setDesignResolutionSize(kDesignW, kDesignH, engine::ResolutionPolicy::ShowAll);
+    director.getOpenGLView()->setDesignResolutionSize(kDesignW, kDesignH,
+                                                      engine::ResolutionPolicy::ShowAll);
     // The batch node takes its texture from a file, as the game's do.
     engine::Image atlas;
     std::filesystem::path atlasPath;
@@ -326,7 +341,8 @@ int main(int argc, char** argv) {
         std::optional<engine::Image> picture =
             engine::decodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         if (!picture) {
-            std::fprintf(stderr, "bench_sprites: cannot read the picture %s\n", pictureFile.c_str());
+            std::fprintf(stderr, "bench_sprites: cannot read the picture %s\n",
+                         pictureFile.c_str());
             return 1;
         }
         atlas = std::move(*picture);
@@ -338,7 +354,8 @@ int main(int argc, char** argv) {
     }
     // The batch node reads its texture from a file, as the game's do: a copy in the temporary
     // directory.
-    atlasPath = std::filesystem::temp_directory_path() / ("wingfire-bench-atlas-" + std::to_string(::getpid()) + ".png");
+    atlasPath = std::filesystem::temp_directory_path() /
+                ("wingfire-bench-atlas-" + std::to_string(::getpid()) + ".png");
     if (!engine::encodePng(atlas, atlasPath.string())) {
         std::fprintf(stderr, "bench_sprites: cannot write %s\n", atlasPath.c_str());
         return 1;
@@ -348,7 +365,8 @@ int main(int argc, char** argv) {
     engine::Scene* scene = engine::Scene::create();
     // Files are read only from known directories: the temporary one becomes the resource root.
     engine::FileUtils::getInstance().setResourceRoot(atlasPath.parent_path().string());
-    engine::SpriteBatchNode* batch = engine::SpriteBatchNode::create(atlasPath.filename().string(), movers.size());
+    engine::SpriteBatchNode* batch =
+        engine::SpriteBatchNode::create(atlasPath.filename().string(), movers.size());
     std::filesystem::remove(atlasPath);
     if (!batch->getTexture()) {
         std::fprintf(stderr, "bench_sprites: cannot load the atlas\n");
@@ -358,12 +376,14 @@ int main(int argc, char** argv) {
     std::vector<engine::Sprite*> sprites;  // children of the batch
     std::vector<engine::SpriteFrame*> cellFrames;
     for (int cell = 0; cell < kCellsPerRow * kCellsPerRow; ++cell) {
-        engine::SpriteFrame* frame = engine::SpriteFrame::create(batch->getTexture(), cellRect(cell));
+        engine::SpriteFrame* frame =
+            engine::SpriteFrame::create(batch->getTexture(), cellRect(cell));
         frame->retain();
         cellFrames.push_back(frame);
     }
     for (const Mover& m : movers) {
-        engine::Sprite* sprite = engine::Sprite::createWithSpriteFrame(cellFrames[static_cast<std::size_t>(m.cell)]);
+        engine::Sprite* sprite =
+            engine::Sprite::createWithSpriteFrame(cellFrames[static_cast<std::size_t>(m.cell)]);
         sprite->setPosition(m.x, m.y);
         sprite->setRotation(m.rotation);
         batch->addChild(sprite);
@@ -387,7 +407,8 @@ int main(int argc, char** argv) {
     if (platform && platform->getSdlRenderer()) {
         direct = std::make_unique<DirectSdl>(platform->getSdlRenderer(), atlas, movers, window);
         if (!direct->isReady()) {
-            std::fprintf(stderr, "bench_sprites: cannot make the direct path's textures: %s\n", SDL_GetError());
+            std::fprintf(stderr, "bench_sprites: cannot make the direct path's textures: %s\n",
+                         SDL_GetError());
             return 1;
         }
     }
@@ -413,13 +434,17 @@ int main(int argc, char** argv) {
     if (cpu) {
         const double c50 = percentile(cpuTimes, 0.50), c99 = percentile(cpuTimes, 0.99);
         const double f50 = percentile(engineTimes, 0.50);
-        std::printf("renderer: cpu (headless: visit and vertex writing), frame %.0fx%.0f, %d sprites, %d frames after %d "
-                    "warm-up\n",
-                    kDesignW, kDesignH, spriteCount, frames, warmup);
-        std::printf("visit + vertex writing:  p50 %8.3f ms   p99 %8.3f ms   %.1f ns a sprite (p50)   draw calls %d\n",
-                    c50, c99, c50 * 1e6 / spriteCount, cpuRenderer.getDrawCalls());
-        std::printf("whole frame (with the sprites' own moves): p50 %8.3f ms   %.1f ns a sprite\n", f50,
-                    f50 * 1e6 / spriteCount);
+        std::printf(
+            "renderer: cpu (headless: visit and vertex writing), frame %.0fx%.0f, %d sprites, %d "
+            "frames after %d "
+            "warm-up\n",
+            kDesignW, kDesignH, spriteCount, frames, warmup);
+        std::printf(
+            "visit + vertex writing:  p50 %8.3f ms   p99 %8.3f ms   %.1f ns a sprite (p50)   draw "
+            "calls %d\n",
+            c50, c99, c50 * 1e6 / spriteCount, cpuRenderer.getDrawCalls());
+        std::printf("whole frame (with the sprites' own moves): p50 %8.3f ms   %.1f ns a sprite\n",
+                    f50, f50 * 1e6 / spriteCount);
         const int calls = cpuRenderer.getDrawCalls();
         director.reset();
         for (engine::SpriteFrame* frame : cellFrames) frame->release();
@@ -432,11 +457,13 @@ int main(int argc, char** argv) {
     // would mean the comparison is not like for like.
     std::size_t differing = 0;
     std::optional<engine::Image> engineFrame = platform->readFrame();
-    std::vector<std::uint8_t> directFrame = direct ? direct->readFrame() : std::vector<std::uint8_t>{};
+    std::vector<std::uint8_t> directFrame =
+        direct ? direct->readFrame() : std::vector<std::uint8_t>{};
     if (engineFrame && engineFrame->rgba.size() == directFrame.size()) {
         for (std::size_t i = 0; i < directFrame.size(); i += 4) {
             int d = 0;
-            for (std::size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(engineFrame->rgba[i + c] - directFrame[i + c]));
+            for (std::size_t c = 0; c < 3; ++c)
+                d = std::max(d, std::abs(engineFrame->rgba[i + c] - directFrame[i + c]));
             if (d > 8) ++differing;
         }
     }
@@ -445,14 +472,16 @@ int main(int argc, char** argv) {
     const int drawCalls = platform->getRenderer()->getDrawCalls();
     const double e50 = percentile(engineTimes, 0.50), e99 = percentile(engineTimes, 0.99);
     const double d50 = percentile(directTimes, 0.50), d99 = percentile(directTimes, 0.99);
-    std::printf("renderer: %s (%s video), frame %.0fx%.0f, %d sprites, %d frames after %d warm-up\n",
-                platform->getRenderer()->getRendererName().c_str(), platform->getVideoDriver().c_str(), kDesignW,
-                kDesignH, spriteCount, frames, warmup);
-    std::printf("engine (one batch node): p50 %8.3f ms   p99 %8.3f ms   draw calls %d\n", e50, e99, drawCalls);
+    std::printf(
+        "renderer: %s (%s video), frame %.0fx%.0f, %d sprites, %d frames after %d warm-up\n",
+        platform->getRenderer()->getRendererName().c_str(), platform->getVideoDriver().c_str(),
+        kDesignW, kDesignH, spriteCount, frames, warmup);
+    std::printf("engine (one batch node): p50 %8.3f ms   p99 %8.3f ms   draw calls %d\n", e50, e99,
+                drawCalls);
     if (direct) {
         std::printf("direct SDL (one call):   p50 %8.3f ms   p99 %8.3f ms\n", d50, d99);
-        std::printf("ratio engine/direct:     p50 %8.3f      p99 %8.3f\n", d50 > 0 ? e50 / d50 : 0.0,
-                    d99 > 0 ? e99 / d99 : 0.0);
+        std::printf("ratio engine/direct:     p50 %8.3f      p99 %8.3f\n",
+                    d50 > 0 ? e50 / d50 : 0.0, d99 > 0 ? e99 / d99 : 0.0);
         std::printf("last frames differ in %.2f %% of pixels\n", differingShare);
     }
 

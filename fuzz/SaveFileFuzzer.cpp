@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string aside = wingfire::fuzz::readBytes(path + ".corrupt-1");
     if (!readable && aside != original)
         fail("save_file", "an unreadable save was replaced without a copy");
-    if (!aside.empty() && aside != original) fail("save_file", "the copy kept aside is not the file");
+    if (!aside.empty() && aside != original)
+        fail("save_file", "the copy kept aside is not the file");
     if (size == 0 && !aside.empty()) fail("save_file", "an empty save was set aside");
 
     GameData::purge();

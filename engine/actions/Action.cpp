@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 // Rounding allowance, so that sixty frames of 1/60 s finish a one-second action.
 constexpr double kEpsilon = 1e-6;
-}
+}  // namespace
 
 void Action::startWithTarget(Node* target) { m_target = target; }
 
@@ -27,8 +27,7 @@ void ActionInterval::startWithTarget(Node* target) {
 
 void ActionInterval::step(float dt) {
     m_elapsed += dt;
-    float t = m_duration <= 0 ? 1.0f
-                              : static_cast<float>(std::min(1.0, m_elapsed / m_duration));
+    float t = m_duration <= 0 ? 1.0f : static_cast<float>(std::min(1.0, m_elapsed / m_duration));
     if (m_elapsed + kEpsilon >= m_duration) t = 1.0f;
     update(t);
 }

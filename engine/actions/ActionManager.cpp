@@ -115,8 +115,9 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     Element* element = find(target);
     if (!element) return 0;
-    return static_cast<std::size_t>(std::count_if(element->actions.begin(), element->actions.end(),
-                                                  [](const Running& r) { return r.action != nullptr; }));
+    return static_cast<std::size_t>(
+        std::count_if(element->actions.begin(), element->actions.end(),
+                      [](const Running& r) { return r.action != nullptr; }));
 }
 
 void ActionManager::pauseTarget(const Node* target) {

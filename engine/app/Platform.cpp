@@ -17,7 +17,8 @@ volatile std::sig_atomic_t g_interrupted = 0;
 extern "C" void onInterrupt(int) { g_interrupted = 1; }
 
 double steadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
@@ -63,10 +64,18 @@ void Platform::dispatchQueuedTouches() {
     EventDispatcher& dispatcher = Director::getInstance().getEventDispatcher();
     for (const QueuedTouch& touch : queue) {
         switch (touch.phase) {
-            case Phase::Began: dispatcher.dispatchTouchBegan(touch.id, touch.location); break;
-            case Phase::Moved: dispatcher.dispatchTouchMoved(touch.id, touch.location); break;
-            case Phase::Ended: dispatcher.dispatchTouchEnded(touch.id, touch.location); break;
-            case Phase::Cancelled: dispatcher.dispatchTouchCancelled(touch.id, touch.location); break;
+            case Phase::Began:
+                dispatcher.dispatchTouchBegan(touch.id, touch.location);
+                break;
+            case Phase::Moved:
+                dispatcher.dispatchTouchMoved(touch.id, touch.location);
+                break;
+            case Phase::Ended:
+                dispatcher.dispatchTouchEnded(touch.id, touch.location);
+                break;
+            case Phase::Cancelled:
+                dispatcher.dispatchTouchCancelled(touch.id, touch.location);
+                break;
         }
     }
 }

@@ -50,10 +50,18 @@ public:
     int run(int maxFrames, const std::function<bool(int frame)>& afterFrame = {});
 
     /// Queue a touch at a point in design units for the start of the next frame.
-    void touchBegan(Vec2 location, int id = 0) { m_touches.push_back({Phase::Began, location, id}); }
-    void touchMoved(Vec2 location, int id = 0) { m_touches.push_back({Phase::Moved, location, id}); }
-    void touchEnded(Vec2 location, int id = 0) { m_touches.push_back({Phase::Ended, location, id}); }
-    void touchCancelled(Vec2 location, int id = 0) { m_touches.push_back({Phase::Cancelled, location, id}); }
+    void touchBegan(Vec2 location, int id = 0) {
+        m_touches.push_back({Phase::Began, location, id});
+    }
+    void touchMoved(Vec2 location, int id = 0) {
+        m_touches.push_back({Phase::Moved, location, id});
+    }
+    void touchEnded(Vec2 location, int id = 0) {
+        m_touches.push_back({Phase::Ended, location, id});
+    }
+    void touchCancelled(Vec2 location, int id = 0) {
+        m_touches.push_back({Phase::Cancelled, location, id});
+    }
 
     /// Tells the application that the app went to the background / came back.
     virtual void enterBackground() = 0;

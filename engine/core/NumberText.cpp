@@ -12,7 +12,6 @@
 
 namespace engine {
 
-
 namespace {
 
 bool startsWithNoCase(const char* first, const char* last, const char* word) {
@@ -81,7 +80,8 @@ std::from_chars_result parse(const char* first, const char* last, T& value) {
         }
     }();
     // from_chars leaves the value alone when the number does not fit.
-    if (errno == ERANGE && (std::isinf(parsed) || parsed == 0)) return {first + length, std::errc::result_out_of_range};
+    if (errno == ERANGE && (std::isinf(parsed) || parsed == 0))
+        return {first + length, std::errc::result_out_of_range};
     value = parsed;
     return {first + length, std::errc()};
 }
@@ -111,7 +111,8 @@ std::to_chars_result format(char* first, char* last, T value) {
         char scientific[48];
         int digits = 1;
         for (; digits <= kMaxDigits; ++digits) {
-            std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, static_cast<double>(value));
+            std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1,
+                          static_cast<double>(value));
             if (readBack<T>(scientific) == value) break;
         }
         // scientific is "-d.ddde+XX": split into sign, digits and exponent.
@@ -136,7 +137,8 @@ std::to_chars_result format(char* first, char* last, T value) {
             sci.append(mantissa, 1, std::string::npos);
         }
         char exponentText[16];
-        std::snprintf(exponentText, sizeof exponentText, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+        std::snprintf(exponentText, sizeof exponentText, "e%c%02d", exponent < 0 ? '-' : '+',
+                      std::abs(exponent));
         sci += exponentText;
         std::string plain = sign;
         const int count = static_cast<int>(mantissa.size());
@@ -175,10 +177,13 @@ std::from_chars_result parseFloating(const char* first, const char* last, double
 std::from_chars_result parseFloating(const char* first, const char* last, float& value) {
     return parse(first, last, value);
 }
-std::to_chars_result formatShortest(char* first, char* last, double value) { return format(first, last, value); }
-std::to_chars_result formatShortest(char* first, char* last, float value) { return format(first, last, value); }
+std::to_chars_result formatShortest(char* first, char* last, double value) {
+    return format(first, last, value);
+}
+std::to_chars_result formatShortest(char* first, char* last, float value) {
+    return format(first, last, value);
+}
 }  // namespace portable
-
 
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
 std::from_chars_result parseFloating(const char* first, const char* last, double& value) {
@@ -187,8 +192,12 @@ std::from_chars_result parseFloating(const char* first, const char* last, double
 std::from_chars_result parseFloating(const char* first, const char* last, float& value) {
     return std::from_chars(first, last, value);
 }
-std::to_chars_result formatShortest(char* first, char* last, double value) { return std::to_chars(first, last, value); }
-std::to_chars_result formatShortest(char* first, char* last, float value) { return std::to_chars(first, last, value); }
+std::to_chars_result formatShortest(char* first, char* last, double value) {
+    return std::to_chars(first, last, value);
+}
+std::to_chars_result formatShortest(char* first, char* last, float value) {
+    return std::to_chars(first, last, value);
+}
 #else
 std::from_chars_result parseFloating(const char* first, const char* last, double& value) {
     return portable::parseFloating(first, last, value);

@@ -11,10 +11,14 @@ class RefPtr {
 public:
     RefPtr() = default;
     /// Takes a new reference to the object (which may be null).
-    RefPtr(T* object) : m_object(object) { if (m_object) m_object->retain(); }  // NOLINT: implicit by design
+    RefPtr(T* object) : m_object(object) {
+        if (m_object) m_object->retain();
+    }  // NOLINT: implicit by design
     RefPtr(const RefPtr& other) : RefPtr(other.m_object) {}
     RefPtr(RefPtr&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
-    ~RefPtr() { if (m_object) m_object->release(); }
+    ~RefPtr() {
+        if (m_object) m_object->release();
+    }
 
     RefPtr& operator=(RefPtr other) noexcept {
         std::swap(m_object, other.m_object);

@@ -17,8 +17,16 @@ struct Vec2 {
     constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
     /// Length of the vector.
     [[nodiscard]] float length() const { return std::sqrt(x * x + y * y); }
@@ -94,8 +102,8 @@ struct AffineTransform {
     }
     /// This transform applied after `first` (first, then this).
     [[nodiscard]] constexpr AffineTransform after(const AffineTransform& first) const {
-        return {a * first.a + c * first.b,       b * first.a + d * first.b,
-                a * first.c + c * first.d,       b * first.c + d * first.d,
+        return {a * first.a + c * first.b,        b * first.a + d * first.b,
+                a * first.c + c * first.d,        b * first.c + d * first.d,
                 a * first.tx + c * first.ty + tx, b * first.tx + d * first.ty + ty};
     }
     /// The inverse transform (identity when the transform is singular).
@@ -103,7 +111,8 @@ struct AffineTransform {
         float det = a * d - b * c;
         if (det == 0) return {};
         float inv = 1.0f / det;
-        return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
+        return {
+            d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
     }
     /// The bounding box of a rectangle mapped through the transform.
     [[nodiscard]] Rect applyToRect(const Rect& r) const;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/scene/Stage.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 
 namespace engine {
 

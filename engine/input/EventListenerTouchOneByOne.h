@@ -16,7 +16,9 @@ class Node;
 class EventListenerTouchOneByOne : public Ref {
 public:
     /// An auto-released listener with no handlers (claims nothing).
-    static EventListenerTouchOneByOne* create() { return createAutoreleased<EventListenerTouchOneByOne>(); }
+    static EventListenerTouchOneByOne* create() {
+        return createAutoreleased<EventListenerTouchOneByOne>();
+    }
     bool init() { return true; }
 
     std::function<bool(Touch*, Event*)> onTouchBegan;

@@ -8,7 +8,8 @@ namespace engine {
 /// One finger on the screen, in design units. The dispatcher owns it for the touch's life.
 class Touch : public Ref {
 public:
-    Touch(int id, Vec2 location) : m_id(id), m_start(location), m_previous(location), m_location(location) {}
+    Touch(int id, Vec2 location)
+        : m_id(id), m_start(location), m_previous(location), m_location(location) {}
     [[nodiscard]] int getId() const { return m_id; }
     [[nodiscard]] Vec2 getLocation() const { return m_location; }
     [[nodiscard]] Vec2 getPreviousLocation() const { return m_previous; }

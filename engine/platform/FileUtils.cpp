@@ -68,7 +68,8 @@ bool staysBelow(const std::string& name) {
 // The process a temporary name was made by is gone (a process of another user still counts as
 // running).
 bool processIsGone(const std::string& digits) {
-    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
         return false;
     const long pid = std::strtol(digits.c_str(), nullptr, 10);
     if (pid <= 0) return false;
@@ -158,7 +159,8 @@ const std::string& FileUtils::getResourceRoot() const { return m_resourceRoot; }
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) return {};
     if (isAbsolutePath(filename)) {
-        return isInsideKnownDirectory(filename) && isRegularFile(filename) ? filename : std::string();
+        return isInsideKnownDirectory(filename) && isRegularFile(filename) ? filename
+                                                                           : std::string();
     }
     if (!staysBelow(filename)) return {};
     auto cached = m_fullPathCache.find(filename);
@@ -171,7 +173,8 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
 
 std::string FileUtils::findFile(const std::string& filename) const {
     for (const std::string& searchPath : m_searchPaths) {
-        std::string dir = isAbsolutePath(searchPath) ? searchPath : joinPath(m_resourceRoot, searchPath);
+        std::string dir =
+            isAbsolutePath(searchPath) ? searchPath : joinPath(m_resourceRoot, searchPath);
         std::string candidate = joinPath(dir, filename);
         if (isRegularFile(candidate)) return candidate;
     }
@@ -182,7 +185,8 @@ std::string FileUtils::findFile(const std::string& filename) const {
 bool FileUtils::isInsideKnownDirectory(const std::string& path) const {
     const fs::path normal = fs::path(path).lexically_normal();
     if (isWithin(normal, m_resourceRoot)) return true;
-    if (isWithin(normal, m_writablePath.empty() ? defaultWritablePath() : m_writablePath)) return true;
+    if (isWithin(normal, m_writablePath.empty() ? defaultWritablePath() : m_writablePath))
+        return true;
     for (const std::string& searchPath : m_searchPaths) {
         if (isAbsolutePath(searchPath) && isWithin(normal, searchPath)) return true;
     }
@@ -205,7 +209,8 @@ std::vector<unsigned char> FileUtils::readBytesAt(const std::string& fullPath) {
     return readWholeFile<std::vector<unsigned char>>(fullPath);
 }
 
-FileUtils::ReadResult FileUtils::readFileAt(const std::string& fullPath, std::string& text, std::string* error) const {
+FileUtils::ReadResult FileUtils::readFileAt(const std::string& fullPath, std::string& text,
+                                            std::string* error) const {
     text.clear();
     auto fail = [&](int code) {
         if (error != nullptr) *error = std::strerror(code);
@@ -248,7 +253,8 @@ bool FileUtils::writeStringToFile(const std::string& text, const std::string& fu
     std::string tempPath;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tempPath = fullPath + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(s_tempCounter++);
+        tempPath =
+            fullPath + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(s_tempCounter++);
         fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return false;
     }
@@ -287,7 +293,8 @@ int FileUtils::removeStaleTemporaryFiles(const std::string& fullPath) const {
         const std::size_t dash = rest.find('-');
         if (dash == std::string::npos) continue;
         const std::string counter = rest.substr(dash + 1);
-        if (counter.empty() || counter.size() > 10 || counter.find_first_not_of("0123456789") != std::string::npos)
+        if (counter.empty() || counter.size() > 10 ||
+            counter.find_first_not_of("0123456789") != std::string::npos)
             continue;
         if (!processIsGone(rest.substr(0, dash))) continue;
         std::error_code statusError;

@@ -57,7 +57,8 @@ public:
     /// there; Unreadable for a file that is there but cannot be read (no permission, an I/O
     /// error, a directory), which callers must not take for a missing one. `error` gets the
     /// reason when it is not null.
-    ReadResult readFileAt(const std::string& fullPath, std::string& text, std::string* error = nullptr) const;
+    ReadResult readFileAt(const std::string& fullPath, std::string& text,
+                          std::string* error = nullptr) const;
 
     /// The directory for the game's own data, ending in '/' and created on demand (a failure to
     /// create it shows later, when a write fails). By default $XDG_DATA_HOME/wingfire/, or

@@ -20,6 +20,8 @@ JavaBridge& JavaBridge::getInstance() {
     return *instance;
 }
 
-void JavaBridge::setInstance(std::unique_ptr<JavaBridge> bridge) { instanceSlot() = std::move(bridge); }
+void JavaBridge::setInstance(std::unique_ptr<JavaBridge> bridge) {
+    instanceSlot() = std::move(bridge);
+}
 
 }  // namespace engine

@@ -33,8 +33,8 @@ public:
     static void setInstance(std::unique_ptr<JavaBridge> bridge);
 
     /// Looks up a static method; fills `out` (found or not) and returns whether it was found.
-    virtual bool getStaticMethodInfo(Method& out, const std::string& className, const std::string& name,
-                                     const std::string& signature) = 0;
+    virtual bool getStaticMethodInfo(Method& out, const std::string& className,
+                                     const std::string& name, const std::string& signature) = 0;
     /// Looks up an instance method; fills `out` (found or not) and returns whether it was found.
     virtual bool getMethodInfo(Method& out, const std::string& className, const std::string& name,
                                const std::string& signature) = 0;

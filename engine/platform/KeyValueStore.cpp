@@ -1,13 +1,13 @@
 #include "engine/platform/KeyValueStore.h"
 
-#include "engine/platform/FileUtils.h"
-
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+
+#include "engine/platform/FileUtils.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -24,7 +24,9 @@ bool isCorruption(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-void report(const std::string& message) { std::fprintf(stderr, "key-value store: %s\n", message.c_str()); }
+void report(const std::string& message) {
+    std::fprintf(stderr, "key-value store: %s\n", message.c_str());
+}
 
 bool pathExists(const std::string& path) {
     std::error_code error;
@@ -60,7 +62,8 @@ std::string moveAside(const std::string& path) {
     if (std::rename(path.c_str(), aside.c_str()) != 0 && errno != ENOENT) return {};
     for (const char* companion : kCompanions) {
         std::string from = path + companion;
-        if (std::rename(from.c_str(), (aside + companion).c_str()) != 0 && errno != ENOENT) return {};
+        if (std::rename(from.c_str(), (aside + companion).c_str()) != 0 && errno != ENOENT)
+            return {};
     }
     return aside;
 }
@@ -94,22 +97,28 @@ std::vector<std::pair<std::string, int>> readEntriesReadOnly(const std::string& 
         sqlite3* db = nullptr;
         sqlite3_stmt* check = nullptr;
         sqlite3_stmt* list = nullptr;
-        int rc = sqlite3_open_v2(uriFor(path, query).c_str(), &db,
-                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+        int rc =
+            sqlite3_open_v2(uriFor(path, query).c_str(), &db,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_step(check);
-        bool ok = rc == SQLITE_ROW && sqlite3_column_text(check, 0) != nullptr &&
-                  std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok" &&
-                  sqlite3_prepare_v2(db, "SELECT key, value FROM entries", -1, &list, nullptr) == SQLITE_OK;
+        bool ok =
+            rc == SQLITE_ROW && sqlite3_column_text(check, 0) != nullptr &&
+            std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok" &&
+            sqlite3_prepare_v2(db, "SELECT key, value FROM entries", -1, &list, nullptr) ==
+                SQLITE_OK;
         int step = SQLITE_DONE;
         while (ok && (step = sqlite3_step(list)) == SQLITE_ROW) {
-            if (sqlite3_column_type(list, 0) != SQLITE_TEXT || sqlite3_column_type(list, 1) != SQLITE_INTEGER) {
+            if (sqlite3_column_type(list, 0) != SQLITE_TEXT ||
+                sqlite3_column_type(list, 1) != SQLITE_INTEGER) {
                 ok = false;
                 break;
             }
             const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(list, 0));
-            entries.emplace_back(std::string(key, static_cast<std::size_t>(sqlite3_column_bytes(list, 0))),
-                                 sqlite3_column_int(list, 1));
+            entries.emplace_back(
+                std::string(key, static_cast<std::size_t>(sqlite3_column_bytes(list, 0))),
+                sqlite3_column_int(list, 1));
         }
         sqlite3_finalize(list);
         sqlite3_finalize(check);
@@ -170,7 +179,9 @@ KeyValueStore::OpenResult KeyValueStore::replaceCorruptFile() {
         return OpenResult::Unavailable;
     }
     report("moved the unusable " + m_openPath + " to " + aside + " and started a fresh store" +
-           (stored.empty() ? std::string() : " with the " + std::to_string(stored.size()) + " entries read from it"));
+           (stored.empty()
+                ? std::string()
+                : " with the " + std::to_string(stored.size()) + " entries read from it"));
     if (openFile(m_openPath) != OpenResult::Ok) return OpenResult::Unavailable;
     storeEntries(stored);
     return OpenResult::Ok;
@@ -180,7 +191,9 @@ bool KeyValueStore::fallBackToMemory() {
     closeUnusableHandle();
     const std::vector<std::pair<std::string, int>> stored = readEntriesReadOnly(m_openPath);
     report("cannot use " + m_openPath + "; values are kept in memory for this run" +
-           (stored.empty() ? std::string() : ", starting from the " + std::to_string(stored.size()) + " stored in it"));
+           (stored.empty()
+                ? std::string()
+                : ", starting from the " + std::to_string(stored.size()) + " stored in it"));
     if (!openInMemory()) return false;
     storeEntries(stored);
     return true;
@@ -207,14 +220,16 @@ KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path) {
     }
     fs::file_status status = fs::status(path, error);
     if (fs::exists(status) && !fs::is_regular_file(status)) return OpenResult::Corrupt;
-    int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Unavailable;
     return configure();
 }
 
 bool KeyValueStore::openInMemory() {
-    if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+    if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK ||
         configure() != OpenResult::Ok) {
         closeHandle();
         return false;
@@ -229,8 +244,9 @@ KeyValueStore::OpenResult KeyValueStore::configure() {
     // Nothing is written before the file has proved to be ours, so a file that goes aside
     // goes unchanged.
     auto failure = [](int rc, bool schema) {
-        return isCorruption(rc) || (schema && (rc & 0xff) == SQLITE_ERROR) ? OpenResult::Corrupt
-                                                                          : OpenResult::Unavailable;
+        return isCorruption(rc) || (schema && (rc & 0xff) == SQLITE_ERROR)
+                   ? OpenResult::Corrupt
+                   : OpenResult::Unavailable;
     };
     // The first column of the single row a query gives; `rc` gets the step's result.
     auto queryText = [this](const char* sql, int& rc) {
@@ -261,15 +277,18 @@ KeyValueStore::OpenResult KeyValueStore::configure() {
     std::string tables = queryText("SELECT count(*) FROM sqlite_schema WHERE name = 'entries'", rc);
     if (rc != SQLITE_ROW) return failure(rc, false);
     if (tables == "0") {
-        rc = sqlite3_exec(m_db,
-                          "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)"
-                          " STRICT, WITHOUT ROWID",
-                          nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(
+            m_db,
+            "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)"
+            " STRICT, WITHOUT ROWID",
+            nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return failure(rc, true);
     }
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
         {&m_select, "SELECT value FROM entries WHERE key = ?1"},
-        {&m_upsert, "INSERT INTO entries(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+        {&m_upsert,
+         "INSERT INTO entries(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+         "excluded.value"},
         {&m_list, "SELECT key, value FROM entries ORDER BY key"},
     };
     for (const auto& [statement, sql] : statements) {
@@ -277,7 +296,8 @@ KeyValueStore::OpenResult KeyValueStore::configure() {
         if (rc != SQLITE_OK) return failure(rc, true);
     }
     // FULL syncs the log at every commit, so a write is on disk when it returns.
-    rc = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr,
+                      nullptr);
     if (rc != SQLITE_OK) return failure(rc, false);
     // Replaces SQLite's own checkpoint after 1000 frames, which would land its syncs (over ten
     // milliseconds for such a log) inside some write; flush() checkpoints instead.
@@ -396,7 +416,8 @@ void KeyValueStore::sync() {
     if (m_db == nullptr || m_inMemory) return;
     int logFrames = 0;
     int copiedFrames = 0;
-    int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
+    int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
+                                       &copiedFrames);
     if (rc != SQLITE_OK) {
         report(std::string("cannot sync the store: ") + sqlite3_errstr(rc));
         return;
@@ -423,7 +444,8 @@ std::vector<std::pair<std::string, int>> KeyValueStore::entries() {
     int rc = SQLITE_OK;
     while ((rc = sqlite3_step(m_list)) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_list, 0));
-        std::string key(text != nullptr ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(m_list, 0)));
+        std::string key(text != nullptr ? text : "",
+                        static_cast<std::size_t>(sqlite3_column_bytes(m_list, 0)));
         result.emplace_back(std::move(key), sqlite3_column_int(m_list, 1));
     }
     sqlite3_reset(m_list);

@@ -34,8 +34,10 @@ void RecordingAudio::resumeBackgroundMusic() {
     m_music.resume();
 }
 
-unsigned RecordingAudio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
-    record({.op = "playEffect", .file = file, .loop = loop, .pitch = pitch, .pan = pan, .gain = gain});
+unsigned RecordingAudio::playEffect(const std::string& file, bool loop, float pitch, float pan,
+                                    float gain) {
+    record(
+        {.op = "playEffect", .file = file, .loop = loop, .pitch = pitch, .pan = pan, .gain = gain});
     return m_nextEffectId++;
 }
 

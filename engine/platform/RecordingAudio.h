@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/platform/Audio.h"
-#include "engine/platform/MusicTrack.h"
-
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "engine/platform/Audio.h"
+#include "engine/platform/MusicTrack.h"
 
 namespace engine {
 
@@ -36,8 +36,8 @@ public:
     void stopBackgroundMusic() override;
     void pauseBackgroundMusic() override;
     void resumeBackgroundMusic() override;
-    unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
-                        float gain = 1.0f) override;
+    unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
+                        float pan = 0.0f, float gain = 1.0f) override;
     void pauseAllEffects() override;
     void resumeAllEffects() override;
     void stopAllEffects() override;

@@ -6,12 +6,14 @@ namespace engine {
 
 RegistryJavaBridge::~RegistryJavaBridge() = default;
 
-RegistryJavaBridge::Entry& RegistryJavaBridge::entryFor(const std::string& className, const std::string& name,
-                                                        const std::string& signature, bool isStatic) {
+RegistryJavaBridge::Entry& RegistryJavaBridge::entryFor(const std::string& className,
+                                                        const std::string& name,
+                                                        const std::string& signature,
+                                                        bool isStatic) {
     const std::string* registeredClass = &*m_classNames.insert(className).first;
     for (const auto& entry : m_entries) {
-        if (entry->className == registeredClass && entry->name == name && entry->signature == signature &&
-            entry->isStatic == isStatic) {
+        if (entry->className == registeredClass && entry->name == name &&
+            entry->signature == signature && entry->isStatic == isStatic) {
             return *entry;
         }
     }
@@ -24,13 +26,16 @@ RegistryJavaBridge::Entry& RegistryJavaBridge::entryFor(const std::string& class
     return entry;
 }
 
-void RegistryJavaBridge::addStaticObjectMethod(const std::string& className, const std::string& name,
-                                               const std::string& signature, StaticObjectFunction function) {
+void RegistryJavaBridge::addStaticObjectMethod(const std::string& className,
+                                               const std::string& name,
+                                               const std::string& signature,
+                                               StaticObjectFunction function) {
     entryFor(className, name, signature, true).staticFunction = std::move(function);
 }
 
 void RegistryJavaBridge::addVoidStringMethod(const std::string& className, const std::string& name,
-                                             const std::string& signature, VoidStringFunction function) {
+                                             const std::string& signature,
+                                             VoidStringFunction function) {
     entryFor(className, name, signature, false).voidFunction = std::move(function);
 }
 
@@ -42,8 +47,8 @@ bool RegistryJavaBridge::lookUp(Method& out, const std::string& className, const
     out.signature = signature;
     out.isStatic = isStatic;
     auto match = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& entry) {
-        return *entry->className == className && entry->name == name && entry->signature == signature &&
-               entry->isStatic == isStatic;
+        return *entry->className == className && entry->name == name &&
+               entry->signature == signature && entry->isStatic == isStatic;
     });
     if (match != m_entries.end()) {
         out.found = true;
@@ -54,13 +59,14 @@ bool RegistryJavaBridge::lookUp(Method& out, const std::string& className, const
     return out.found;
 }
 
-bool RegistryJavaBridge::getStaticMethodInfo(Method& out, const std::string& className, const std::string& name,
+bool RegistryJavaBridge::getStaticMethodInfo(Method& out, const std::string& className,
+                                             const std::string& name,
                                              const std::string& signature) {
     return lookUp(out, className, name, signature, true);
 }
 
-bool RegistryJavaBridge::getMethodInfo(Method& out, const std::string& className, const std::string& name,
-                                       const std::string& signature) {
+bool RegistryJavaBridge::getMethodInfo(Method& out, const std::string& className,
+                                       const std::string& name, const std::string& signature) {
     return lookUp(out, className, name, signature, false);
 }
 
@@ -122,7 +128,9 @@ void RegistryJavaBridge::record(const std::string& op, const Method* method, Obj
     m_calls.push_back(std::move(call));
 }
 
-const std::vector<RegistryJavaBridge::Call>& RegistryJavaBridge::getCalls() const { return m_calls; }
+const std::vector<RegistryJavaBridge::Call>& RegistryJavaBridge::getCalls() const {
+    return m_calls;
+}
 
 void RegistryJavaBridge::clearCalls() { m_calls.clear(); }
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "engine/platform/JavaBridge.h"
-
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "engine/platform/JavaBridge.h"
 
 namespace engine {
 
@@ -37,11 +37,11 @@ public:
     ~RegistryJavaBridge() override;
 
     /// Registers (or replaces) a static method that takes nothing and returns an object.
-    void addStaticObjectMethod(const std::string& className, const std::string& name, const std::string& signature,
-                               StaticObjectFunction function);
+    void addStaticObjectMethod(const std::string& className, const std::string& name,
+                               const std::string& signature, StaticObjectFunction function);
     /// Registers (or replaces) an instance method that takes one string and returns nothing.
-    void addVoidStringMethod(const std::string& className, const std::string& name, const std::string& signature,
-                             VoidStringFunction function);
+    void addVoidStringMethod(const std::string& className, const std::string& name,
+                             const std::string& signature, VoidStringFunction function);
 
     bool getStaticMethodInfo(Method& out, const std::string& className, const std::string& name,
                              const std::string& signature) override;
@@ -72,13 +72,14 @@ private:
         VoidStringFunction voidFunction;
     };
 
-    Entry& entryFor(const std::string& className, const std::string& name, const std::string& signature,
-                    bool isStatic);
-    bool lookUp(Method& out, const std::string& className, const std::string& name, const std::string& signature,
-                bool isStatic);
+    Entry& entryFor(const std::string& className, const std::string& name,
+                    const std::string& signature, bool isStatic);
+    bool lookUp(Method& out, const std::string& className, const std::string& name,
+                const std::string& signature, bool isStatic);
     [[nodiscard]] const Entry* entryOf(const Method& method) const;
     [[nodiscard]] const std::string* liveString(Object object) const;
-    void record(const std::string& op, const Method* method, Object target, const std::string& argument);
+    void record(const std::string& op, const Method* method, Object target,
+                const std::string& argument);
 
     std::set<std::string> m_classNames;
     std::vector<std::unique_ptr<Entry>> m_entries;

@@ -9,7 +9,8 @@ BatchPlanner::Bounds BatchPlanner::boundsOf(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
             std::max({a.x, b.x, c.x, d.x}), std::max({a.y, b.y, c.y, d.y})};
 }
 
-std::size_t BatchPlanner::placeLookingBack(const Texture* texture, const Bounds& bounds, float margin) {
+std::size_t BatchPlanner::placeLookingBack(const Texture* texture, const Bounds& bounds,
+                                           float margin) {
     const std::size_t count = m_calls.size();
     const std::size_t reach = std::min(count, kLookback);
     for (std::size_t back = 1; back <= reach; ++back) {

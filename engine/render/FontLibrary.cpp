@@ -1,13 +1,13 @@
 #include "engine/render/FontLibrary.h"
 
-#include "engine/platform/FileUtils.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <functional>
 #include <optional>
 #include <utility>
+
+#include "engine/platform/FileUtils.h"
 
 namespace engine {
 namespace {
@@ -288,7 +288,8 @@ FaceMetrics FontLibrary::metrics(FT_Face face, long size26) {
     if (face == nullptr || !setSize(face, size26)) return {};
     const FT_Size_Metrics& size = face->size->metrics;
     // FreeType rounds these to whole pixels for scalable fonts; round again in case it did not.
-    return {static_cast<int>((size.ascender + 63) / 64), static_cast<int>((-size.descender + 63) / 64)};
+    return {static_cast<int>((size.ascender + 63) / 64),
+            static_cast<int>((-size.descender + 63) / 64)};
 }
 
 }  // namespace engine

@@ -36,7 +36,8 @@ public:
     /// The closest face to a family and style; nothing only when there are no fonts at all.
     /// A family the locator does not know still gets its best stand-in, whose `families` then
     /// do not include the name asked for.
-    virtual std::optional<FontFileMatch> match(const std::string& family, int weight, int slant) = 0;
+    virtual std::optional<FontFileMatch> match(const std::string& family, int weight,
+                                               int slant) = 0;
     /// Faces that may carry a character, best first for the style.
     virtual std::vector<FontFileMatch> fallbacks(char32_t codepoint, int weight, int slant) = 0;
 };

@@ -29,12 +29,23 @@ bool hasRoomForItsPixels(const std::uint8_t* data, std::size_t size) {
     const unsigned colourType = data[25];
     unsigned channels = 0;
     switch (colourType) {
-        case 0: channels = 1; break;  // grey
-        case 2: channels = 3; break;  // RGB
-        case 3: channels = 1; break;  // palette index
-        case 4: channels = 2; break;  // grey and alpha
-        case 6: channels = 4; break;  // RGBA
-        default: return false;
+        case 0:
+            channels = 1;
+            break;  // grey
+        case 2:
+            channels = 3;
+            break;  // RGB
+        case 3:
+            channels = 1;
+            break;  // palette index
+        case 4:
+            channels = 2;
+            break;  // grey and alpha
+        case 6:
+            channels = 4;
+            break;  // RGBA
+        default:
+            return false;
     }
     std::uint64_t compressed = 0;
     std::size_t at = 8;
@@ -42,7 +53,8 @@ bool hasRoomForItsPixels(const std::uint8_t* data, std::size_t size) {
         // Only the bytes that are there count, whatever a damaged length field says.
         const std::uint64_t present = size - at - 12;
         const std::uint64_t length = readBigEndian32(data + at);
-        if (std::memcmp(data + at + 4, "IDAT", 4) == 0) compressed += length < present ? length : present;
+        if (std::memcmp(data + at + 4, "IDAT", 4) == 0)
+            compressed += length < present ? length : present;
         if (std::memcmp(data + at + 4, "IEND", 4) == 0 || length > present) break;
         at += 12 + static_cast<std::size_t>(length);
     }
@@ -68,7 +80,8 @@ public:
         const std::uint8_t* in = m_idat.front().first;
         std::size_t inSize = m_idat.front().second;
         if (m_idat.size() > 1) {
-            for (const auto& [at, length] : m_idat) compressed.insert(compressed.end(), at, at + length);
+            for (const auto& [at, length] : m_idat)
+                compressed.insert(compressed.end(), at, at + length);
             in = compressed.data();
             inSize = compressed.size();
         }
@@ -84,8 +97,8 @@ public:
             libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
         std::size_t produced = 0;
         if (!inflater ||
-            libdeflate_zlib_decompress(inflater.get(), in, inSize, raw.data(), rawSize, &produced) !=
-                LIBDEFLATE_SUCCESS ||
+            libdeflate_zlib_decompress(inflater.get(), in, inSize, raw.data(), rawSize,
+                                       &produced) != LIBDEFLATE_SUCCESS ||
             produced != rawSize) {
             return std::nullopt;
         }
@@ -129,12 +142,13 @@ private:
             const std::uint8_t* body = type + 4;
             const bool critical = (type[0] & 0x20) == 0;
             if (at == kSignature) {
-                if (std::memcmp(type, "IHDR", 4) != 0 || length != 13 || !crcMatches(type, length)) return false;
+                if (std::memcmp(type, "IHDR", 4) != 0 || length != 13 || !crcMatches(type, length))
+                    return false;
                 m_width = readBigEndian32(body);
                 m_height = readBigEndian32(body + 4);
                 const unsigned colourType = body[9];
-                if (body[8] != 8 || (colourType != 2 && colourType != 6) || body[10] != 0 || body[11] != 0 ||
-                    body[12] != 0) {
+                if (body[8] != 8 || (colourType != 2 && colourType != 6) || body[10] != 0 ||
+                    body[11] != 0 || body[12] != 0) {
                     return false;
                 }
                 m_channels = colourType == 6 ? 4 : 3;
@@ -150,7 +164,8 @@ private:
             at += 12 + length;
         }
         return seenEnd && !m_idat.empty() && m_width > 0 && m_height > 0 &&
-               m_width <= static_cast<std::size_t>(kMaxImageSide) && m_height <= static_cast<std::size_t>(kMaxImageSide) &&
+               m_width <= static_cast<std::size_t>(kMaxImageSide) &&
+               m_height <= static_cast<std::size_t>(kMaxImageSide) &&
                hasRoomForItsPixels(m_data, m_size);
     }
 
@@ -168,16 +183,19 @@ private:
     }
 
     template <int Bpp>
-    static bool unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* previous, std::size_t stride) {
+    static bool unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* previous,
+                         std::size_t stride) {
         switch (filter) {
             case 0:
                 return true;
             case 1:
-                for (std::size_t i = Bpp; i < stride; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - Bpp]);
+                for (std::size_t i = Bpp; i < stride; ++i)
+                    row[i] = static_cast<std::uint8_t>(row[i] + row[i - Bpp]);
                 return true;
             case 2:
                 if (previous == nullptr) return true;
-                for (std::size_t i = 0; i < stride; ++i) row[i] = static_cast<std::uint8_t>(row[i] + previous[i]);
+                for (std::size_t i = 0; i < stride; ++i)
+                    row[i] = static_cast<std::uint8_t>(row[i] + previous[i]);
                 return true;
             case 3:
                 for (std::size_t i = 0; i < stride; ++i) {

@@ -21,7 +21,8 @@ struct Image {
     /// Whether the image holds any pixels and its buffer matches its size.
     [[nodiscard]] bool isValid() const {
         return width > 0 && height > 0 &&
-               rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+               rgba.size() ==
+                   static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     }
 };
 

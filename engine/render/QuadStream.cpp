@@ -86,8 +86,8 @@ void QuadStream::add(Texture* texture, const Quad* quads, std::size_t count) {
     }
 }
 
-void QuadStream::addTransformed(Texture* texture, const Quad& local, const AffineTransform& t, Color3B color,
-                                std::uint8_t opacity) {
+void QuadStream::addTransformed(Texture* texture, const Quad& local, const AffineTransform& t,
+                                Color3B color, std::uint8_t opacity) {
     ++m_submitted;
     PackedVertex* out = reserveQuad();
     auto write = [&](const Vertex& in, PackedVertex& v) {

@@ -48,8 +48,8 @@ public:
     void add(Texture* texture, const Quad* quads, std::size_t count);
     /// Adds one quad given in its node's space, moved into the world by `toWorld`, with one
     /// colour for all four corners.
-    void addTransformed(Texture* texture, const Quad& local, const AffineTransform& toWorld, Color3B color,
-                        std::uint8_t opacity);
+    void addTransformed(Texture* texture, const Quad& local, const AffineTransform& toWorld,
+                        Color3B color, std::uint8_t opacity);
     /// Ends the frame: puts quads that joined an earlier call where that call's run is. The
     /// vertices and calls stay valid until the next begin().
     void finish();

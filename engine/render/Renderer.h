@@ -41,8 +41,9 @@ public:
     /// Draws one quad given in a node's own space, moved into the world by `toWorld`, every
     /// corner with `color` and `opacity`: what a sprite draws. A backend may write it out
     /// without the world quad ever being made; by default it is made and submitted.
-    virtual void submitTransformedQuad(Texture* texture, const Quad& local, const AffineTransform& toWorld,
-                                       Color3B color, std::uint8_t opacity) {
+    virtual void submitTransformedQuad(Texture* texture, const Quad& local,
+                                       const AffineTransform& toWorld, Color3B color,
+                                       std::uint8_t opacity) {
         Quad quad = local;
         for (Vertex* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
             v->position = toWorld.apply(v->position);

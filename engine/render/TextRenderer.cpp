@@ -1,11 +1,11 @@
 #include "engine/render/TextRenderer.h"
 
-#include "engine/render/FontLibrary.h"
-
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
 #include <vector>
+
+#include "engine/render/FontLibrary.h"
 
 namespace engine {
 namespace {
@@ -100,8 +100,9 @@ public:
         int widest = 0;
         for (const Line& line : m_lines) widest = std::max(widest, line.width);
         return {m_boxWidth > 0 ? m_boxWidth : static_cast<float>(widest),
-                m_boxHeight > 0 ? m_boxHeight
-                                : static_cast<float>(m_lineHeight * static_cast<int>(m_lines.size()))};
+                m_boxHeight > 0
+                    ? m_boxHeight
+                    : static_cast<float>(m_lineHeight * static_cast<int>(m_lines.size()))};
     }
 
     void draw(Image& image) const {
@@ -117,7 +118,8 @@ public:
             long pen = 0;
             for (std::size_t i = line.begin; i < line.end; ++i) {
                 if (i > line.begin) pen += m_kerning[i];
-                if (const GlyphBitmap* glyph = m_library.renderGlyph(m_glyphs[i].source, m_size26)) {
+                if (const GlyphBitmap* glyph =
+                        m_library.renderGlyph(m_glyphs[i].source, m_size26)) {
                     const int x = static_cast<int>((origin26 + pen + 32) >> 6) + glyph->left;
                     blit(image, *glyph, x, baseline - glyph->top);
                 }
@@ -245,8 +247,8 @@ private:
             pen += (i == begin) ? 0 : m_kerning[i];
             if (const GlyphBitmap* glyph = m_library.renderGlyph(m_glyphs[i].source, m_size26)) {
                 if (glyph->width > 0) {
-                    inkRight = std::max(inkRight,
-                                        static_cast<int>((pen + 32) >> 6) + glyph->left + glyph->width);
+                    inkRight = std::max(
+                        inkRight, static_cast<int>((pen + 32) >> 6) + glyph->left + glyph->width);
                 }
             }
             pen += m_glyphs[i].advance;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Types.h"
 #include "engine/render/Image.h"
-
-#include <string>
 
 namespace engine {
 

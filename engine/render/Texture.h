@@ -1,11 +1,11 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Create.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Types.h"
 #include "engine/render/Image.h"
-
-#include <string>
 
 namespace engine {
 

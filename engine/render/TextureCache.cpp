@@ -1,9 +1,9 @@
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/TextureKey.h"
-
-#include <algorithm>
 
 namespace engine {
 
@@ -50,9 +50,11 @@ void TextureCache::preloadImages(const std::vector<std::string>& filenames) {
     forgetWorkersOfAnotherProcess();
     for (const std::string& filename : filenames) {
         const std::string fullPath = FileUtils::getInstance().fullPathForFilename(filename);
-        if (fullPath.empty() || m_textures.count(fullPath) != 0 || m_preloads.count(fullPath) != 0) continue;
+        if (fullPath.empty() || m_textures.count(fullPath) != 0 || m_preloads.count(fullPath) != 0)
+            continue;
         TextureKey::noteTextureLoad();
-        if (!m_workers) m_workers = std::make_unique<DecodeWorkers>(DecodeWorkers::defaultThreadCount());
+        if (!m_workers)
+            m_workers = std::make_unique<DecodeWorkers>(DecodeWorkers::defaultThreadCount());
         m_preloads.emplace(fullPath, m_workers->decode(fullPath));
     }
 }
@@ -67,7 +69,8 @@ void TextureCache::forgetWorkersOfAnotherProcess() {
 }
 
 bool TextureCache::isPreloaded(const std::string& filename) const {
-    return !filename.empty() && m_preloads.count(FileUtils::getInstance().fullPathForFilename(filename)) != 0;
+    return !filename.empty() &&
+           m_preloads.count(FileUtils::getInstance().fullPathForFilename(filename)) != 0;
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& key) const {

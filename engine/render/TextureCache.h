@@ -1,13 +1,13 @@
 #pragma once
 
-#include "engine/core/RefPtr.h"
-#include "engine/render/DecodeWorkers.h"
-#include "engine/render/Texture.h"
-
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/core/RefPtr.h"
+#include "engine/render/DecodeWorkers.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 

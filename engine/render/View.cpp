@@ -53,7 +53,8 @@ Size View::getVisibleSize() const {
 Vec2 View::getVisibleOrigin() const {
     if (m_policy == ResolutionPolicy::NoBorder) {
         Size visible = getVisibleSize();
-        return {(m_designSize.width - visible.width) / 2, (m_designSize.height - visible.height) / 2};
+        return {(m_designSize.width - visible.width) / 2,
+                (m_designSize.height - visible.height) / 2};
     }
     return {};
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Create.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/SpriteFrame.h"
-
-#include <vector>
 
 namespace engine {
 

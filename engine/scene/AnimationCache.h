@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/core/RefPtr.h"
-#include "engine/scene/Animation.h"
-
 #include <string>
 #include <unordered_map>
+
+#include "engine/core/RefPtr.h"
+#include "engine/scene/Animation.h"
 
 namespace engine {
 

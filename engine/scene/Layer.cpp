@@ -1,7 +1,7 @@
 #include "engine/scene/Layer.h"
 
-#include "engine/scene/Stage.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/scene/Stage.h"
 
 namespace engine {
 

@@ -17,7 +17,9 @@ public:
 
     /// Turns the layer's own touch handlers on or off.
     virtual void setTouchEnabled(bool enabled);
-    [[nodiscard]] bool isTouchEnabled() const { return m_touchListener && m_touchListener->isRegistered(); }
+    [[nodiscard]] bool isTouchEnabled() const {
+        return m_touchListener && m_touchListener->isRegistered();
+    }
     /// Whether the layer's touch listener hides the touches it claims from nodes behind it.
     void setSwallowsTouches(bool swallow);
     [[nodiscard]] bool isSwallowsTouches() const { return m_swallowsTouches; }

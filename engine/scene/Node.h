@@ -54,7 +54,10 @@ public:
     void setIgnoreAnchorPointForPosition(bool ignore);
     [[nodiscard]] bool isIgnoreAnchorPointForPosition() const { return m_ignoreAnchor; }
 
-    void setScale(float scale) { setScaleX(scale); setScaleY(scale); }
+    void setScale(float scale) {
+        setScaleX(scale);
+        setScaleY(scale);
+    }
     virtual void setScaleX(float scale);
     virtual void setScaleY(float scale);
     [[nodiscard]] float getScaleX() const { return m_scaleX; }

@@ -43,10 +43,12 @@ void TransitionCrossFade::onEnter() {
     m_outScene->onExitTransitionDidStart();
     m_inScene->onEnter();
     m_elapsed = 0;
-    scheduleCallback([this](float dt) {
-        m_elapsed += dt;
-        if (m_elapsed + 1e-6 >= m_duration) finish(0);
-    }, "crossfade", 0.0f);
+    scheduleCallback(
+        [this](float dt) {
+            m_elapsed += dt;
+            if (m_elapsed + 1e-6 >= m_duration) finish(0);
+        },
+        "crossfade", 0.0f);
 }
 
 void TransitionCrossFade::finish(float) {
@@ -64,9 +66,7 @@ void TransitionCrossFade::onExit() {
     m_inScene->onEnterTransitionDidFinish();
 }
 
-void TransitionCrossFade::cleanup() {
-    Scene::cleanup();
-}
+void TransitionCrossFade::cleanup() { Scene::cleanup(); }
 
 void TransitionCrossFade::visit(Renderer& renderer, const AffineTransform& parentTransform,
                                 std::uint8_t parentOpacity, const Color3B& parentColor) {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Create.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Types.h"
 #include "engine/render/Texture.h"
-
-#include <string>
 
 namespace engine {
 

@@ -1,17 +1,16 @@
 #include "engine/scene/SpriteFrameCache.h"
 
-#include "engine/core/NumberText.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/render/TextureCache.h"
-
-#include <pugixml.hpp>
-
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <pugixml.hpp>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/NumberText.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/TextureCache.h"
 
 namespace engine {
 namespace {
@@ -205,7 +204,8 @@ std::optional<FrameData> readFormat3(pugi::xml_node dict) {
     auto sourceSize = readEntry(dict, "spriteSourceSize", spriteSize.value, sizeValue);
     if (!sourceSize.ok) return std::nullopt;
     FrameData frame;
-    frame.rect = Rect(rect->origin.x, rect->origin.y, spriteSize.value.width, spriteSize.value.height);
+    frame.rect =
+        Rect(rect->origin.x, rect->origin.y, spriteSize.value.width, spriteSize.value.height);
     frame.rotated = rotated.value;
     frame.offset = offset.value;
     frame.originalSize = sourceSize.value;
@@ -223,11 +223,15 @@ std::optional<FrameData> readFormat3(pugi::xml_node dict) {
 std::optional<FrameData> readFrame(pugi::xml_node dict, int format) {
     if (!isElement(dict, "dict")) return std::nullopt;
     switch (format) {
-        case 0: return readFormat0(dict);
+        case 0:
+            return readFormat0(dict);
         case 1:
-        case 2: return readFormat2(dict);
-        case 3: return readFormat3(dict);
-        default: break;
+        case 2:
+            return readFormat2(dict);
+        case 3:
+            return readFormat3(dict);
+        default:
+            break;
     }
     if (dictValue(dict, "textureRect")) return readFormat3(dict);
     if (dictValue(dict, "frame")) return readFormat2(dict);

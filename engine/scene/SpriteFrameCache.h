@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/core/RefPtr.h"
-#include "engine/scene/SpriteFrame.h"
-
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+
+#include "engine/core/RefPtr.h"
+#include "engine/scene/SpriteFrame.h"
 
 namespace engine {
 

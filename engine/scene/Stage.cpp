@@ -16,7 +16,9 @@ Stage::Stage() {
     m_scheduler.setSystemUpdate([this](float dt) { m_actionManager.update(dt); });
 }
 
-Size Stage::getWinSize() const { return m_view ? m_view->getDesignResolutionSize() : Size(640, 960); }
+Size Stage::getWinSize() const {
+    return m_view ? m_view->getDesignResolutionSize() : Size(640, 960);
+}
 
 Size Stage::getVisibleSize() const { return m_view ? m_view->getVisibleSize() : getWinSize(); }
 

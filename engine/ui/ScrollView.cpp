@@ -4,9 +4,9 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/scene/Stage.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Stage.h"
 
 namespace engine {
 

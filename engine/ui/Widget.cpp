@@ -1,7 +1,7 @@
 #include "engine/ui/Widget.h"
 
-#include "engine/scene/Stage.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/scene/Stage.h"
 #include "engine/ui/ScrollView.h"
 
 namespace engine {
@@ -35,7 +35,7 @@ void Widget::registerListener() {
     listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
     Stage::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener,
-                                                                                        this);
+                                                                                     this);
     m_listener = listener;
 }
 

@@ -40,6 +40,7 @@ void onNativeShutdown() { s_application.reset(); }
 
 /// The Java activity org.wingfire.app.AppActivity calls its native method nativeInit() once its
 /// library is loaded and before it creates the drawing surface.
-extern "C" JNIEXPORT void JNICALL Java_org_wingfire_app_AppActivity_nativeInit(JNIEnv* /*env*/, jclass /*clazz*/) {
+extern "C" JNIEXPORT void JNICALL Java_org_wingfire_app_AppActivity_nativeInit(JNIEnv* /*env*/,
+                                                                               jclass /*clazz*/) {
     onNativeInit();
 }

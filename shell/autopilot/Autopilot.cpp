@@ -116,8 +116,8 @@ std::optional<BattleReport> reportFromLine(const std::string& line) {
     for (const char* key : {"finished", "won", "timedOut"}) {
         if (!body[key].isBool()) return std::nullopt;
     }
-    for (const char* key : {"level", "plane", "hp", "maxHp", "lives", "revivals", "coins", "score",
-                            "wingmanCalls"}) {
+    for (const char* key :
+         {"level", "plane", "hp", "maxHp", "lives", "revivals", "coins", "score", "wingmanCalls"}) {
         if (!body[key].isInt()) return std::nullopt;
     }
     if (!body["seconds"].isNumeric() || !body["frames"].isUInt64() || !body["failure"].isString()) {
@@ -142,8 +142,7 @@ std::optional<BattleReport> reportFromLine(const std::string& line) {
     return report;
 }
 
-Autopilot::Autopilot(AutopilotGoal goal, FlightSettings flight)
-    : m_goal(goal), m_planner(flight) {
+Autopilot::Autopilot(AutopilotGoal goal, FlightSettings flight) : m_goal(goal), m_planner(flight) {
     m_report.level = goal.level;
     m_report.plane = goal.plane;
 }
@@ -185,8 +184,8 @@ void Autopilot::drag(std::uint64_t frame, engine::Vec2 from, engine::Vec2 to, in
     const int moves = std::max(1, static_cast<int>(std::ceil(length / kScrollStep)));
     for (int i = 1; i <= moves; ++i) {
         const float share = static_cast<float>(i) / static_cast<float>(moves);
-        m_planned.push_back({frame + static_cast<std::uint64_t>(i), InputKind::Move,
-                             from + (to - from) * share});
+        m_planned.push_back(
+            {frame + static_cast<std::uint64_t>(i), InputKind::Move, from + (to - from) * share});
     }
     // Held still a moment before the release, so the content stops with the finger.
     const std::uint64_t release = frame + static_cast<std::uint64_t>(moves) + 6;
@@ -270,8 +269,9 @@ void Autopilot::thinkMenus(std::uint64_t frame) {
         m_stage = "level map";
         const GameData* data = GameData::shareGameData();
         if (m_goal.level > data->m_iMaxLevel) {
-            fail(frame, "level " + std::to_string(m_goal.level) + " is locked (the highest open is " +
-                            std::to_string(data->m_iMaxLevel) + ")");
+            fail(frame, "level " + std::to_string(m_goal.level) +
+                            " is locked (the highest open is " + std::to_string(data->m_iMaxLevel) +
+                            ")");
             return;
         }
         engine::ScrollView* view = map->getMapView();

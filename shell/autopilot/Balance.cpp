@@ -19,12 +19,8 @@ struct Rgb {
 };
 
 // One colour per plane, told apart also by people who do not see red and green well.
-constexpr std::array<Rgb, 6> kPlaneColours = {{{0, 114, 178},
-                                               {230, 159, 0},
-                                               {0, 158, 115},
-                                               {204, 121, 167},
-                                               {86, 180, 233},
-                                               {213, 94, 0}}};
+constexpr std::array<Rgb, 6> kPlaneColours = {
+    {{0, 114, 178}, {230, 159, 0}, {0, 158, 115}, {204, 121, 167}, {86, 180, 233}, {213, 94, 0}}};
 
 std::string fixed(double value, int decimals) {
     char text[64];
@@ -39,18 +35,18 @@ public:
     Canvas(int width, int height) {
         m_image.width = std::max(1, width);
         m_image.height = std::max(1, height);
-        m_image.rgba.assign(static_cast<std::size_t>(m_image.width) *
-                                static_cast<std::size_t>(m_image.height) * 4,
-                            255);
+        m_image.rgba.assign(
+            static_cast<std::size_t>(m_image.width) * static_cast<std::size_t>(m_image.height) * 4,
+            255);
     }
 
     void blend(int x, int y, Rgb colour, float alpha) {
         if (x < 0 || y < 0 || x >= m_image.width || y >= m_image.height || alpha <= 0) return;
         alpha = std::min(alpha, 1.0f);
-        std::uint8_t* p = &m_image.rgba[(static_cast<std::size_t>(y) *
-                                             static_cast<std::size_t>(m_image.width) +
-                                         static_cast<std::size_t>(x)) *
-                                        4];
+        std::uint8_t* p =
+            &m_image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(m_image.width) +
+                           static_cast<std::size_t>(x)) *
+                          4];
         auto mix = [alpha](std::uint8_t under, std::uint8_t over) {
             return static_cast<std::uint8_t>(std::lround(under + (over - under) * alpha));
         };
@@ -103,11 +99,11 @@ public:
         if (right) left = x - glyphs.width;
         for (int gy = 0; gy < glyphs.height; ++gy) {
             for (int gx = 0; gx < glyphs.width; ++gx) {
-                const std::uint8_t a =
-                    glyphs.rgba[(static_cast<std::size_t>(gy) * static_cast<std::size_t>(glyphs.width) +
-                                 static_cast<std::size_t>(gx)) *
-                                    4 +
-                                3];
+                const std::uint8_t a = glyphs.rgba[(static_cast<std::size_t>(gy) *
+                                                        static_cast<std::size_t>(glyphs.width) +
+                                                    static_cast<std::size_t>(gx)) *
+                                                       4 +
+                                                   3];
                 blend(left + gx, y + gy, colour, static_cast<float>(a) / 255.0f);
             }
         }
@@ -201,8 +197,8 @@ std::string formatMarkdown(const std::vector<BalanceCell>& cells) {
         }
         out << "| " << cell.level << " | " << cell.battles << " | " << percent(cell.winRate)
             << " | " << fixed(cell.meanSeconds, 1) << " | "
-            << (cell.wins > 0 ? percent(cell.meanHpLeft) : "-") << " | "
-            << fixed(cell.meanCoins, 0) << " | " << fixed(cell.meanRevivals, 2) << " |\n";
+            << (cell.wins > 0 ? percent(cell.meanHpLeft) : "-") << " | " << fixed(cell.meanCoins, 0)
+            << " | " << fixed(cell.meanRevivals, 2) << " |\n";
     }
     return out.str();
 }
@@ -251,12 +247,13 @@ engine::Image drawChart(const std::vector<BalanceCell>& cells, int width, int he
     }
     const int span = std::max(1, lastLevel - firstLevel);
     auto xOf = [&](int level) {
-        return static_cast<float>(left) +
-               static_cast<float>(right - left) * static_cast<float>(level - firstLevel) /
-                   static_cast<float>(span);
+        return static_cast<float>(left) + static_cast<float>(right - left) *
+                                              static_cast<float>(level - firstLevel) /
+                                              static_cast<float>(span);
     };
     auto yOf = [&](double share) {
-        return static_cast<float>(bottom) - static_cast<float>(bottom - top) * static_cast<float>(share);
+        return static_cast<float>(bottom) -
+               static_cast<float>(bottom - top) * static_cast<float>(share);
     };
 
     canvas.text("Autopilot win rate per level", width / 2, 16, 24, ink, true);

@@ -128,8 +128,7 @@ bool saveFromJson(const Json::Value& value, std::optional<std::string>& save) {
 }
 
 std::optional<std::string> readSaveFile() {
-    const std::string path =
-        engine::FileUtils::getInstance().getWritablePath() + "myplane.json";
+    const std::string path = engine::FileUtils::getInstance().getWritablePath() + "myplane.json";
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);

@@ -54,7 +54,9 @@ std::optional<InputKind> kindFromName(const std::string& name) {
     return std::nullopt;
 }
 
-bool isTouch(InputKind kind) { return kind != InputKind::Background && kind != InputKind::Foreground; }
+bool isTouch(InputKind kind) {
+    return kind != InputKind::Background && kind != InputKind::Foreground;
+}
 
 bool readCoordinate(const Json::Value& value, float& out) {
     if (!value.isNumeric()) return false;
@@ -85,7 +87,8 @@ std::optional<RecordingStart> readStart(const Json::Value& value, std::string& e
     }
     start.clock = clock.asDouble();
     const Json::Value& zone = value["tz"];
-    if (!zone.isString() || zone.asString().size() > kMaxTimeZone || !isPlainOffsetZone(zone.asString())) {
+    if (!zone.isString() || zone.asString().size() > kMaxTimeZone ||
+        !isPlainOffsetZone(zone.asString())) {
         error = "the time zone is not a plain offset from UTC such as \"WFT-05:30:00\"";
         return std::nullopt;
     }
@@ -94,8 +97,8 @@ std::optional<RecordingStart> readStart(const Json::Value& value, std::string& e
     if (!frame.isArray() || frame.size() != 2 || !frame[0].isInt() || !frame[1].isInt() ||
         frame[0].asInt() < 1 || frame[1].asInt() < 1 || frame[0].asInt() > kMaxFrameSide ||
         frame[1].asInt() > kMaxFrameSide) {
-        error = "the frame is not [width, height] in pixels from 1 to " +
-                std::to_string(kMaxFrameSide);
+        error =
+            "the frame is not [width, height] in pixels from 1 to " + std::to_string(kMaxFrameSide);
         return std::nullopt;
     }
     start.frame = {static_cast<float>(frame[0].asInt()), static_cast<float>(frame[1].asInt())};
@@ -125,7 +128,8 @@ bool isPlainOffsetZone(const std::string& zone) {
     for (int field = 0; field < 3; ++field) {
         std::size_t digits = 0;
         int value = 0;
-        while (i < zone.size() && digits < 2 && std::isdigit(static_cast<unsigned char>(zone[i])) != 0) {
+        while (i < zone.size() && digits < 2 &&
+               std::isdigit(static_cast<unsigned char>(zone[i])) != 0) {
             value = value * 10 + (zone[i++] - '0');
             ++digits;
         }

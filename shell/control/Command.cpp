@@ -1,10 +1,11 @@
 #include "Command.h"
-#include "engine/core/NumberText.h"
 
 #include <charconv>
 #include <cmath>
 #include <system_error>
 #include <vector>
+
+#include "engine/core/NumberText.h"
 
 namespace wingfire::control {
 

@@ -18,7 +18,8 @@ namespace wingfire::control {
 
 /// The control channel: commands in, one line of JSON out per command. It steps frames on
 /// demand only, so that the same commands from the same start give the same answers byte for
-/// byte; queues touches on the platform for the start of the next frame; and reports the scene graph, the store, the audio and the save file.
+/// byte; queues touches on the platform for the start of the next frame; and reports the scene
+/// graph, the store, the audio and the save file.
 ///
 /// Every answer is an object with "ok"; an error answer carries "error" and has changed
 /// nothing. Bad input of any kind (unknown commands, malformed or out-of-range numbers, binary

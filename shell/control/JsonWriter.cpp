@@ -1,10 +1,11 @@
 #include "JsonWriter.h"
-#include "engine/core/NumberText.h"
 
 #include <charconv>
 #include <cmath>
 #include <type_traits>
 #include <utility>
+
+#include "engine/core/NumberText.h"
 
 namespace wingfire::control {
 

@@ -103,7 +103,8 @@ void writeNode(JsonWriter& out, const engine::Node& node, bool withChildren) {
         // knows its name.
         std::string frame = sprite->getPictureName();
         if (frame.empty()) {
-            frame = engine::SpriteFrameCache::getInstance().getNameOfFrame(sprite->getSpriteFrame());
+            frame =
+                engine::SpriteFrameCache::getInstance().getNameOfFrame(sprite->getSpriteFrame());
         }
         out.key("frame").value(frame);
     }

@@ -13,7 +13,8 @@ std::string findAssetPack(const std::optional<std::string>& given, const std::st
     const fs::path beside = fs::path(programPath).parent_path();
     // Both paths are relative to the program's folder, so an installed tree or a build tree
     // still works after it is moved.
-    for (const char* relative : {WINGFIRE_PACK_FROM_INSTALLED_PROGRAM, WINGFIRE_PACK_FROM_BUILT_PROGRAM}) {
+    for (const char* relative :
+         {WINGFIRE_PACK_FROM_INSTALLED_PROGRAM, WINGFIRE_PACK_FROM_BUILT_PROGRAM}) {
         const fs::path candidate = (beside / relative).lexically_normal();
         std::error_code error;
         if (fs::is_regular_file(candidate / "manifest.txt", error)) return candidate.string();

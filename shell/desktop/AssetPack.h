@@ -10,7 +10,8 @@ namespace wingfire {
 /// (<prefix>/bin/wingfire beside <prefix>/share/wingfire/assets) or the build tree's. A folder
 /// counts as a pack only with its manifest, so a source tree's hand-written `assets/` is never
 /// taken for one. "" when none is found.
-[[nodiscard]] std::string findAssetPack(const std::optional<std::string>& given, const std::string& programPath);
+[[nodiscard]] std::string findAssetPack(const std::optional<std::string>& given,
+                                        const std::string& programPath);
 
 /// The program's own file, through /proc/self/exe (so a symlink on the PATH leads to the real
 /// install), else `argv0` made absolute.

@@ -226,9 +226,10 @@ int runBalance(const CommandLine& line, const std::string& exe, const std::strin
     }
     std::fprintf(stderr, "wingfire: wrote %s, %s and %s\n", (dir / "balance.csv").c_str(),
                  (dir / "balance.md").c_str(), (dir / "balance.png").c_str());
-    const bool anyFailed = std::any_of(runs.begin(), runs.end(), [](const autopilot::BalanceRun& run) {
-        return !run.report || !run.report->failure.empty();
-    });
+    const bool anyFailed =
+        std::any_of(runs.begin(), runs.end(), [](const autopilot::BalanceRun& run) {
+            return !run.report || !run.report->failure.empty();
+        });
     if (anyFailed) status = 1;
     return status;
 }

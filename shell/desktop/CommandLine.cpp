@@ -1,8 +1,9 @@
 #include "CommandLine.h"
-#include "engine/core/NumberText.h"
 
 #include <charconv>
 #include <climits>
+
+#include "engine/core/NumberText.h"
 
 namespace wingfire {
 
@@ -48,7 +49,8 @@ std::optional<engine::Size> parseFrame(const std::string& text) {
     if (x == std::string::npos) return std::nullopt;
     auto w = parseInteger(text.substr(0, x));
     auto h = parseInteger(text.substr(x + 1));
-    if (!w || !h || *w < 1 || *h < 1 || *w > kMaxFrameSide || *h > kMaxFrameSide) return std::nullopt;
+    if (!w || !h || *w < 1 || *h < 1 || *w > kMaxFrameSide || *h > kMaxFrameSide)
+        return std::nullopt;
     return engine::Size(static_cast<float>(*w), static_cast<float>(*h));
 }
 
@@ -116,7 +118,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         std::string arg = args[i];
         // "--name=value" is "--name value"; a flag without a value refuses one.
         std::optional<std::string> inlineValue;
-        if (const std::size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string::npos) {
+        if (const std::size_t equals = arg.find('=');
+            arg.starts_with("--") && equals != std::string::npos) {
             inlineValue = arg.substr(equals + 1);
             arg.resize(equals);
         }
@@ -137,7 +140,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             line.offscreen = true;
         } else if (arg == "--renderer") {
             auto text = value();
-            if (!text || (*text != "gl" && *text != "sdl")) return fail("--renderer needs gl or sdl");
+            if (!text || (*text != "gl" && *text != "sdl"))
+                return fail("--renderer needs gl or sdl");
             line.renderer = *text;
         } else if (arg == "--demo") {
             line.demo = true;
@@ -145,15 +149,18 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             auto text = value();
             if (!text) return fail("--frames needs a number of frames");
             auto n = parseInteger(*text);
-            if (!n || *n < 1 || *n > INT_MAX) return fail("--frames needs a positive number, not '" + *text + "'");
+            if (!n || *n < 1 || *n > INT_MAX)
+                return fail("--frames needs a positive number, not '" + *text + "'");
             line.frames = static_cast<int>(*n);
         } else if (arg == "--screenshot") {
             auto text = value();
             if (!text) return fail("--screenshot needs FRAME:FILE");
             std::size_t colon = text->find(':');
-            auto n = colon == std::string::npos ? std::nullopt : parseInteger(text->substr(0, colon));
+            auto n =
+                colon == std::string::npos ? std::nullopt : parseInteger(text->substr(0, colon));
             if (!n || *n < 1 || *n > INT_MAX || colon + 1 >= text->size()) {
-                return fail("--screenshot needs FRAME:FILE with a frame from 1, not '" + *text + "'");
+                return fail("--screenshot needs FRAME:FILE with a frame from 1, not '" + *text +
+                            "'");
             }
             line.screenshots.push_back({static_cast<int>(*n), text->substr(colon + 1)});
         } else if (arg == "--frame") {
@@ -162,7 +169,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!size) return fail("--frame needs WIDTHxHEIGHT in pixels, such as 720x1280");
             // The game is laid out for a portrait phone; a landscape frame breaks its screens.
             if (size->width > size->height) {
-                return fail("--frame " + *text + " is landscape; the game is portrait, so the width " +
+                return fail("--frame " + *text +
+                            " is landscape; the game is portrait, so the width " +
                             "comes first and is the smaller, such as 1080x1920");
             }
             line.frame = *size;
@@ -178,7 +186,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--seed") {
             auto text = value();
             auto n = text ? parseInteger(*text) : std::nullopt;
-            if (!n || *n < 0 || *n > UINT_MAX) return fail("--seed needs a number from 0 to " + std::to_string(UINT_MAX));
+            if (!n || *n < 0 || *n > UINT_MAX)
+                return fail("--seed needs a number from 0 to " + std::to_string(UINT_MAX));
             line.seed = static_cast<unsigned>(*n);
         } else if (arg == "--control") {
             line.control = true;
@@ -189,9 +198,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (text) {
                 const char* end = text->data() + text->size();
                 auto [ptr, ec] = engine::parseFloating(text->data(), end, seconds);
-                ok = !text->empty() && ec == std::errc() && ptr == end && seconds >= 0 && seconds <= kMaxClock;
+                ok = !text->empty() && ec == std::errc() && ptr == end && seconds >= 0 &&
+                     seconds <= kMaxClock;
             }
-            if (!ok) return fail("--clock needs a Unix time in seconds from 0 to " + std::to_string(kMaxClock));
+            if (!ok)
+                return fail("--clock needs a Unix time in seconds from 0 to " +
+                            std::to_string(kMaxClock));
             line.clock = seconds;
         } else if (arg == "--autoplay") {
             line.autoplay = true;
@@ -241,10 +253,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--balance-levels" || arg == "--balance-planes") {
             const bool levels = arg == "--balance-levels";
             auto text = value();
-            const bool ok = text && (levels ? parseRange(*text, 0, 14, line.firstLevel, line.lastLevel)
-                                            : parseRange(*text, 1, 6, line.firstPlane, line.lastPlane));
+            const bool ok =
+                text && (levels ? parseRange(*text, 0, 14, line.firstLevel, line.lastLevel)
+                                : parseRange(*text, 1, 6, line.firstPlane, line.lastPlane));
             if (!ok) {
-                return fail(arg + (levels ? " needs levels A-B from 0 to 14" : " needs planes A-B from 1 to 6"));
+                return fail(arg + (levels ? " needs levels A-B from 0 to 14"
+                                          : " needs planes A-B from 1 to 6"));
             }
             balanceOptionGiven = true;
         } else if (arg == "--volume") {
@@ -268,30 +282,34 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         if (line.autoplay || line.control || line.recordFile || line.replayFile || line.demo ||
             line.frames > 0 || !line.screenshots.empty() || line.dataDir || line.unlockAll ||
             line.offscreen) {
-            return fail("--balance runs battles of its own; it takes only --balance-*, --jobs, "
-                        "--headless, --frame and --assets");
+            return fail(
+                "--balance runs battles of its own; it takes only --balance-*, --jobs, "
+                "--headless, --frame and --assets");
         }
     } else if (balanceOptionGiven) {
-        return fail("--balance-runs, --balance-relive, --balance-levels, --balance-planes, "
-                    "--balance-dir and --jobs belong to --balance");
+        return fail(
+            "--balance-runs, --balance-relive, --balance-levels, --balance-planes, "
+            "--balance-dir and --jobs belong to --balance");
     }
     if (line.replayFile) {
         if (line.recordFile || line.autoplay || line.control || line.demo || line.seed ||
             line.clock || line.frameGiven || line.unlockAll || line.frames > 0) {
-            return fail("--replay takes its seed, clock, frame and touches from the recording; "
-                        "drop --record, --autoplay, --control, --demo, --seed, --clock, --frame, "
-                        "--frames and --unlock-all");
+            return fail(
+                "--replay takes its seed, clock, frame and touches from the recording; "
+                "drop --record, --autoplay, --control, --demo, --seed, --clock, --frame, "
+                "--frames and --unlock-all");
         }
     }
     if (line.recordFile && (line.control || line.demo)) {
-        return fail("--record records the game's own input; it cannot be used with --control or "
-                    "--demo");
+        return fail(
+            "--record records the game's own input; it cannot be used with --control or "
+            "--demo");
     }
     if (line.autoplay && (line.control || line.demo)) {
         return fail("--autoplay plays the game itself; drop --control and --demo");
     }
-    if (!line.autoplay && (levelGiven || planeGiven || reliveGiven || line.summaryFile ||
-                           line.shotsDir)) {
+    if (!line.autoplay &&
+        (levelGiven || planeGiven || reliveGiven || line.summaryFile || line.shotsDir)) {
         return fail("--level, --plane, --no-relive, --summary and --shots belong to --autoplay");
     }
     if (line.shotsDir && line.headless) {
@@ -301,19 +319,24 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         return fail("--unlock-all needs a new --data-dir, so that no saved progress is replaced");
     }
 
-    if (line.headless && line.offscreen) return fail("--headless and --offscreen exclude each other");
-    if (line.headless && line.renderer) return fail("--headless draws nothing, so it takes no --renderer");
+    if (line.headless && line.offscreen)
+        return fail("--headless and --offscreen exclude each other");
+    if (line.headless && line.renderer)
+        return fail("--headless draws nothing, so it takes no --renderer");
     if (line.headless && !line.screenshots.empty()) {
         return fail("--headless draws nothing, so it cannot take screenshots; use --offscreen");
     }
     if (line.control && (line.frames > 0 || !line.screenshots.empty())) {
-        return fail("--control runs frames and takes screenshots on command; drop --frames and --screenshot");
+        return fail(
+            "--control runs frames and takes screenshots on command; drop --frames and "
+            "--screenshot");
     }
     if (line.frames > 0) {
         for (const ScreenshotRequest& shot : line.screenshots) {
             if (shot.frame > line.frames) {
                 return fail("--screenshot " + std::to_string(shot.frame) + ":" + shot.file +
-                            " comes after the last frame (--frames " + std::to_string(line.frames) + ")");
+                            " comes after the last frame (--frames " + std::to_string(line.frames) +
+                            ")");
             }
         }
     }

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/app/Director.h"
-#include "engine/render/View.h"
 #include "engine/render/Texture.h"
+#include "engine/render/View.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -38,8 +38,10 @@ engine::Texture* makeAtlas() {
             // Arrow: a triangle widening downwards from the top centre, with a red tip.
             int half = y / 2;
             if (std::abs(x - kCell / 2) <= half && y < kCell - 8) {
-                if (y < 16) put(x, y, 230, 60, 50);
-                else put(x, y, 90, 170, 240);
+                if (y < 16)
+                    put(x, y, 230, 60, 50);
+                else
+                    put(x, y, 90, 170, 240);
             }
             float dx = static_cast<float>(x) - kCell / 2.0f + 0.5f;
             float dy = static_cast<float>(y) - kCell / 2.0f + 0.5f;
@@ -78,7 +80,8 @@ public:
         engine::Texture* atlas = makeAtlas();
         if (!background || !atlas) return false;
 
-        auto* sky = engine::Sprite::createWithSpriteFrame(engine::SpriteFrame::create(background, {0, 0, 8, 64}));
+        auto* sky = engine::Sprite::createWithSpriteFrame(
+            engine::SpriteFrame::create(background, {0, 0, 8, 64}));
         sky->setAnchorPoint({0, 0});
         sky->setScaleX(win.width / 8);
         sky->setScaleY(win.height / 64);
@@ -93,7 +96,8 @@ public:
             addChild(sprite, 0);
             m_sprites.push_back(sprite);
         }
-        m_finger = engine::Sprite::createWithSpriteFrame(engine::SpriteFrame::create(atlas, {kCell, 0, kCell, kCell}));
+        m_finger = engine::Sprite::createWithSpriteFrame(
+            engine::SpriteFrame::create(atlas, {kCell, 0, kCell, kCell}));
         m_finger->setVisible(false);
         addChild(m_finger, 1);
 
@@ -119,7 +123,9 @@ public:
         m_finger->setVisible(true);
         return true;
     }
-    void onTouchMoved(engine::Touch* touch, engine::Event*) override { m_finger->setPosition(touch->getLocation()); }
+    void onTouchMoved(engine::Touch* touch, engine::Event*) override {
+        m_finger->setPosition(touch->getLocation());
+    }
     void onTouchEnded(engine::Touch*, engine::Event*) override { m_finger->setVisible(false); }
 
 private:
@@ -130,7 +136,9 @@ private:
 
 }  // namespace
 
-void DemoApplication::initGLContextAttrs() { engine::View::setGLContextAttrs(engine::GLContextAttrs{}); }
+void DemoApplication::initGLContextAttrs() {
+    engine::View::setGLContextAttrs(engine::GLContextAttrs{});
+}
 
 bool DemoApplication::applicationDidFinishLaunching() {
     engine::Director& director = engine::Director::getInstance();
@@ -138,15 +146,20 @@ bool DemoApplication::applicationDidFinishLaunching() {
     if (!view) return false;
     director.setAnimationInterval(1.0 / 60.0);
     engine::Size frame = view->getFrameSize();
-    view->setDesignResolutionSize(640, 640 * frame.height / frame.width, engine::ResolutionPolicy::ShowAll);
+    view->setDesignResolutionSize(640, 640 * frame.height / frame.width,
+                                  engine::ResolutionPolicy::ShowAll);
     engine::Scene* scene = engine::Scene::create();
     if (DemoLayer* layer = DemoLayer::create()) scene->addChild(layer);
     director.runWithScene(scene);
     return true;
 }
 
-void DemoApplication::applicationDidEnterBackground() { engine::Director::getInstance().stopAnimation(); }
+void DemoApplication::applicationDidEnterBackground() {
+    engine::Director::getInstance().stopAnimation();
+}
 
-void DemoApplication::applicationWillEnterForeground() { engine::Director::getInstance().startAnimation(); }
+void DemoApplication::applicationWillEnterForeground() {
+    engine::Director::getInstance().startAnimation();
+}
 
 }  // namespace wingfire

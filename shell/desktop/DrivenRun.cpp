@@ -91,7 +91,8 @@ std::uint64_t framesFor(double seconds) {
 // The autopilot's screenshots: a few moments of its battle, for someone who cannot watch.
 class PilotShots {
 public:
-    PilotShots(std::optional<std::string> dir, DrivenHost& host) : m_dir(std::move(dir)), m_host(host) {
+    PilotShots(std::optional<std::string> dir, DrivenHost& host)
+        : m_dir(std::move(dir)), m_host(host) {
         if (m_dir) {
             std::error_code error;
             fs::create_directories(*m_dir, error);
@@ -168,7 +169,8 @@ void printReport(const autopilot::BattleReport& report, const std::optional<std:
                      report.lives, report.revivals, report.coins, report.score,
                      report.wingmanCalls);
     } else {
-        std::fprintf(stderr, "wingfire: the autopilot could not play: %s\n", report.failure.c_str());
+        std::fprintf(stderr, "wingfire: the autopilot could not play: %s\n",
+                     report.failure.c_str());
     }
     if (file) {
         std::ofstream out(*file, std::ios::binary | std::ios::trunc);
@@ -180,7 +182,8 @@ void printReport(const autopilot::BattleReport& report, const std::optional<std:
 }  // namespace
 
 std::string pinTimeZone(double unixSeconds) {
-    if (const char* zone = std::getenv("TZ"); zone != nullptr && *zone != '\0' && autopilot::isPlainOffsetZone(zone))
+    if (const char* zone = std::getenv("TZ");
+        zone != nullptr && *zone != '\0' && autopilot::isPlainOffsetZone(zone))
         return zone;
     // A zone by name (or a zone file) becomes its offset at that moment: recordings carry
     // nothing else.
@@ -250,7 +253,8 @@ int runDriven(const CommandLine& line, engine::Application& app, DrivenHost& hos
     if (line.recordFile && recordStart) {
         writer.emplace(*line.recordFile, *recordStart);
         if (!writer->isOpen()) {
-            std::fprintf(stderr, "wingfire: cannot write the recording %s\n", line.recordFile->c_str());
+            std::fprintf(stderr, "wingfire: cannot write the recording %s\n",
+                         line.recordFile->c_str());
             return 1;
         }
     }
@@ -322,7 +326,8 @@ int runDriven(const CommandLine& line, engine::Application& app, DrivenHost& hos
             if (taken[i] || static_cast<std::uint64_t>(shot.frame) != frame) continue;
             taken[i] = true;
             if (host.platform.saveScreenshot(shot.file)) {
-                std::fprintf(stderr, "wingfire: frame %d saved to %s\n", shot.frame, shot.file.c_str());
+                std::fprintf(stderr, "wingfire: frame %d saved to %s\n", shot.frame,
+                             shot.file.c_str());
             } else {
                 std::fprintf(stderr, "wingfire: cannot save frame %d to %s\n", shot.frame,
                              shot.file.c_str());
@@ -343,7 +348,8 @@ int runDriven(const CommandLine& line, engine::Application& app, DrivenHost& hos
             }
         }
 
-        if (host.platform.isRealTime()) pacer.wait(engine::Director::getInstance().getAnimationInterval());
+        if (host.platform.isRealTime())
+            pacer.wait(engine::Director::getInstance().getAnimationInterval());
     }
     if (pilot && !reported) {
         // A frame count cuts the battle short on purpose; anything else stopping it is a fault.
@@ -373,21 +379,22 @@ int runDriven(const CommandLine& line, engine::Application& app, DrivenHost& hos
                          static_cast<unsigned long long>(replayEnd));
             return 1;
         }
-        const std::string summary = end.inBattle
-                                        ? "score " + std::to_string(end.score) + ", " +
-                                              std::to_string(end.hp) + " hit points, " +
-                                              std::to_string(end.lives) + " lives"
-                                        : "no battle running";
+        const std::string summary = end.inBattle ? "score " + std::to_string(end.score) + ", " +
+                                                       std::to_string(end.hp) + " hit points, " +
+                                                       std::to_string(end.lives) + " lives"
+                                                 : "no battle running";
         if (!replay->end) {
-            std::printf("replay: played %llu frames (%s on %s); the recording has no end state to "
-                        "compare with\n",
-                        static_cast<unsigned long long>(frame), summary.c_str(), end.screen.c_str());
+            std::printf(
+                "replay: played %llu frames (%s on %s); the recording has no end state to "
+                "compare with\n",
+                static_cast<unsigned long long>(frame), summary.c_str(), end.screen.c_str());
             return status;
         }
         const std::vector<std::string> differences = autopilot::compareSnapshots(*replay->end, end);
         if (differences.empty()) {
             std::printf("replay: identical end state after %llu frames (%s on %s)\n",
-                        static_cast<unsigned long long>(frame), summary.c_str(), end.screen.c_str());
+                        static_cast<unsigned long long>(frame), summary.c_str(),
+                        end.screen.c_str());
             return status;
         }
         std::printf("replay: the end state differs after %llu frames:\n",

@@ -11,7 +11,7 @@
 namespace engine {
 class Application;
 class Platform;
-}
+}  // namespace engine
 
 namespace wingfire {
 

@@ -37,8 +37,11 @@ bool pressPauseKey() {
     // Paused without the panel: the result screen, whose buttons decide what comes next.
     if (director.isPaused()) return false;
     CGameMessage* hud = findFirst<CGameMessage>(scene);
-    auto* menu = hud != nullptr ? dynamic_cast<engine::Menu*>(hud->getChildByTag(CGameMessage::kPauseMenuTag)) : nullptr;
-    if (menu == nullptr || !menu->isEnabled() || !menu->isVisible() || menu->getChildren().empty()) return false;
+    auto* menu = hud != nullptr
+                     ? dynamic_cast<engine::Menu*>(hud->getChildByTag(CGameMessage::kPauseMenuTag))
+                     : nullptr;
+    if (menu == nullptr || !menu->isEnabled() || !menu->isVisible() || menu->getChildren().empty())
+        return false;
     auto* button = dynamic_cast<engine::MenuItem*>(menu->getChildren().front());
     if (button == nullptr || !button->isEnabled() || !button->isVisible()) return false;
     button->activate();

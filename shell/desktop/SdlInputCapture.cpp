@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include "engine/app/Director.h"
-#include "engine/render/View.h"
 #include "engine/backends/sdl/SdlPlatform.h"
+#include "engine/render/View.h"
 
 namespace wingfire {
 
@@ -23,8 +23,8 @@ int SdlInputCapture::filter(void* self, SDL_Event* event) {
 
 engine::Vec2 SdlInputCapture::toDesign(int x, int y) const {
     // Pixel centres, as the platform takes them: a click on pixel column 0 is at 0.5.
-    const engine::Vec2 frame = m_platform.windowToFrame(
-        {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+    const engine::Vec2 frame =
+        m_platform.windowToFrame({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
     const engine::View* view = engine::Director::getInstance().getOpenGLView();
     return view != nullptr ? view->convertFramePointToDesign(frame) : frame;
 }

@@ -1,10 +1,10 @@
 #include "SoundSettings.h"
 
+#include <json/json.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-
-#include <json/json.h>
 
 namespace wingfire {
 
@@ -30,7 +30,8 @@ SoundSettings readSoundSettings(const std::string& file) {
     Json::Value root;
     std::string errors;
     std::istringstream stream(text.str());
-    if (!Json::parseFromStream(builder, stream, &root, &errors) || !root.isObject()) return settings;
+    if (!Json::parseFromStream(builder, stream, &root, &errors) || !root.isObject())
+        return settings;
     settings.music = volumeOf(root, "music", settings.music);
     settings.effects = volumeOf(root, "effects", settings.effects);
     if (root["mute"].isBool()) settings.muted = root["mute"].asBool();

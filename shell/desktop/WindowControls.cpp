@@ -13,7 +13,9 @@ namespace wingfire {
 
 namespace {
 
-std::string settingsFile() { return engine::FileUtils::getInstance().getWritablePath() + "settings.json"; }
+std::string settingsFile() {
+    return engine::FileUtils::getInstance().getWritablePath() + "settings.json";
+}
 
 }  // namespace
 
@@ -34,7 +36,8 @@ void setUpWindowControls(engine::SdlPlatform& platform, const CommandLine& line)
         SoundSettings settings = readSoundSettings(settingsFile());
         settings.muted = audio->isMuted();
         if (!writeSoundSettings(settingsFile(), settings)) {
-            std::fprintf(stderr, "wingfire: cannot save the sound settings in %s\n", settingsFile().c_str());
+            std::fprintf(stderr, "wingfire: cannot save the sound settings in %s\n",
+                         settingsFile().c_str());
         }
     });
 }

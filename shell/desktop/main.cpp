@@ -2,6 +2,10 @@
 // the window (or the headless or offscreen stand-in), forwards input and life-cycle events, and
 // flushes the store on the way out.
 
+#include <SDL.h>
+#include <stdlib.h>
+#include <time.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +18,6 @@
 #include <system_error>
 #include <vector>
 
-#include <SDL.h>
-#include <stdlib.h>
-#include <time.h>
-
 #include "AssetPack.h"
 #include "BalanceRunner.h"
 #include "CommandLine.h"
@@ -25,6 +25,7 @@
 #include "DemoApplication.h"
 #include "DrivenRun.h"
 #include "EffectLogAudio.h"
+#include "GameSnapshot.h"
 #include "Recording.h"
 #include "SdlInputCapture.h"
 #include "WindowControls.h"
@@ -33,13 +34,12 @@
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlPlatform.h"
 #include "engine/backends/sdl/SdlRenderer.h"
-#include "engine/render/Renderer.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
-#include "GameSnapshot.h"
+#include "engine/render/Renderer.h"
 
 #if __has_include("src/app/GameApplication.h")
 #include "src/app/GameApplication.h"
@@ -92,7 +92,8 @@ engine::RendererKind chooseRenderer(const wingfire::CommandLine& line) {
         const char* setting = std::getenv("WINGFIRE_RENDERER");
         name = setting ? setting : "";
         if (!name.empty() && name != "gl" && name != "sdl") {
-            std::fprintf(stderr, "wingfire: WINGFIRE_RENDERER is gl or sdl, not '%s'; choosing by itself\n",
+            std::fprintf(stderr,
+                         "wingfire: WINGFIRE_RENDERER is gl or sdl, not '%s'; choosing by itself\n",
                          name.c_str());
         }
     }
@@ -130,27 +131,30 @@ std::optional<Backend> startBackend(const wingfire::CommandLine& line, engine::A
         auto window = std::make_unique<engine::SdlPlatform>(options);
         if (!window->open()) {
             if (window->hasNoDisplay()) {
-                std::fprintf(stderr,
-                             "wingfire: there is no display to open a window on (%s).\n"
-                             "Use --headless to run the game without a window, or --offscreen to render it\n"
-                             "without a display (with --screenshot FRAME:FILE to see it).\n",
-                             window->getError().c_str());
+                std::fprintf(
+                    stderr,
+                    "wingfire: there is no display to open a window on (%s).\n"
+                    "Use --headless to run the game without a window, or --offscreen to render it\n"
+                    "without a display (with --screenshot FRAME:FILE to see it).\n",
+                    window->getError().c_str());
             } else {
-                std::fprintf(stderr, "wingfire: cannot start the video: %s\n", window->getError().c_str());
+                std::fprintf(stderr, "wingfire: cannot start the video: %s\n",
+                             window->getError().c_str());
             }
             return std::nullopt;
         }
         window->setShutdownHook([] { engine::KeyValueStore::getInstance().flush(); });
         if (line.control) {
-            engine::Audio::setInstance(
-                std::make_unique<wingfire::control::EffectLogAudio>(std::make_unique<engine::SdlAudio>()));
+            engine::Audio::setInstance(std::make_unique<wingfire::control::EffectLogAudio>(
+                std::make_unique<engine::SdlAudio>()));
         }
         backend.window = window.get();
         backend.platform = std::move(window);
     }
     if (!backend.platform->launch(app)) {
         const std::string& why = backend.platform->getError();
-        std::fprintf(stderr, "wingfire: the game did not start%s%s\n", why.empty() ? "" : ": ", why.c_str());
+        std::fprintf(stderr, "wingfire: the game did not start%s%s\n", why.empty() ? "" : ": ",
+                     why.c_str());
         shutDownGame();
         if (line.control && backend.window) engine::Audio::setInstance(nullptr);
         return std::nullopt;
@@ -159,7 +163,8 @@ std::optional<Backend> startBackend(const wingfire::CommandLine& line, engine::A
         wingfire::setUpWindowControls(*backend.window, line);
         std::fprintf(stderr, "wingfire: %s video, %s renderer, frame %.0fx%.0f\n",
                      backend.window->getVideoDriver().c_str(),
-                     backend.window->getRenderer()->getRendererName().c_str(), line.frame.width, line.frame.height);
+                     backend.window->getRenderer()->getRendererName().c_str(), line.frame.width,
+                     line.frame.height);
     }
     return backend;
 }
@@ -205,7 +210,8 @@ int runPlainMode(const wingfire::CommandLine& line, engine::Platform& platform) 
             if (platform.saveScreenshot(shot.file)) {
                 std::fprintf(stderr, "wingfire: frame %d saved to %s\n", frame, shot.file.c_str());
             } else {
-                std::fprintf(stderr, "wingfire: cannot save frame %d to %s\n", frame, shot.file.c_str());
+                std::fprintf(stderr, "wingfire: cannot save frame %d to %s\n", frame,
+                             shot.file.c_str());
                 status = 1;
             }
         }
@@ -213,8 +219,8 @@ int runPlainMode(const wingfire::CommandLine& line, engine::Platform& platform) 
     });
     for (std::size_t i = 0; i < line.screenshots.size(); ++i) {
         if (taken[i]) continue;
-        std::fprintf(stderr, "wingfire: frame %d was never drawn, so %s was not saved\n", line.screenshots[i].frame,
-                     line.screenshots[i].file.c_str());
+        std::fprintf(stderr, "wingfire: frame %d was never drawn, so %s was not saved\n",
+                     line.screenshots[i].frame, line.screenshots[i].file.c_str());
         status = 1;
     }
     return status;
@@ -268,9 +274,11 @@ int main(int argc, char** argv) {
     }
     if (line.balance) return wingfire::runBalance(line, self, assets);
     if (assets.empty()) {
-        std::fprintf(stderr, "wingfire: no asset pack found beside the program (build the 'assetpack' target, "
-                             "install the game or pass --assets DIR); "
-                             "the screens will be empty\n");
+        std::fprintf(
+            stderr,
+            "wingfire: no asset pack found beside the program (build the 'assetpack' target, "
+            "install the game or pass --assets DIR); "
+            "the screens will be empty\n");
     } else {
         files.setResourceRoot(assets);
     }
@@ -278,7 +286,8 @@ int main(int argc, char** argv) {
     DrivenSetup setup;
     std::optional<std::string> temporaryDataDir;
     if (line.replayFile) {
-        wingfire::autopilot::RecordingReadResult read = wingfire::autopilot::readRecordingFile(*line.replayFile);
+        wingfire::autopilot::RecordingReadResult read =
+            wingfire::autopilot::readRecordingFile(*line.replayFile);
         if (!read.recording) {
             std::fprintf(stderr, "wingfire: %s\n", read.error.c_str());
             return 2;

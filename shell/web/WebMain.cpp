@@ -2,10 +2,9 @@
 // page owns the loop (one call per animation frame), so main() only sets up and returns; the
 // page talks to the game through the functions exported below (see shell/web/wingfire.js).
 
+#include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
-
-#include <SDL.h>
 
 #include <cmath>
 #include <cstdio>
@@ -26,13 +25,13 @@
 #include "engine/backends/sdl/SdlPlatform.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Random.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/View.h"
 #include "src/app/GameApplication.h"
-#include "engine/core/Random.h"
 
 namespace {
 
@@ -91,7 +90,8 @@ void onAnimationFrame(void* arg) {
     // slow screen costs the game one picture per animation frame, not one per game frame.
     engine::Director& director = engine::Director::getInstance();
     for (int i = 0; i < due; ++i) {
-        director.setRenderer(i + 1 < due ? static_cast<engine::Renderer*>(&run.undrawn) : run.platform->getRenderer());
+        director.setRenderer(i + 1 < due ? static_cast<engine::Renderer*>(&run.undrawn)
+                                         : run.platform->getRenderer());
         runFrame(run);
     }
     if (run.carry < -interval) run.carry = 0;
@@ -105,8 +105,8 @@ int runReplay(WebRun& run, const wingfire::autopilot::Recording& recording) {
     // drawn, the others go to a renderer that draws nothing, over the same visit of the scene.
     engine::NullRenderer undrawn;
     host.setDrawing = [&run, &undrawn](bool draw) {
-        engine::Director::getInstance().setRenderer(draw ? static_cast<engine::Renderer*>(run.platform->getRenderer())
-                                                         : &undrawn);
+        engine::Director::getInstance().setRenderer(
+            draw ? static_cast<engine::Renderer*>(run.platform->getRenderer()) : &undrawn);
     };
     const double started = emscripten_get_now();
     const int status = wingfire::runDriven(run.line, *run.app, host, std::nullopt, recording);
@@ -129,7 +129,8 @@ int start(const std::vector<std::string>& args) {
 
     std::optional<wingfire::autopilot::Recording> replay;
     if (line.replayFile) {
-        wingfire::autopilot::RecordingReadResult read = wingfire::autopilot::readRecordingFile(*line.replayFile);
+        wingfire::autopilot::RecordingReadResult read =
+            wingfire::autopilot::readRecordingFile(*line.replayFile);
         if (!read.recording) {
             std::fprintf(stderr, "wingfire: %s\n", read.error.c_str());
             return 2;
@@ -161,21 +162,25 @@ int start(const std::vector<std::string>& args) {
     options.realTime = false;
     options.installAudio = !line.control;
     // The engine's GL renderer over WebGL 1 (GL ES 2.0), unless ?renderer=sdl asks for SDL's.
-    options.renderer = line.renderer == "sdl" ? engine::RendererKind::Sdl : engine::RendererKind::Gl;
+    options.renderer =
+        line.renderer == "sdl" ? engine::RendererKind::Sdl : engine::RendererKind::Gl;
     options.glEs = true;
     run->platform = std::make_unique<engine::SdlPlatform>(options);
     if (line.control) {
         // The control channel lists the effects started, which the mixer does not keep.
-        engine::Audio::setInstance(
-            std::make_unique<wingfire::control::EffectLogAudio>(std::make_unique<engine::SdlAudio>()));
+        engine::Audio::setInstance(std::make_unique<wingfire::control::EffectLogAudio>(
+            std::make_unique<engine::SdlAudio>()));
     }
     run->app = std::make_unique<GameApplication>();
     if (!run->platform->launch(*run->app)) {
-        std::fprintf(stderr, "wingfire: the game did not start: %s\n", run->platform->getError().c_str());
+        std::fprintf(stderr, "wingfire: the game did not start: %s\n",
+                     run->platform->getError().c_str());
         return 1;
     }
-    std::fprintf(stderr, "wingfire: %s video, %s renderer, frame %.0fx%.0f\n", run->platform->getVideoDriver().c_str(),
-                 run->platform->getRenderer()->getRendererName().c_str(), line.frame.width, line.frame.height);
+    std::fprintf(stderr, "wingfire: %s video, %s renderer, frame %.0fx%.0f\n",
+                 run->platform->getVideoDriver().c_str(),
+                 run->platform->getRenderer()->getRendererName().c_str(), line.frame.width,
+                 line.frame.height);
 
     if (replay) {
         const int status = runReplay(*run, *replay);
@@ -221,8 +226,9 @@ EMSCRIPTEN_KEEPALIVE const char* wingfire_view() {
     const engine::Rect viewport = view->getViewportRect();
     const engine::Size design = view->getDesignResolutionSize();
     char buffer[160];
-    std::snprintf(buffer, sizeof buffer, "%g %g %g %g %g %g", frame.width, frame.height, viewport.origin.x,
-                  viewport.origin.y, design.width > 0 ? viewport.size.width / design.width : 1.0,
+    std::snprintf(buffer, sizeof buffer, "%g %g %g %g %g %g", frame.width, frame.height,
+                  viewport.origin.x, viewport.origin.y,
+                  design.width > 0 ? viewport.size.width / design.width : 1.0,
                   design.height > 0 ? viewport.size.height / design.height : 1.0);
     text = buffer;
     return text.c_str();

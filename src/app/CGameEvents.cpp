@@ -16,5 +16,6 @@ void CGameEvents::startFlipInterface(int scene) {
     // The cross-fade keeps input off for its 0.5 s, which is ample time for the workers to
     // decode what the next screens show, so that no later build waits for a decode.
     ScreenRegistry::preloadPicturesAround(scene);
-    engine::Director::getInstance().replaceScene(engine::TransitionCrossFade::create(kCrossFadeSeconds, next));
+    engine::Director::getInstance().replaceScene(
+        engine::TransitionCrossFade::create(kCrossFadeSeconds, next));
 }

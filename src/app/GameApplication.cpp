@@ -2,9 +2,9 @@
 
 #include "app/CLoadLogo.h"
 #include "engine/app/Director.h"
-#include "engine/render/View.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/TextureKey.h"
+#include "engine/render/View.h"
 
 #if !defined(WINGFIRE_TEXTURE_KEY_0) || !defined(WINGFIRE_TEXTURE_KEY_1) || \
     !defined(WINGFIRE_TEXTURE_KEY_2) || !defined(WINGFIRE_TEXTURE_KEY_3)
@@ -23,7 +23,8 @@ void GameApplication::initGLContextAttrs() {
 }
 
 std::array<std::uint32_t, 4> GameApplication::configuredTextureKey() {
-    return {WINGFIRE_TEXTURE_KEY_0, WINGFIRE_TEXTURE_KEY_1, WINGFIRE_TEXTURE_KEY_2, WINGFIRE_TEXTURE_KEY_3};
+    return {WINGFIRE_TEXTURE_KEY_0, WINGFIRE_TEXTURE_KEY_1, WINGFIRE_TEXTURE_KEY_2,
+            WINGFIRE_TEXTURE_KEY_3};
 }
 
 bool GameApplication::applicationDidFinishLaunching() {
@@ -41,7 +42,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     // whole screen is used and nothing is cropped or letter-boxed.
     engine::Size frame = view->getFrameSize();
     if (frame.width > 0 && frame.height > 0) {
-        view->setDesignResolutionSize(640, 640.0f * frame.height / frame.width, engine::ResolutionPolicy::ShowAll);
+        view->setDesignResolutionSize(640, 640.0f * frame.height / frame.width,
+                                      engine::ResolutionPolicy::ShowAll);
     }
 
     // Before the first texture loads, or encrypted textures could not be read.
@@ -58,6 +60,10 @@ bool GameApplication::applicationDidFinishLaunching() {
     return true;
 }
 
-void GameApplication::applicationDidEnterBackground() { engine::Director::getInstance().stopAnimation(); }
+void GameApplication::applicationDidEnterBackground() {
+    engine::Director::getInstance().stopAnimation();
+}
 
-void GameApplication::applicationWillEnterForeground() { engine::Director::getInstance().startAnimation(); }
+void GameApplication::applicationWillEnterForeground() {
+    engine::Director::getInstance().startAnimation();
+}

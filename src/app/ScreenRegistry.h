@@ -21,7 +21,9 @@ public:
     static constexpr int kLastScene = 5;
 
     /// Whether `scene` is a scene number at all.
-    [[nodiscard]] static bool isSceneNumber(int scene) { return scene >= kFirstScene && scene <= kLastScene; }
+    [[nodiscard]] static bool isSceneNumber(int scene) {
+        return scene >= kFirstScene && scene <= kLastScene;
+    }
     /// Builds the screen of a scene number; auto-released, or null when the number has no
     /// screen or its factory fails.
     [[nodiscard]] static engine::Layer* createScreen(int scene);

@@ -1,10 +1,10 @@
 #include "data/Config.h"
 
+#include <json/value.h>
+
 #include <cstdio>
 #include <string>
 #include <utility>
-
-#include <json/value.h>
 
 #include "data/JsonFields.h"
 #include "engine/platform/FileUtils.h"

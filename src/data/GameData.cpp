@@ -1,5 +1,7 @@
 #include "data/GameData.h"
 
+#include <json/value.h>
+#include <json/writer.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -7,9 +9,6 @@
 #include <climits>
 #include <cstdio>
 #include <map>
-
-#include <json/value.h>
-#include <json/writer.h>
 
 #include "data/Config.h"
 #include "data/JsonFields.h"
@@ -106,7 +105,9 @@ void GameData::setCoin(int v) {
     storeInteger("coin", m_iCoin);
 }
 
-void GameData::setMapLevel(int level) { m_iCurLevel = level > kHighestLevel ? kHighestLevel : level; }
+void GameData::setMapLevel(int level) {
+    m_iCurLevel = level > kHighestLevel ? kHighestLevel : level;
+}
 
 void GameData::setMapMaxLevel(int level) {
     m_iMaxLevel = level > kHighestLevel ? kHighestLevel : level;
@@ -209,10 +210,12 @@ bool GameData::writeSaveFile(const std::string& text) {
             struct stat status {};
             if (::lstat(candidate.c_str(), &status) != 0 && errno == ENOENT) backup = candidate;
         }
-        if (backup.empty() || !engine::FileUtils::getInstance().writeStringToFile(m_szLoadedText, backup)) {
+        if (backup.empty() ||
+            !engine::FileUtils::getInstance().writeStringToFile(m_szLoadedText, backup)) {
             return false;
         }
-        report("kept the old " + path + " as " + backup + ": it held planes or values that could not be read");
+        report("kept the old " + path + " as " + backup +
+               ": it held planes or values that could not be read");
         m_bKeepAside = false;
         m_szLoadedText.clear();
     }
@@ -238,8 +241,9 @@ void GameData::readJson() {
         // Not a missing file: the planes in it are the player's. It stays as it is, and this
         // run plays the starting plane without saving.
         m_bSaveUnreadable = true;
-        report("cannot read " + path + " (" + why +
-               "); it is left as it is, and this run plays the starting plane without saving planes");
+        report(
+            "cannot read " + path + " (" + why +
+            "); it is left as it is, and this run plays the starting plane without saving planes");
         text = defaultSaveText();
     } else if (text.empty()) {
         saveDefault();
@@ -253,7 +257,8 @@ void GameData::readJson() {
 
 void GameData::readList(const std::string& text) {
     Json::Value root;
-    if (text.size() > kLargestSave || !JsonFields::parse(text, root) || !(root.isArray() || root.isNull())) {
+    if (text.size() > kLargestSave || !JsonFields::parse(text, root) ||
+        !(root.isArray() || root.isNull())) {
         m_bKeepAside = true;
         m_szLoadedText = text;
         return;
@@ -262,7 +267,8 @@ void GameData::readList(const std::string& text) {
     // Whether the list keeps everything the file says; a member that is missing reads as 0 and
     // loses nothing.
     bool lossless = true;
-    auto readMember = [&lossless](const Json::Value& element, const char* key, int lowest, int highest) {
+    auto readMember = [&lossless](const Json::Value& element, const char* key, int lowest,
+                                  int highest) {
         const Json::Value* value = element.find(key, key + std::char_traits<char>::length(key));
         if (value == nullptr) return std::clamp(0, lowest, highest);
         const int number = JsonFields::readInt(element, key);

@@ -1,11 +1,11 @@
 #include "data/JsonFields.h"
 
+#include <json/reader.h>
+
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <exception>
-
-#include <json/reader.h>
 
 namespace {
 

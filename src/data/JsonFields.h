@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include <json/value.h>
+
+#include <string>
 
 /// Lenient reading of JSON text and of object members: a member that is missing or holds a
 /// value of the wrong kind, or a number that does not fit, reads as 0, 0.0 or "", so that a

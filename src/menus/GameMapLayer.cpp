@@ -162,4 +162,6 @@ void GameMapLayer::buttonTouchEvent(engine::Ref* sender) {
     data->setMapLevel(t);
 }
 
-void GameMapLayer::back(engine::Ref* /*sender*/) { CGameEvents::startFlipInterface(CGameEvents::kStartMenu); }
+void GameMapLayer::back(engine::Ref* /*sender*/) {
+    CGameEvents::startFlipInterface(CGameEvents::kStartMenu);
+}

@@ -192,7 +192,9 @@ bool PlaneLayer::findPlane(int type) const {
     return false;
 }
 
-void PlaneLayer::close(engine::Ref* /*sender*/) { CGameEvents::startFlipInterface(CGameEvents::kStartMenu); }
+void PlaneLayer::close(engine::Ref* /*sender*/) {
+    CGameEvents::startFlipInterface(CGameEvents::kStartMenu);
+}
 
 void PlaneLayer::menuCallback(engine::Ref* /*sender*/) { openShop(); }
 

@@ -243,4 +243,6 @@ void ShengJiLayer::onBuy(engine::Ref* sender) {
     m_pMoneyLabel->setString(MenuKit::format(data->m_iMoney));
 }
 
-void ShengJiLayer::toMainLayer(engine::Ref* /*sender*/) { CGameEvents::startFlipInterface(CGameEvents::kStartMenu); }
+void ShengJiLayer::toMainLayer(engine::Ref* /*sender*/) {
+    CGameEvents::startFlipInterface(CGameEvents::kStartMenu);
+}

@@ -14,15 +14,17 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/app/Director.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Random.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "menus/MenuKit.h"
-#include "engine/core/Random.h"
 
 namespace {
 
 // A fresh draw from the process-wide generator, 0 <= r < 1.
-float random01() { return static_cast<float>(static_cast<double>(engine::random::next()) / 2147483648.0); }
+float random01() {
+    return static_cast<float>(static_cast<double>(engine::random::next()) / 2147483648.0);
+}
 
 }  // namespace
 
@@ -93,7 +95,9 @@ void StartMenu::menuCallback(engine::Ref* /*sender*/) {
     CGameEvents::startFlipInterface(CGameEvents::kHangar);
 }
 
-void StartMenu::Store(engine::Ref* /*sender*/) { CGameEvents::startFlipInterface(CGameEvents::kUpgrade); }
+void StartMenu::Store(engine::Ref* /*sender*/) {
+    CGameEvents::startFlipInterface(CGameEvents::kUpgrade);
+}
 
 void StartMenu::movePlane(float /*dt*/) {
     if (m_pPlane->getPositionY() <= m_winSize.height) return;

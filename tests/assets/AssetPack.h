@@ -26,7 +26,8 @@ inline std::string readFile(const std::filesystem::path& path) {
 inline std::optional<std::pair<int, int>> pngSize(const std::filesystem::path& path) {
     const std::string bytes = readFile(path);
     static const std::string kSignature("\x89PNG\r\n\x1a\n", 8);
-    if (bytes.size() < 24 || bytes.compare(0, 8, kSignature) != 0 || bytes.compare(12, 4, "IHDR") != 0) {
+    if (bytes.size() < 24 || bytes.compare(0, 8, kSignature) != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0) {
         return std::nullopt;
     }
     auto be32 = [&](std::size_t at) {
@@ -72,4 +73,4 @@ inline std::string format(const char* pattern, int n) {
     return buf;
 }
 
-} // namespace assettest
+}  // namespace assettest

@@ -1,8 +1,8 @@
-#include "AssetPack.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
+
+#include "AssetPack.h"
 
 using namespace assettest;
 
@@ -10,14 +10,43 @@ namespace {
 
 // Image files the game loads by file name (not as atlas frames).
 std::vector<std::string> requiredImageFiles() {
-    std::vector<std::string> names = {
-        "Default.png", "mainbg.png", "moneybg1.png", "upbg.png", "bg1.png", "bg2.png", "mapbg2.png", "tile.png",
-        "greennum.png", "button_normal.png", "button_selected.png", "pause.png", "myhpbg.png", "blood.png",
-        "bosshpbg.png", "bossblood.png", "buwinman.png", "warning.png", "pausebg.png", "win.png", "fail.png",
-        "kuang.png", "coinsbg.png", "coins.png", "diamond.png", "abil.png", "abilitys.png", "purchase.png",
-        "gold.png", "mark.png", "guang.png", "fighterbg.png", "planebg3.png", "ge1.png", "ge2.png"};
-    for (const char* button : {"start", "bossmode", "abilities", "reward", "continue", "back", "relive", "buy",
-                               "buyplane", "up", "nextplane", "add", "backicon"}) {
+    std::vector<std::string> names = {"Default.png",
+                                      "mainbg.png",
+                                      "moneybg1.png",
+                                      "upbg.png",
+                                      "bg1.png",
+                                      "bg2.png",
+                                      "mapbg2.png",
+                                      "tile.png",
+                                      "greennum.png",
+                                      "button_normal.png",
+                                      "button_selected.png",
+                                      "pause.png",
+                                      "myhpbg.png",
+                                      "blood.png",
+                                      "bosshpbg.png",
+                                      "bossblood.png",
+                                      "buwinman.png",
+                                      "warning.png",
+                                      "pausebg.png",
+                                      "win.png",
+                                      "fail.png",
+                                      "kuang.png",
+                                      "coinsbg.png",
+                                      "coins.png",
+                                      "diamond.png",
+                                      "abil.png",
+                                      "abilitys.png",
+                                      "purchase.png",
+                                      "gold.png",
+                                      "mark.png",
+                                      "guang.png",
+                                      "fighterbg.png",
+                                      "planebg3.png",
+                                      "ge1.png",
+                                      "ge2.png"};
+    for (const char* button : {"start", "bossmode", "abilities", "reward", "continue", "back",
+                               "relive", "buy", "buyplane", "up", "nextplane", "add", "backicon"}) {
         names.push_back(std::string(button) + "_1.png");
         names.push_back(std::string(button) + "_2.png");
     }
@@ -30,9 +59,11 @@ std::vector<std::string> requiredImageFiles() {
     return names;
 }
 
-std::optional<std::pair<int, int>> imageSize(const std::string& name) { return pngSize(packRoot() / "Image" / name); }
+std::optional<std::pair<int, int>> imageSize(const std::string& name) {
+    return pngSize(packRoot() / "Image" / name);
+}
 
-} // namespace
+}  // namespace
 
 TEST(AssetPack, EveryManifestEntryExistsAndEveryFileIsListed) {
     const std::vector<ManifestEntry> entries = readManifest();
@@ -69,9 +100,9 @@ TEST(AssetPack, FixedSizesHold) {
         int height;
     };
     const Case cases[] = {
-        {"bg1.png", 640, 1920},       {"bg2.png", 640, 1920},         {"mapbg2.png", 640, 1920},
-        {"Default.png", 640, 960},    {"mainbg.png", 640, 960},       {"moneybg1.png", 640, 960},
-        {"upbg.png", 640, 960},       {"greennum.png", 210, 30},      {"button_normal.png", 16, 16},
+        {"bg1.png", 640, 1920},          {"bg2.png", 640, 1920},    {"mapbg2.png", 640, 1920},
+        {"Default.png", 640, 960},       {"mainbg.png", 640, 960},  {"moneybg1.png", 640, 960},
+        {"upbg.png", 640, 960},          {"greennum.png", 210, 30}, {"button_normal.png", 16, 16},
         {"button_selected.png", 16, 16},
     };
     for (const Case& c : cases) {
@@ -84,9 +115,11 @@ TEST(AssetPack, FixedSizesHold) {
 
 TEST(AssetPack, ButtonStatesMatchInSize) {
     // A menu item swaps its normal and pressed images in place; a size change would make it jump.
-    for (const char* button : {"start", "bossmode", "abilities", "reward", "continue", "back", "relive", "buy",
-                               "buyplane", "up", "nextplane", "add", "backicon"}) {
-        EXPECT_EQ(imageSize(std::string(button) + "_1.png"), imageSize(std::string(button) + "_2.png")) << button;
+    for (const char* button : {"start", "bossmode", "abilities", "reward", "continue", "back",
+                               "relive", "buy", "buyplane", "up", "nextplane", "add", "backicon"}) {
+        EXPECT_EQ(imageSize(std::string(button) + "_1.png"),
+                  imageSize(std::string(button) + "_2.png"))
+            << button;
     }
 }
 
@@ -112,20 +145,24 @@ TEST(AssetPack, SoundsAreRealAudioOfTheRightLength) {
     // Walks the MPEG audio frames from the first to the last byte; returns the duration, or a
     // negative value when the stream is broken.
     auto mp3Seconds = [](const std::string& bytes) {
-        static const int kBitrates[2][16] = {{0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
-                                             {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}};
+        static const int kBitrates[2][16] = {
+            {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
+            {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}};
         static const int kRates[2][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}};
         std::size_t at = 0;
         if (bytes.compare(0, 3, "ID3") == 0 && bytes.size() > 10) {
-            at = 10 + ((static_cast<std::size_t>(bytes[6]) & 0x7F) << 21 | (static_cast<std::size_t>(bytes[7]) & 0x7F) << 14 |
-                       (static_cast<std::size_t>(bytes[8]) & 0x7F) << 7 | (static_cast<std::size_t>(bytes[9]) & 0x7F));
+            at = 10 + ((static_cast<std::size_t>(bytes[6]) & 0x7F) << 21 |
+                       (static_cast<std::size_t>(bytes[7]) & 0x7F) << 14 |
+                       (static_cast<std::size_t>(bytes[8]) & 0x7F) << 7 |
+                       (static_cast<std::size_t>(bytes[9]) & 0x7F));
         }
         double seconds = 0;
         int frames = 0;
         while (at + 4 <= bytes.size()) {
             const auto b1 = static_cast<unsigned char>(bytes[at + 1]);
             const auto b2 = static_cast<unsigned char>(bytes[at + 2]);
-            if (static_cast<unsigned char>(bytes[at]) != 0xFF || (b1 & 0xE0) != 0xE0 || ((b1 >> 1) & 3) != 1) {
+            if (static_cast<unsigned char>(bytes[at]) != 0xFF || (b1 & 0xE0) != 0xE0 ||
+                ((b1 >> 1) & 3) != 1) {
                 return -1.0;  // no frame sync or not layer III
             }
             const int mpeg1 = (b1 >> 3) & 1;
@@ -136,7 +173,8 @@ TEST(AssetPack, SoundsAreRealAudioOfTheRightLength) {
             }
             const int rate = kRates[mpeg1 ? 0 : 1][srIndex];
             const int samples = mpeg1 ? 1152 : 576;
-            const std::size_t length = static_cast<std::size_t>(samples / 8 * bitrate / rate + ((b2 >> 1) & 1));
+            const std::size_t length =
+                static_cast<std::size_t>(samples / 8 * bitrate / rate + ((b2 >> 1) & 1));
             at += length;
             seconds += static_cast<double>(samples) / rate;
             ++frames;
@@ -146,13 +184,15 @@ TEST(AssetPack, SoundsAreRealAudioOfTheRightLength) {
     for (const char* music : {"Title", "Stage1", "Stage2", "Stage3", "GameOver"}) {
         const std::string bytes = readFile(packRoot() / "Music" / (std::string(music) + ".mp3"));
         ASSERT_GT(bytes.size(), 4u) << music;
-        EXPECT_TRUE(bytes.compare(0, 3, "ID3") == 0 || (static_cast<unsigned char>(bytes[0]) == 0xFF &&
-                                                        (static_cast<unsigned char>(bytes[1]) & 0xE0) == 0xE0))
+        EXPECT_TRUE(bytes.compare(0, 3, "ID3") == 0 ||
+                    (static_cast<unsigned char>(bytes[0]) == 0xFF &&
+                     (static_cast<unsigned char>(bytes[1]) & 0xE0) == 0xE0))
             << music;
         EXPECT_GE(mp3Seconds(bytes), 20.0) << music << " is broken or shorter than 20 s";
     }
     for (const char* effect : {"Explosion", "Fly", "GainGold", "GainJewel", "GainMissile"}) {
-        const double s = mp3Seconds(readFile(packRoot() / "Music" / (std::string(effect) + ".mp3")));
+        const double s =
+            mp3Seconds(readFile(packRoot() / "Music" / (std::string(effect) + ".mp3")));
         EXPECT_GT(s, 0.1) << effect << " is broken or empty";
         EXPECT_LT(s, 3.0) << effect << " is too long for an effect";
     }

@@ -1,10 +1,10 @@
-#include "AssetPack.h"
-
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <cstdio>
+#include <pugixml.hpp>
 #include <set>
+
+#include "AssetPack.h"
 
 using namespace assettest;
 
@@ -54,19 +54,22 @@ ParsedAtlas parse(const std::string& plist) {
     }
     atlas.format = valueOf(meta, "format").text().as_int();
     atlas.texture = valueOf(meta, "textureFileName").child_value();
-    if (std::sscanf(valueOf(meta, "size").child_value(), "{%d,%d}", &atlas.width, &atlas.height) != 2) {
+    if (std::sscanf(valueOf(meta, "size").child_value(), "{%d,%d}", &atlas.width, &atlas.height) !=
+        2) {
         atlas.errors.push_back("bad size");
     }
     for (pugi::xml_node key = frames.child("key"); key; key = key.next_sibling("key")) {
         const pugi::xml_node dict = key.next_sibling("dict");
         FrameRect f;
         f.name = key.child_value();
-        if (std::sscanf(valueOf(dict, "frame").child_value(), "{{%d,%d},{%d,%d}}", &f.x, &f.y, &f.w, &f.h) != 4) {
+        if (std::sscanf(valueOf(dict, "frame").child_value(), "{{%d,%d},{%d,%d}}", &f.x, &f.y, &f.w,
+                        &f.h) != 4) {
             atlas.errors.push_back(f.name + ": bad frame");
         }
         int sw = 0;
         int sh = 0;
-        if (std::sscanf(valueOf(dict, "sourceSize").child_value(), "{%d,%d}", &sw, &sh) != 2 || sw != f.w || sh != f.h) {
+        if (std::sscanf(valueOf(dict, "sourceSize").child_value(), "{%d,%d}", &sw, &sh) != 2 ||
+            sw != f.w || sh != f.h) {
             atlas.errors.push_back(f.name + ": source size differs from the frame");
         }
         if (std::string(valueOf(dict, "rotated").name()) != "false") {
@@ -99,7 +102,8 @@ std::map<std::string, std::vector<std::string>> expectedFrames() {
     }
     for (int level = 1; level <= 15; ++level) {
         for (int kind = 1; kind <= 5; ++kind) {
-            atlases["enemy.plist"].push_back("enemy" + std::to_string(level) + "-" + std::to_string(kind) + ".png");
+            atlases["enemy.plist"].push_back("enemy" + std::to_string(level) + "-" +
+                                             std::to_string(kind) + ".png");
         }
     }
     atlases["item.plist"] = numberedNames("item%d.png", 0, 6);
@@ -114,7 +118,7 @@ std::map<std::string, std::vector<std::string>> expectedFrames() {
     return atlases;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Atlas, EveryAtlasParsesAndHoldsItsFramesInsideItsTexture) {
     for (const auto& [plist, names] : expectedFrames()) {
@@ -149,7 +153,8 @@ TEST(Atlas, EveryAtlasParsesAndHoldsItsFramesInsideItsTexture) {
             for (std::size_t j = i + 1; j < atlas.frames.size(); ++j) {
                 const FrameRect& a = atlas.frames[i];
                 const FrameRect& b = atlas.frames[j];
-                const bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+                const bool apart =
+                    a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
                 EXPECT_TRUE(apart) << a.name << " overlaps " << b.name;
             }
         }

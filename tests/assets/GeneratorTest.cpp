@@ -1,9 +1,9 @@
-#include "AssetPack.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
-#include <unistd.h>
+
+#include "AssetPack.h"
 
 using namespace assettest;
 
@@ -23,7 +23,8 @@ std::map<std::string, std::string> tree(const std::filesystem::path& root) {
 class GeneratorRuns : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() / ("wingfire-assetgen-" + std::to_string(::getpid()));
+        m_dir = std::filesystem::temp_directory_path() /
+                ("wingfire-assetgen-" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
     }
@@ -31,15 +32,16 @@ protected:
 
     // Runs the built generator into a folder below the temporary directory.
     int run(const std::string& name, int threads) {
-        const std::string command = std::string("\"") + WINGFIRE_ASSETGEN + "\" --out \"" + (m_dir / name).string() +
-                                    "\" --jobs " + std::to_string(threads) + " > /dev/null";
+        const std::string command = std::string("\"") + WINGFIRE_ASSETGEN + "\" --out \"" +
+                                    (m_dir / name).string() + "\" --jobs " +
+                                    std::to_string(threads) + " > /dev/null";
         return std::system(command.c_str());
     }
 
     std::filesystem::path m_dir;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(GeneratorRuns, TwoRunsGiveIdenticalBytesWhateverTheThreadCount) {
     ASSERT_EQ(run("a", 1), 0);

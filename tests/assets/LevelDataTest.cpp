@@ -1,10 +1,10 @@
-#include "AssetPack.h"
-
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <rapidjson/document.h>
 
 #include <set>
+
+#include "AssetPack.h"
 
 using namespace assettest;
 
@@ -36,7 +36,7 @@ Json::Value rowOf(const Json::Value& level, int type) {
 // Track kinds with a defined enemy flight (6 has none; 1 to 10 are the player's).
 const std::set<int> kEnemyTracks = {11, 12, 13, 14, 15, 16, 20, 21, 22, 23, 24};
 
-} // namespace
+}  // namespace
 
 TEST(LevelData, EveryLevelFileIsCompleteAndWellTyped) {
     for (int level = 0; level < kLevels; ++level) {
@@ -47,8 +47,9 @@ TEST(LevelData, EveryLevelFileIsCompleteAndWellTyped) {
         std::multiset<int> types;
         for (const Json::Value& row : root["data"]) {
             ASSERT_TRUE(row.isObject());
-            for (const char* key : {"type", "hp", "movetype", "scorevalue", "bullettype", "bulletnum", "bullettype2",
-                                    "bulletnum2", "bullettype3", "bulletnum3", "shootType", "shootType2"}) {
+            for (const char* key :
+                 {"type", "hp", "movetype", "scorevalue", "bullettype", "bulletnum", "bullettype2",
+                  "bulletnum2", "bullettype3", "bulletnum3", "shootType", "shootType2"}) {
                 EXPECT_TRUE(row[key].isInt()) << key;
             }
             EXPECT_TRUE(row["picture"].isString());
@@ -142,7 +143,9 @@ TEST(LevelData, ChapterFileListsFifteenLevelsWhosePicturesExist) {
 }
 
 TEST(LevelData, PackCarriesTheHandWrittenFilesUnchanged) {
-    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(WINGFIRE_SOURCE_DIR) / "assets" / "json")) {
-        EXPECT_EQ(readFile(f.path()), readFile(packRoot() / "json" / f.path().filename())) << f.path().filename();
+    for (const auto& f : std::filesystem::directory_iterator(
+             std::filesystem::path(WINGFIRE_SOURCE_DIR) / "assets" / "json")) {
+        EXPECT_EQ(readFile(f.path()), readFile(packRoot() / "json" / f.path().filename()))
+            << f.path().filename();
     }
 }

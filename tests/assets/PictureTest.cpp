@@ -1,12 +1,11 @@
-#include "AssetPack.h"
-
-#include "engine/render/Image.h"
-
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cstdio>
+#include <pugixml.hpp>
+
+#include "AssetPack.h"
+#include "engine/render/Image.h"
 
 using namespace assettest;
 
@@ -14,7 +13,8 @@ namespace {
 
 engine::Image loadImage(const std::string& file) {
     const std::string bytes = readFile(packRoot() / "Image" / file);
-    auto image = engine::decodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    auto image =
+        engine::decodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     return image ? *image : engine::Image{};
 }
 
@@ -48,7 +48,8 @@ std::vector<std::pair<std::string, Rect>> framesOf(const std::string& plist) {
         for (pugi::xml_node name = dict.child("key"); name; name = name.next_sibling("key")) {
             const pugi::xml_node frame = name.next_sibling("dict").child("string");
             Rect r;
-            if (std::sscanf(frame.child_value(), "{{%d,%d},{%d,%d}}", &r.x, &r.y, &r.w, &r.h) == 4) {
+            if (std::sscanf(frame.child_value(), "{{%d,%d},{%d,%d}}", &r.x, &r.y, &r.w, &r.h) ==
+                4) {
                 frames.emplace_back(name.child_value(), r);
             }
         }
@@ -65,7 +66,8 @@ float faintEdgeShare(const engine::Image& image, const Rect& r) {
     for (int y = r.y; y < r.y + r.h; ++y) {
         for (int x = r.x; x < r.x + r.w; ++x) {
             if (x == r.x || y == r.y || x == r.x + r.w - 1 || y == r.y + r.h - 1) {
-                const int alpha = image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4 + 3];
+                const int alpha =
+                    image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4 + 3];
                 faint += alpha >= 8 && alpha < 100 ? 1 : 0;
                 ++count;
             }
@@ -74,14 +76,16 @@ float faintEdgeShare(const engine::Image& image, const Rect& r) {
     return count == 0 ? 1.0f : static_cast<float>(faint) / static_cast<float>(count);
 }
 
-} // namespace
+}  // namespace
 
 TEST(Pictures, GlowingSpritesFadeOutBeforeTheirEdges) {
     // A halo cut off by the frame's edge shows in the game as a faint box around the sprite.
-    for (const char* plist : {"bullet.plist", "item.plist", "Shoot.plist", "explosion.plist", "attack.plist"}) {
+    for (const char* plist :
+         {"bullet.plist", "item.plist", "Shoot.plist", "explosion.plist", "attack.plist"}) {
         const auto frames = framesOf(plist);
         ASSERT_FALSE(frames.empty()) << plist;
-        const engine::Image texture = loadImage(std::string(plist).replace(std::string(plist).size() - 6, 6, ".png"));
+        const engine::Image texture =
+            loadImage(std::string(plist).replace(std::string(plist).size() - 6, 6, ".png"));
         ASSERT_TRUE(texture.isValid()) << plist;
         for (const auto& [name, rect] : frames) {
             EXPECT_LT(faintEdgeShare(texture, rect), 0.05f) << plist << " " << name;
@@ -124,7 +128,9 @@ TEST(Pictures, PlacesWhereTheGameWritesNumbersStayClear) {
         const engine::Image image = loadImage(c.file);
         ASSERT_TRUE(image.isValid()) << c.file;
         const float cx = static_cast<float>(image.width) / 2 + c.dx;
-        const float cy = (c.fromBottom ? static_cast<float>(image.height) : static_cast<float>(image.height) / 2) - c.dy;
+        const float cy = (c.fromBottom ? static_cast<float>(image.height)
+                                       : static_cast<float>(image.height) / 2) -
+                         c.dy;
         const int x0 = std::max(0, static_cast<int>(cx - static_cast<float>(c.w) / 2));
         const int y0 = std::max(0, static_cast<int>(cy - static_cast<float>(c.h) / 2));
         const int x1 = std::min(image.width, x0 + c.w);

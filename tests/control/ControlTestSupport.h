@@ -10,7 +10,6 @@
 #include "ControlSession.h"
 #include "engine/ResetSingletons.h"
 #include "engine/app/Director.h"
-#include "engine/render/View.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Ref.h"
@@ -20,6 +19,7 @@
 #include "engine/platform/TempDir.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/View.h"
 #include "engine/scene/Scene.h"
 
 namespace wingfire::control::test {

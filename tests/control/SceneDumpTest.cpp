@@ -5,13 +5,14 @@
 
 #include "ControlTestSupport.h"
 #include "SceneDump.h"
+#include "engine/actions/Animate.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/core/Random.h"
+#include "engine/scene/Animation.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/ProgressTimer.h"
-#include "engine/actions/Animate.h"
-#include "engine/actions/CompositeActions.h"
-#include "engine/scene/Animation.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
@@ -19,7 +20,6 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/PageView.h"
-#include "engine/core/Random.h"
 
 // A game screen as the game writes them: in the global namespace, without its own class name.
 class CTestHudLayer : public engine::Layer {

@@ -4,9 +4,9 @@
 
 #include "engine/ResetSingletons.h"
 #include "engine/app/Director.h"
-#include "engine/render/View.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/core/Ref.h"
+#include "engine/render/View.h"
 #include "engine/scene/Scene.h"
 
 namespace engine::test {

@@ -57,9 +57,15 @@ protected:
     }
 
     /// A touch at a point in design units, dispatched now (before the next frame).
-    static void touchBegan(Vec2 location, int id = 0) { dispatcher().dispatchTouchBegan(id, location); }
-    static void touchMoved(Vec2 location, int id = 0) { dispatcher().dispatchTouchMoved(id, location); }
-    static void touchEnded(Vec2 location, int id = 0) { dispatcher().dispatchTouchEnded(id, location); }
+    static void touchBegan(Vec2 location, int id = 0) {
+        dispatcher().dispatchTouchBegan(id, location);
+    }
+    static void touchMoved(Vec2 location, int id = 0) {
+        dispatcher().dispatchTouchMoved(id, location);
+    }
+    static void touchEnded(Vec2 location, int id = 0) {
+        dispatcher().dispatchTouchEnded(id, location);
+    }
     /// A press, one frame, the release at the same point, one more frame.
     void tap(Vec2 location) {
         touchBegan(location);
@@ -71,7 +77,9 @@ protected:
     /// The scene on the stage when the test started; the stage owns it.
     [[nodiscard]] Scene* scene() const { return m_scene; }
     [[nodiscard]] static Stage& stage() { return Stage::getInstance(); }
-    [[nodiscard]] static EventDispatcher& dispatcher() { return Stage::getInstance().getEventDispatcher(); }
+    [[nodiscard]] static EventDispatcher& dispatcher() {
+        return Stage::getInstance().getEventDispatcher();
+    }
     [[nodiscard]] NullRenderer& renderer() { return m_renderer; }
 
     NullRenderer m_renderer;

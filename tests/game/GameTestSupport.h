@@ -30,8 +30,8 @@
 namespace game::test {
 
 // The temporary directory and whole-file helpers are the engine tests' own.
-using engine::test::TempDir;
 using engine::test::readFile;
+using engine::test::TempDir;
 using engine::test::writeFile;
 
 /// A clean process for every test: the generated asset pack as resource root, a writable
@@ -70,7 +70,9 @@ protected:
     [[nodiscard]] static engine::RecordingAudio& audio() {
         return static_cast<engine::RecordingAudio&>(engine::Audio::getInstance());
     }
-    [[nodiscard]] std::string writablePath(const std::string& name) const { return m_writable / name; }
+    [[nodiscard]] std::string writablePath(const std::string& name) const {
+        return m_writable / name;
+    }
 
 private:
     // The engine's singletons and then the game's: the game's data goes, and so does any

@@ -73,10 +73,12 @@ TEST(FlightPlanner, DodgesFireThatWouldHitThePlane) {
     };
     const std::vector<Case> cases = {
         {"one shot straight down", {bullet({320, 600}, {0, -12})}},
-        {"a column of shots", {bullet({320, 500}, {0, -11}), bullet({320, 560}, {0, -11}),
-                               bullet({320, 620}, {0, -11})}},
-        {"a fan of three", {bullet({320, 520}, {0, -12}), bullet({300, 520}, {-2, -12}),
-                            bullet({340, 520}, {2, -12})}},
+        {"a column of shots",
+         {bullet({320, 500}, {0, -11}), bullet({320, 560}, {0, -11}),
+          bullet({320, 620}, {0, -11})}},
+        {"a fan of three",
+         {bullet({320, 520}, {0, -12}), bullet({300, 520}, {-2, -12}),
+          bullet({340, 520}, {2, -12})}},
         {"a shot from the side", {bullet({0, 190}, {10, 0})}},
     };
     for (const Case& c : cases) {

@@ -2,7 +2,6 @@
 // script runs them.
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -57,8 +56,8 @@ TEST_F(ProgramTest, ARecordedAutopilotBattleReplaysToTheSameEndHeadlessAndInTheW
         "--headless --autoplay --frame 360x640 --clock 1700000000 --seed 5 --data-dir " +
         quoted(dir / "data") + " --record " + quoted(recording));
     ASSERT_EQ(recorded.status, 0) << recorded.err;
-    const std::optional<BattleReport> report = reportFromLine(
-        recorded.out.substr(recorded.out.find("{\"autopilot\"")));
+    const std::optional<BattleReport> report =
+        reportFromLine(recorded.out.substr(recorded.out.find("{\"autopilot\"")));
     ASSERT_TRUE(report) << recorded.out;
     EXPECT_TRUE(report->finished);
 
@@ -83,8 +82,9 @@ TEST_F(ProgramTest, ARecordedAutopilotBattleReplaysToTheSameEndHeadlessAndInTheW
     // The window backend (offscreen, nothing to see) replays the same: a shorter run keeps the
     // software renderer quick.
     const std::string shortRecording = dir / "short.jsonl";
-    const Outcome cut = runWingfire("--headless --autoplay --frames 1500 --frame 360x640 --data-dir " +
-                                    quoted(dir / "short-data") + " --record " + quoted(shortRecording));
+    const Outcome cut =
+        runWingfire("--headless --autoplay --frames 1500 --frame 360x640 --data-dir " +
+                    quoted(dir / "short-data") + " --record " + quoted(shortRecording));
     ASSERT_EQ(cut.status, 0) << cut.err;
     const Outcome windowed = runWingfire("--offscreen --replay " + quoted(shortRecording));
     EXPECT_EQ(windowed.status, 0) << windowed.out << windowed.err;
@@ -95,8 +95,9 @@ TEST_F(ProgramTest, ARecordedAutopilotBattleReplaysToTheSameEndHeadlessAndInTheW
 TEST_F(ProgramTest, AReplayThatEndsDifferentlySaysWhat) {
     TempDir dir;
     const std::string recording = dir / "run.jsonl";
-    const Outcome recorded = runWingfire("--headless --autoplay --frames 1800 --frame 360x640 --data-dir " +
-                                         quoted(dir / "data") + " --record " + quoted(recording));
+    const Outcome recorded =
+        runWingfire("--headless --autoplay --frames 1800 --frame 360x640 --data-dir " +
+                    quoted(dir / "data") + " --record " + quoted(recording));
     ASSERT_EQ(recorded.status, 0) << recorded.err;
     RecordingReadResult read = readRecordingFile(recording);
     ASSERT_TRUE(read.recording) << read.error;
@@ -165,9 +166,11 @@ TEST_F(ProgramTest, RefusesFlagsThatDoNotGoTogether) {
 
 TEST_F(ProgramTest, OffscreenAutoplayWritesItsReportAndScreenshots) {
     TempDir dir;
-    const Outcome run = runWingfire("--offscreen --autoplay --frame 270x480 --clock 1700000000 "
-                                    "--data-dir " + quoted(dir / "data") + " --shots " +
-                                    quoted(dir / "shots") + " --summary " + quoted(dir / "sum.json"));
+    const Outcome run = runWingfire(
+        "--offscreen --autoplay --frame 270x480 --clock 1700000000 "
+        "--data-dir " +
+        quoted(dir / "data") + " --shots " + quoted(dir / "shots") + " --summary " +
+        quoted(dir / "sum.json"));
     ASSERT_EQ(run.status, 0) << run.err;
     const std::optional<BattleReport> report = reportFromLine(readFile(dir / "sum.json"));
     ASSERT_TRUE(report);
@@ -179,9 +182,10 @@ TEST_F(ProgramTest, OffscreenAutoplayWritesItsReportAndScreenshots) {
 
 TEST_F(ProgramTest, BalanceReportCoversTheLevelsAndPlanesAskedFor) {
     TempDir dir;
-    const Outcome run = runWingfire("--balance --balance-runs 1 --balance-levels 0-1 "
-                                    "--balance-planes 1-2 --jobs 2 --frame 360x640 --balance-dir " +
-                                    quoted(dir / "report"));
+    const Outcome run = runWingfire(
+        "--balance --balance-runs 1 --balance-levels 0-1 "
+        "--balance-planes 1-2 --jobs 2 --frame 360x640 --balance-dir " +
+        quoted(dir / "report"));
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string csv = readFile(dir / "report/balance.csv");
     EXPECT_EQ(csv.rfind("plane,level,battles,", 0), 0u) << csv;

@@ -88,47 +88,100 @@ struct BadRecording {
 
 TEST(Recording, RefusesWhatIsNotARecordingAndSaysWhere) {
     const std::string start = startLine(sampleStart()) + "\n";
-    const std::string down = R"({"f":3,"t":"down","x":1,"y":2})" "\n";
+    const std::string down = R"({"f":3,"t":"down","x":1,"y":2})"
+                             "\n";
     const std::vector<BadRecording> cases = {
         {"empty", "", "empty"},
         {"only blank lines", "\n  \n", "empty"},
         {"not JSON", "hello\n", "line 1: not JSON"},
         {"an array", "[1,2]\n", "line 1: not a JSON object"},
-        {"another program's file", R"({"seed":1})" "\n", "line 1: not a recording"},
-        {"negative seed", R"({"wingfire-recording":1,"seed":-1,"clock":0,"tz":"","frame":[1,1],"store":{},"save":null})" "\n",
+        {"another program's file",
+         R"({"seed":1})"
+         "\n",
+         "line 1: not a recording"},
+        {"negative seed",
+         R"({"wingfire-recording":1,"seed":-1,"clock":0,"tz":"","frame":[1,1],"store":{},"save":null})"
+         "\n",
          "seed"},
-        {"clock as text", R"({"wingfire-recording":1,"seed":1,"clock":"now","tz":"","frame":[1,1],"store":{},"save":null})" "\n",
+        {"clock as text",
+         R"({"wingfire-recording":1,"seed":1,"clock":"now","tz":"","frame":[1,1],"store":{},"save":null})"
+         "\n",
          "clock"},
-        {"clock past the year 9999", R"({"wingfire-recording":1,"seed":1,"clock":1e300,"tz":"","frame":[1,1],"store":{},"save":null})" "\n",
+        {"clock past the year 9999",
+         R"({"wingfire-recording":1,"seed":1,"clock":1e300,"tz":"","frame":[1,1],"store":{},"save":null})"
+         "\n",
          "clock"},
-        {"zero frame", R"({"wingfire-recording":1,"seed":1,"clock":0,"tz":"","frame":[0,5],"store":{},"save":null})" "\n",
+        {"zero frame",
+         R"({"wingfire-recording":1,"seed":1,"clock":0,"tz":"","frame":[0,5],"store":{},"save":null})"
+         "\n",
          "frame"},
-        {"store of text", R"({"wingfire-recording":1,"seed":1,"clock":0,"tz":"","frame":[1,1],"store":{"money":"lots"},"save":null})" "\n",
+        {"store of text",
+         R"({"wingfire-recording":1,"seed":1,"clock":0,"tz":"","frame":[1,1],"store":{"money":"lots"},"save":null})"
+         "\n",
          "store"},
-        {"bad save bytes", R"({"wingfire-recording":1,"seed":1,"clock":0,"tz":"","frame":[1,1],"store":{},"save":{"hex":"zz"}})" "\n",
+        {"bad save bytes",
+         R"({"wingfire-recording":1,"seed":1,"clock":0,"tz":"","frame":[1,1],"store":{},"save":{"hex":"zz"}})"
+         "\n",
          "save"},
-        {"zone naming a file", R"({"wingfire-recording":1,"seed":1,"clock":0,"tz":":/etc/shadow","frame":[1,1],"store":{},"save":null})" "\n",
+        {"zone naming a file",
+         R"({"wingfire-recording":1,"seed":1,"clock":0,"tz":":/etc/shadow","frame":[1,1],"store":{},"save":null})"
+         "\n",
          "time zone"},
-        {"zone by path", R"({"wingfire-recording":1,"seed":1,"clock":0,"tz":"../../etc/shadow","frame":[1,1],"store":{},"save":null})" "\n",
+        {"zone by path",
+         R"({"wingfire-recording":1,"seed":1,"clock":0,"tz":"../../etc/shadow","frame":[1,1],"store":{},"save":null})"
+         "\n",
          "time zone"},
-        {"zone by name", R"({"wingfire-recording":1,"seed":1,"clock":0,"tz":"Europe/Berlin","frame":[1,1],"store":{},"save":null})" "\n",
+        {"zone by name",
+         R"({"wingfire-recording":1,"seed":1,"clock":0,"tz":"Europe/Berlin","frame":[1,1],"store":{},"save":null})"
+         "\n",
          "time zone"},
-        {"zone with a rule", R"({"wingfire-recording":1,"seed":1,"clock":0,"tz":"CET-1CEST,M3.5.0,M10.5.0/3","frame":[1,1],"store":{},"save":null})" "\n",
+        {"zone with a rule",
+         R"({"wingfire-recording":1,"seed":1,"clock":0,"tz":"CET-1CEST,M3.5.0,M10.5.0/3","frame":[1,1],"store":{},"save":null})"
+         "\n",
          "time zone"},
-        {"offset past a day", R"({"wingfire-recording":1,"seed":1,"clock":0,"tz":"WFT+99","frame":[1,1],"store":{},"save":null})" "\n",
+        {"offset past a day",
+         R"({"wingfire-recording":1,"seed":1,"clock":0,"tz":"WFT+99","frame":[1,1],"store":{},"save":null})"
+         "\n",
          "time zone"},
-        {"unknown kind", start + R"({"f":1,"t":"pinch","x":1,"y":2})" "\n", "line 2: the kind"},
-        {"frame going back", start + down + R"({"f":2,"t":"up","x":1,"y":2})" "\n",
+        {"unknown kind",
+         start + R"({"f":1,"t":"pinch","x":1,"y":2})"
+                 "\n",
+         "line 2: the kind"},
+        {"frame going back",
+         start + down +
+             R"({"f":2,"t":"up","x":1,"y":2})"
+             "\n",
          "line 3: the frame goes back"},
-        {"negative frame", start + R"({"f":-1,"t":"up","x":1,"y":2})" "\n", "line 2: the frame"},
-        {"frame past a day", start + R"({"f":99999999999,"t":"up","x":1,"y":2})" "\n", "line 2: the frame"},
-        {"point far away", start + R"({"f":1,"t":"move","x":1e9,"y":2})" "\n", "line 2: the point"},
-        {"point without y", start + R"({"f":1,"t":"move","x":1})" "\n", "line 2: the point"},
-        {"duplicate key", start + R"({"f":1,"f":2,"t":"up","x":1,"y":2})" "\n", "line 2: not JSON"},
-        {"end before the last input", start + down + R"({"end":{"frames":1,"screen":"","battle":null,"store":{},"save":null}})" "\n",
+        {"negative frame",
+         start + R"({"f":-1,"t":"up","x":1,"y":2})"
+                 "\n",
+         "line 2: the frame"},
+        {"frame past a day",
+         start + R"({"f":99999999999,"t":"up","x":1,"y":2})"
+                 "\n",
+         "line 2: the frame"},
+        {"point far away",
+         start + R"({"f":1,"t":"move","x":1e9,"y":2})"
+                 "\n",
+         "line 2: the point"},
+        {"point without y",
+         start + R"({"f":1,"t":"move","x":1})"
+                 "\n",
+         "line 2: the point"},
+        {"duplicate key",
+         start + R"({"f":1,"f":2,"t":"up","x":1,"y":2})"
+                 "\n",
+         "line 2: not JSON"},
+        {"end before the last input",
+         start + down +
+             R"({"end":{"frames":1,"screen":"","battle":null,"store":{},"save":null}})"
+             "\n",
          "line 3: the end comes before"},
-        {"text after the end", start + endLine(GameSnapshot{}) + "\n" + down, "line 3: text after the end"},
-        {"end with a broken battle", start + R"({"end":{"frames":1,"screen":"","battle":{"score":1},"store":{},"save":null}})" "\n",
+        {"text after the end", start + endLine(GameSnapshot{}) + "\n" + down,
+         "line 3: text after the end"},
+        {"end with a broken battle",
+         start + R"({"end":{"frames":1,"screen":"","battle":{"score":1},"store":{},"save":null}})"
+                 "\n",
          "line 2: the end state's battle"},
     };
     for (const BadRecording& bad : cases) {
@@ -141,11 +194,13 @@ TEST(Recording, RefusesWhatIsNotARecordingAndSaysWhere) {
 }
 
 TEST(Recording, OnlyPlainOffsetsAreZones) {
-    for (const char* zone : {"", "UTC", "UTC0", "WFT-05:30:00", "WFT+00:00:00", "WFT+12", "WFT-14:00", "ABCDEFGHIJ+1"}) {
+    for (const char* zone : {"", "UTC", "UTC0", "WFT-05:30:00", "WFT+00:00:00", "WFT+12",
+                             "WFT-14:00", "ABCDEFGHIJ+1"}) {
         EXPECT_TRUE(isPlainOffsetZone(zone)) << zone;
     }
-    for (const char* zone : {":/etc/shadow", "/etc/shadow", "Europe/Berlin", "UT", "WFT-", "WFT+25", "WFT-05:60",
-                             "WFT-05:30:00:00", "WFT-5:30,M3", "WFT 5", "<+03>-3", "ABCDEFGHIJK"}) {
+    for (const char* zone :
+         {":/etc/shadow", "/etc/shadow", "Europe/Berlin", "UT", "WFT-", "WFT+25", "WFT-05:60",
+          "WFT-05:30:00:00", "WFT-5:30,M3", "WFT 5", "<+03>-3", "ABCDEFGHIJK"}) {
         EXPECT_FALSE(isPlainOffsetZone(zone)) << zone;
     }
 }

@@ -149,7 +149,8 @@ TEST_F(BadInputTest, FullDiskLosesOnlyTheWritesThatFoundNoRoom) {
 TEST_F(BadInputTest, ABattleOnA64KilobyteFileSystemKeepsEveryCoin) {
     TempDir mountPoint;
     const int status = inChild([&] {
-        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("tmpfs", mountPoint.path().c_str(), "tmpfs", 0, "size=64k") != 0)
             return 77;
         engine::FileUtils::getInstance().setWritablePath(mountPoint.path());
@@ -178,7 +179,8 @@ TEST_F(BadInputTest, ABattleOnA64KilobyteFileSystemKeepsEveryCoin) {
             std::FILE* file = std::fopen(filler.c_str(), "wb");
             if (file == nullptr) return 13;
             const std::string block(4096, 'x');
-            while (std::fwrite(block.data(), 1, block.size(), file) == block.size() && std::fflush(file) == 0) {
+            while (std::fwrite(block.data(), 1, block.size(), file) == block.size() &&
+                   std::fflush(file) == 0) {
             }
             std::fclose(file);
         }
@@ -193,8 +195,9 @@ TEST_F(BadInputTest, ABattleOnA64KilobyteFileSystemKeepsEveryCoin) {
         return 0;
     });
     if (status == 77) GTEST_SKIP() << "no right to mount a file system here";
-    EXPECT_EQ(status, 0) << "11: the first battle's values were lost, 12: its upgrade, 13: cannot fill the disk, "
-                            "14: the second battle's values were lost, 15: an upgrade without room was saved";
+    EXPECT_EQ(status, 0)
+        << "11: the first battle's values were lost, 12: its upgrade, 13: cannot fill the disk, "
+           "14: the second battle's values were lost, 15: an upgrade without room was saved";
 }
 
 TEST_F(BadInputTest, MissingAssetsLeaveEveryScreenEmptyButRunning) {

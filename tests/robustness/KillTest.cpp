@@ -276,7 +276,8 @@ int upgradePrice(int row, int level) { return ShengJiLayer::basePrice(row) * (le
             ++shopping.purchases;
             continue;
         }
-        PlaneType plane = heros[std::uniform_int_distribution<std::size_t>(0, heros.size() - 1)(random)];
+        PlaneType plane =
+            heros[std::uniform_int_distribution<std::size_t>(0, heros.size() - 1)(random)];
         const int row = std::uniform_int_distribution<int>(0, 5)(random);
         const int level = ShengJiLayer::levelOf(plane, row);
         if (level >= kMaxUpgradeLevel) continue;
@@ -353,7 +354,8 @@ TEST_F(ShoppingKillTest, AKillNeverLeavesMoneyPaidForAPlaneOrLevelThatIsNotSaved
     int cutPurchases = 0;
     int savedNotYetPaid = 0;
     int purchases = 0;
-    for (int round = 1; round <= kMostKills && (round <= kKills || cutPurchases < kCutPurchasesWanted); ++round) {
+    for (int round = 1;
+         round <= kMostKills && (round <= kKills || cutPurchases < kCutPurchasesWanted); ++round) {
         ++kills;
         SCOPED_TRACE("kill " + std::to_string(round));
         startOver();
@@ -371,7 +373,8 @@ TEST_F(ShoppingKillTest, AKillNeverLeavesMoneyPaidForAPlaneOrLevelThatIsNotSaved
         }
         // A purchase costs a save (about a millisecond here) and a store write; up to 6 ms
         // covers several, enough to reach the levels of the planes bought.
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 6000)(random)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 6000)(random)));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -384,12 +387,14 @@ TEST_F(ShoppingKillTest, AKillNeverLeavesMoneyPaidForAPlaneOrLevelThatIsNotSaved
         purchases += m_shopping->purchases;
         if (underWay != 0) ++cutPurchases;
         const Worth worth = worthOnDisk(writablePath("myplane.json"));
-        ASSERT_GE(worth.goods, 0) << "the save file is unreadable: " << readFile(writablePath("myplane.json"));
+        ASSERT_GE(worth.goods, 0) << "the save file is unreadable: "
+                                  << readFile(writablePath("myplane.json"));
         const long long total = worth.money + worth.goods;
         // Paid but missing: money gone that no saved plane or level accounts for.
         ASSERT_GE(total, kStartingMoney + coinsDone)
             << "money " << worth.money << ", goods " << worth.goods << ", coins " << coinsDone;
-        ASSERT_LE(total, kStartingMoney + coinsStarted + underWay) << "money that came from nowhere";
+        ASSERT_LE(total, kStartingMoney + coinsStarted + underWay)
+            << "money that came from nowhere";
         if (total > kStartingMoney + coinsStarted) ++savedNotYetPaid;
     }
     // Kills must land inside purchases, or the test shows nothing.

@@ -82,15 +82,18 @@ std::string valueAfterPowerCut(const engine::test::FaultyDisk& disk, const std::
     TempDir copy;
     const std::string db = engine::KeyValueStore::getInstance().databasePath();
     for (const char* suffix : {"", "-wal"}) {
-        if (auto bytes = disk.afterPowerCut(db + suffix)) writeFile(copy / ("UserDefault.sqlite" + std::string(suffix)), *bytes);
+        if (auto bytes = disk.afterPowerCut(db + suffix))
+            writeFile(copy / ("UserDefault.sqlite" + std::string(suffix)), *bytes);
     }
     sqlite3* handle = nullptr;
     std::string value;
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_open((copy / "UserDefault.sqlite").c_str(), &handle) == SQLITE_OK &&
-        sqlite3_prepare_v2(handle, "SELECT value FROM entries WHERE key = ?1", -1, &statement, nullptr) == SQLITE_OK) {
+        sqlite3_prepare_v2(handle, "SELECT value FROM entries WHERE key = ?1", -1, &statement,
+                           nullptr) == SQLITE_OK) {
         sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(statement) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
     }
     sqlite3_finalize(statement);
     sqlite3_close(handle);
@@ -106,7 +109,8 @@ TEST_F(StoreDurabilityTest, AFlushedWriteSurvivesAPowerCutTheMomentItReturns) {
     for (int pickUp = 0; pickUp < engine::KeyValueStore::kCheckpointFrames + 20; ++pickUp) {
         data->addMoney(1);
         if (pickUp % 16 == 0 || pickUp >= engine::KeyValueStore::kCheckpointFrames - 16) {
-            ASSERT_EQ(valueAfterPowerCut(disk, "money"), std::to_string(data->m_iMoney)) << "pick-up " << pickUp;
+            ASSERT_EQ(valueAfterPowerCut(disk, "money"), std::to_string(data->m_iMoney))
+                << "pick-up " << pickUp;
         }
     }
     data->setMapMaxLevel(7);

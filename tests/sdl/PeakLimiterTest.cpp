@@ -18,7 +18,8 @@ std::vector<float> chord(int voices, float level, double seconds) {
     std::vector<float> out(2 * frames, 0.0f);
     for (std::size_t i = 0; i < frames; ++i) {
         double sum = 0;
-        for (int v = 0; v < voices; ++v) sum += level * std::sin(2 * M_PI * (110.0 + 37.0 * v) * static_cast<double>(i) / kRate);
+        for (int v = 0; v < voices; ++v)
+            sum += level * std::sin(2 * M_PI * (110.0 + 37.0 * v) * static_cast<double>(i) / kRate);
         out[2 * i] = out[2 * i + 1] = static_cast<float>(sum);
     }
     return out;
@@ -56,12 +57,14 @@ TEST(PeakLimiter, LoudMixesStayBelowFullScaleAndQuietOnesPassUntouched) {
         PeakLimiter limiter(kRate);
         // In blocks, as the audio thread hands them over.
         for (std::size_t at = 0; at < out.size(); at += 2 * 1024) {
-            limiter.process(out.data() + at, std::min<std::size_t>(1024, (out.size() - at) / 2), c.gain);
+            limiter.process(out.data() + at, std::min<std::size_t>(1024, (out.size() - at) / 2),
+                            c.gain);
         }
         EXPECT_EQ(clipped(out), 0u);
         EXPECT_LE(peak(out), PeakLimiter::kCeiling + 1e-6f);
         if (peak(in) * c.gain <= PeakLimiter::kCeiling) {
-            for (std::size_t i = 0; i < in.size(); ++i) ASSERT_FLOAT_EQ(out[i], in[i] * c.gain) << i;
+            for (std::size_t i = 0; i < in.size(); ++i)
+                ASSERT_FLOAT_EQ(out[i], in[i] * c.gain) << i;
         } else {
             // Turned down, not cut off: the loud part still comes out near the ceiling.
             EXPECT_GT(peak(out), 0.9f * PeakLimiter::kCeiling);
@@ -83,8 +86,8 @@ TEST(PeakLimiter, ComesBackToFullLevelAfterALoudMoment) {
 
 TEST(PeakLimiter, BrokenSamplesAndMuteGiveSilence) {
     PeakLimiter limiter(kRate);
-    std::vector<float> broken = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                                 0.5f, -0.5f};
+    std::vector<float> broken = {std::numeric_limits<float>::quiet_NaN(),
+                                 std::numeric_limits<float>::infinity(), 0.5f, -0.5f};
     limiter.process(broken.data(), 2, 1.0f);
     EXPECT_EQ(broken[0], 0.0f);
     EXPECT_EQ(broken[1], 0.0f);

@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
@@ -59,8 +58,10 @@ public:
         ::setenv("SDL_AUDIODRIVER", driver, 1);
     }
     ~AudioDriver() {
-        if (m_old) ::setenv("SDL_AUDIODRIVER", m_old->c_str(), 1);
-        else ::unsetenv("SDL_AUDIODRIVER");
+        if (m_old)
+            ::setenv("SDL_AUDIODRIVER", m_old->c_str(), 1);
+        else
+            ::unsetenv("SDL_AUDIODRIVER");
     }
     AudioDriver(const AudioDriver&) = delete;
     AudioDriver& operator=(const AudioDriver&) = delete;
@@ -123,7 +124,8 @@ TEST_P(SdlAudioStateTest, MusicKeepsTheStateMachineOfRecordingAudio) {
         if (!audio.isSilent()) {
             // The mixer really follows: music that reads as playing is heard (unless its file
             // is missing), paused music is paused.
-            bool heard = audio.getMusicState() != MusicState::Stopped && audio.getMusicFile() != missing;
+            bool heard =
+                audio.getMusicState() != MusicState::Stopped && audio.getMusicFile() != missing;
             EXPECT_EQ(Mix_PlayingMusic() != 0, heard);
             if (heard) {
                 EXPECT_EQ(Mix_PausedMusic() != 0, audio.getMusicState() == MusicState::Paused);
@@ -136,7 +138,9 @@ TEST_P(SdlAudioStateTest, MusicKeepsTheStateMachineOfRecordingAudio) {
     EXPECT_EQ(audio.isSilent(), silent);
     auto count = [&](const std::string& needle) {
         int n = 0;
-        for (std::size_t at = said.find(needle); at != std::string::npos; at = said.find(needle, at + 1)) ++n;
+        for (std::size_t at = said.find(needle); at != std::string::npos;
+             at = said.find(needle, at + 1))
+            ++n;
         return n;
     };
     EXPECT_EQ(count("running silent"), silent ? 1 : 0) << said;

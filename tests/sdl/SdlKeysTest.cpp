@@ -1,21 +1,20 @@
 // The keys of the window, sent through SDL's event queue. Fullscreen needs a real window, so
 // these run under a display (the build runs them once more under Xvfb); without one they skip.
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "SdlTestSupport.h"
 #include "engine/app/Director.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlPlatform.h"
-#include "engine/render/Renderer.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
-#include "SdlTestSupport.h"
 
 namespace engine::test {
 namespace {
@@ -101,8 +100,8 @@ TEST_F(SdlKeysTest, EachKeyGivesItsCommandOnceAndRepeatsAreIgnored) {
     pushKey(window, SDLK_a);
     pushKey(window, SDLK_RETURN);  // without Alt, Enter is no command
     m_platform->step();
-    EXPECT_EQ(m_commands, (std::vector<KeyCommand>{KeyCommand::Pause, KeyCommand::Pause, KeyCommand::Mute,
-                                                   KeyCommand::Mute}));
+    EXPECT_EQ(m_commands, (std::vector<KeyCommand>{KeyCommand::Pause, KeyCommand::Pause,
+                                                   KeyCommand::Mute, KeyCommand::Mute}));
 }
 
 TEST_F(SdlKeysTest, MTogglesTheMuteOfTheSound) {

@@ -1,15 +1,14 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "SdlTestSupport.h"
 #include "engine/app/Application.h"
+#include "engine/backends/sdl/SdlAudio.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/platform/Audio.h"
-#include "engine/backends/sdl/SdlAudio.h"
 
 namespace engine::test {
 namespace {
@@ -26,13 +25,21 @@ void listenOn(Node* node, std::vector<TouchRecord>& out) {
         out.push_back({"began", t->getLocation()});
         return true;
     };
-    listener->onTouchMoved = [&out](Touch* t, Event*) { out.push_back({"moved", t->getLocation()}); };
-    listener->onTouchEnded = [&out](Touch* t, Event*) { out.push_back({"ended", t->getLocation()}); };
-    listener->onTouchCancelled = [&out](Touch* t, Event*) { out.push_back({"cancelled", t->getLocation()}); };
-    Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, node);
+    listener->onTouchMoved = [&out](Touch* t, Event*) {
+        out.push_back({"moved", t->getLocation()});
+    };
+    listener->onTouchEnded = [&out](Touch* t, Event*) {
+        out.push_back({"ended", t->getLocation()});
+    };
+    listener->onTouchCancelled = [&out](Touch* t, Event*) {
+        out.push_back({"cancelled", t->getLocation()});
+    };
+    Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener,
+                                                                                        node);
 }
 
-void pushMouseButton(SDL_Window* window, Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+void pushMouseButton(SDL_Window* window, Uint32 type, int x, int y,
+                     Uint8 button = SDL_BUTTON_LEFT) {
     SDL_Event event{};
     event.type = type;
     event.button.windowID = SDL_GetWindowID(window);
@@ -124,7 +131,8 @@ public:
     }
     bool applicationDidFinishLaunching() override {
         ++launches;
-        Director::getInstance().getOpenGLView()->setDesignResolutionSize(100, 150, ResolutionPolicy::ShowAll);
+        Director::getInstance().getOpenGLView()->setDesignResolutionSize(100, 150,
+                                                                         ResolutionPolicy::ShowAll);
         scene = Scene::create();
         Director::getInstance().runWithScene(scene);
         return true;
@@ -261,7 +269,8 @@ TEST_F(SdlLifecycleTest, InstallsSdlAudioWhileItLives) {
 TEST(SdlPlatformOpen, WindowWithoutDisplayIsRefusedPlainly) {
     // Run only where no display exists at all, as on CI: then a window must be refused with
     // the reason, never faked with a driver that shows nothing.
-    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER")) {
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
+        std::getenv("SDL_VIDEODRIVER")) {
         GTEST_SKIP() << "a display (or a chosen video driver) is present";
     }
     SdlPlatformOptions options;

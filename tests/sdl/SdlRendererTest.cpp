@@ -199,7 +199,8 @@ TEST_P(SdlDrawTest, SpritesOfOneTextureAreOneDrawCall) {
     scene()->addChild(batch);
     for (int i = 0; i < 100; ++i) {
         Sprite* sprite = spriteOf(batch->getTexture());
-        sprite->setPosition(static_cast<float>(i % 10) * 10 + 5, static_cast<float>(i / 10) * 10 + 5);
+        sprite->setPosition(static_cast<float>(i % 10) * 10 + 5,
+                            static_cast<float>(i / 10) * 10 + 5);
         sprite->setRotation(static_cast<float>(i) * 3.6f);
         batch->addChild(sprite);
     }
@@ -233,7 +234,8 @@ TEST_P(SdlDrawTest, ScreenshotIsTheLastDrawnFrame) {
     Image frame = drawFrame();
     ASSERT_TRUE(platform().saveScreenshot(dir / "shot.png"));
     std::string bytes = readFile(dir / "shot.png");
-    std::optional<Image> saved = decodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    std::optional<Image> saved =
+        decodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->width, 200);
     EXPECT_EQ(saved->height, 300);
@@ -250,7 +252,8 @@ TEST_P(SdlDrawTest, ACallOfMoreQuadsThanIndicesReachDrawsThemAll) {
         Sprite* sprite = spriteOf(texture.get());
         // Piled on the left but for the last few, which step along the right.
         const bool last = i >= kQuads - 4;
-        sprite->setPosition(last ? 70.0f : 20.0f, last ? 20.0f + static_cast<float>(i - (kQuads - 4)) * 30 : 75.0f);
+        sprite->setPosition(last ? 70.0f : 20.0f,
+                            last ? 20.0f + static_cast<float>(i - (kQuads - 4)) * 30 : 75.0f);
         sprite->setScale(2);
         scene()->addChild(sprite);
     }
@@ -303,12 +306,15 @@ TEST(SdlTextureLifetime, TextureOutlivesItsRendererAndDrawsInTheNextOne) {
     for (const std::vector<TestRenderer>& order : orders) {
         RefPtr<Texture> texture = Texture::createWithImage(quadrantImage(20), "kept");
         for (std::size_t round = 0; round < order.size(); ++round) {
-            SCOPED_TRACE(testing::Message() << "round " << round << " with renderer " << static_cast<int>(order[round]));
+            SCOPED_TRACE(testing::Message() << "round " << round << " with renderer "
+                                            << static_cast<int>(order[round]));
             Director::getInstance().reset();
             SdlPlatform platform(offscreenOptions(order[round], {100, 100}));
             ASSERT_TRUE(platform.install()) << platform.getError();
-            if (std::string why = missingRenderer(platform, order[round]); !why.empty()) GTEST_SKIP() << why;
-            Director::getInstance().getOpenGLView()->setDesignResolutionSize(100, 100, ResolutionPolicy::ShowAll);
+            if (std::string why = missingRenderer(platform, order[round]); !why.empty())
+                GTEST_SKIP() << why;
+            Director::getInstance().getOpenGLView()->setDesignResolutionSize(
+                100, 100, ResolutionPolicy::ShowAll);
             Scene* scene = Scene::create();
             Sprite* sprite = spriteOf(texture.get());
             sprite->setPosition(50, 50);

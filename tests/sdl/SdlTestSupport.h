@@ -1,8 +1,7 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <link.h>
 
 #include <cstdint>
@@ -13,11 +12,11 @@
 #include <vector>
 
 #include "engine/app/Director.h"
-#include "engine/render/View.h"
 #include "engine/backends/sdl/SdlPlatform.h"
 #include "engine/backends/sdl/SdlRenderer.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Texture.h"
+#include "engine/render/View.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
@@ -80,7 +79,8 @@ inline Image solid(int w, int h, Rgb c, int alpha = 255) {
 inline Rgb pixel(const Image& image, int x, int y) {
     if (x < 0 || y < 0 || x >= image.width || y >= image.height) return {-1, -1, -1};
     std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                     static_cast<std::size_t>(x)) * 4;
+                     static_cast<std::size_t>(x)) *
+                    4;
     return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]};
 }
 
@@ -97,15 +97,20 @@ enum class TestRenderer { Sdl, Gl, GlEs };
 
 inline std::string rendererName(const testing::TestParamInfo<TestRenderer>& info) {
     switch (info.param) {
-        case TestRenderer::Sdl: return "Sdl";
-        case TestRenderer::Gl: return "Gl";
-        case TestRenderer::GlEs: return "GlEs";
+        case TestRenderer::Sdl:
+            return "Sdl";
+        case TestRenderer::Gl:
+            return "Gl";
+        case TestRenderer::GlEs:
+            return "GlEs";
     }
     return "Unknown";
 }
 
 /// Every renderer a render test runs with.
-inline auto allRenderers() { return testing::Values(TestRenderer::Sdl, TestRenderer::Gl, TestRenderer::GlEs); }
+inline auto allRenderers() {
+    return testing::Values(TestRenderer::Sdl, TestRenderer::Gl, TestRenderer::GlEs);
+}
 
 /// The offscreen platform options that draw with `renderer`.
 inline SdlPlatformOptions offscreenOptions(TestRenderer renderer, Size frame) {
@@ -126,11 +131,13 @@ inline void keepLoadedLibraries() {
     std::vector<std::string> names;
     dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void* data) {
-            if (info->dlpi_name && *info->dlpi_name) static_cast<std::vector<std::string>*>(data)->emplace_back(info->dlpi_name);
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<std::vector<std::string>*>(data)->emplace_back(info->dlpi_name);
             return 0;
         },
         &names);
-    for (const std::string& name : names) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    for (const std::string& name : names)
+        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 /// Why `platform`, installed for `renderer`, cannot run a test of that renderer: GL was asked
@@ -138,7 +145,8 @@ inline void keepLoadedLibraries() {
 inline std::string missingRenderer(const SdlPlatform& platform, TestRenderer renderer) {
     if (platform.isDrawingWithGl()) keepLoadedLibraries();
     if (renderer == TestRenderer::Sdl || platform.isDrawingWithGl()) return {};
-    return "no GL context opens offscreen on this machine (it needs Mesa's EGL and llvmpipe, or a GPU); "
+    return "no GL context opens offscreen on this machine (it needs Mesa's EGL and llvmpipe, or a "
+           "GPU); "
            "the GL renderer is not tested here";
 }
 
@@ -159,9 +167,10 @@ protected:
         options.windowSize = m_window;
         m_platform = std::make_unique<SdlPlatform>(options);
         ASSERT_TRUE(m_platform->install()) << m_platform->getError();
-        if (std::string why = missingRenderer(*m_platform, renderer()); !why.empty()) GTEST_SKIP() << why;
-        Director::getInstance().getOpenGLView()->setDesignResolutionSize(m_design.width, m_design.height,
-                                                                          ResolutionPolicy::ShowAll);
+        if (std::string why = missingRenderer(*m_platform, renderer()); !why.empty())
+            GTEST_SKIP() << why;
+        Director::getInstance().getOpenGLView()->setDesignResolutionSize(
+            m_design.width, m_design.height, ResolutionPolicy::ShowAll);
         m_scene = Scene::create();
         Director::getInstance().runWithScene(m_scene);
     }
@@ -185,7 +194,8 @@ protected:
         const View* view = Director::getInstance().getOpenGLView();
         Rect viewport = view->getViewportRect();
         int x = static_cast<int>(viewport.origin.x + design.x * view->getScaleX());
-        int y = static_cast<int>(m_frame.height - (viewport.origin.y + design.y * view->getScaleY()));
+        int y =
+            static_cast<int>(m_frame.height - (viewport.origin.y + design.y * view->getScaleY()));
         return pixel(image, x, y);
     }
 

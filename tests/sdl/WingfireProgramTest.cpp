@@ -1,7 +1,6 @@
 // Runs the desktop program as a player or a script would, and checks what it does and says.
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -37,8 +36,8 @@ Outcome runWingfire(const std::string& args, const std::string& environment = ""
     if (!std::filesystem::exists(WINGFIRE_EXE)) return {-2, "the program is not built"};
     TempDir dir;
     std::string log = dir / "out.txt";
-    std::string command = "env " + environment + " SDL_AUDIODRIVER=dummy '" + std::string(WINGFIRE_EXE) + "' " +
-                          args + " > '" + log + "' 2>&1";
+    std::string command = "env " + environment + " SDL_AUDIODRIVER=dummy '" +
+                          std::string(WINGFIRE_EXE) + "' " + args + " > '" + log + "' 2>&1";
     int raw = std::system(command.c_str());
     Outcome outcome;
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -59,8 +58,9 @@ TEST_F(WingfireProgram, HeadlessRunEndsAfterItsFrames) {
 
 TEST_F(WingfireProgram, OffscreenRunSavesTheFramesItWasAskedFor) {
     TempDir dir;
-    Outcome run = runWingfire("--offscreen --demo --frame 180x320 --frames 12 --screenshot 3:'" + dir / "a.png" +
-                              "' --screenshot 12:'" + dir / "b.png" + "' --data-dir '" + dir.path() + "'");
+    Outcome run = runWingfire("--offscreen --demo --frame 180x320 --frames 12 --screenshot 3:'" +
+                              dir / "a.png" + "' --screenshot 12:'" + dir / "b.png" +
+                              "' --data-dir '" + dir.path() + "'");
     ASSERT_EQ(run.status, 0) << run.output;
     std::optional<Image> a = loadPng(dir / "a.png");
     std::optional<Image> b = loadPng(dir / "b.png");
@@ -70,14 +70,15 @@ TEST_F(WingfireProgram, OffscreenRunSavesTheFramesItWasAskedFor) {
     // The demo's sprites move, so two frames apart differ, and neither is one flat colour.
     EXPECT_NE(a->rgba, b->rgba);
     bool varied = false;
-    for (std::size_t i = 4; i < b->rgba.size() && !varied; i += 4) varied = b->rgba[i] != b->rgba[0];
+    for (std::size_t i = 4; i < b->rgba.size() && !varied; i += 4)
+        varied = b->rgba[i] != b->rgba[0];
     EXPECT_TRUE(varied);
 }
 
 TEST_F(WingfireProgram, GameRunsOffscreen) {
     TempDir dir;
-    Outcome run = runWingfire("--offscreen --frame 180x320 --frames 90 --screenshot 90:'" + dir / "game.png" +
-                              "' --data-dir '" + dir.path() + "'");
+    Outcome run = runWingfire("--offscreen --frame 180x320 --frames 90 --screenshot 90:'" +
+                              dir / "game.png" + "' --data-dir '" + dir.path() + "'");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(loadPng(dir / "game.png").has_value()) << run.output;
 }
@@ -126,7 +127,8 @@ TEST_F(WingfireProgram, RefusesWhatItCannotDo) {
 
 TEST_F(WingfireProgram, TakesValuesAfterAnEqualsSignAndTellsItsVersion) {
     TempDir data;
-    Outcome run = runWingfire("--headless --frames=30 --seed=7 --volume=40,60 --mute --data-dir='" + data.path() + "'");
+    Outcome run = runWingfire("--headless --frames=30 --seed=7 --volume=40,60 --mute --data-dir='" +
+                              data.path() + "'");
     EXPECT_EQ(run.status, 0) << run.output;
 
     Outcome version = runWingfire("--version");
@@ -144,8 +146,8 @@ TEST_F(WingfireProgram, WithoutADisplayItSaysSoAndPointsAtHeadless) {
 
 TEST_F(WingfireProgram, UnsavedScreenshotIsAFailure) {
     TempDir dir;
-    Outcome run = runWingfire("--offscreen --demo --frame 90x160 --frames 2 --screenshot 2:'" + dir / "no/such/dir.png" +
-                              "' --data-dir '" + dir.path() + "'");
+    Outcome run = runWingfire("--offscreen --demo --frame 90x160 --frames 2 --screenshot 2:'" +
+                              dir / "no/such/dir.png" + "' --data-dir '" + dir.path() + "'");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("cannot save"), std::string::npos) << run.output;
 }

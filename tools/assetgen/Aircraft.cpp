@@ -13,7 +13,9 @@ struct Mapper {
     float top;
     float h;
     bool down;
-    [[nodiscard]] Vec2 operator()(float x, float y) const { return {cx + x, down ? h - (top + y) : top + y}; }
+    [[nodiscard]] Vec2 operator()(float x, float y) const {
+        return {cx + x, down ? h - (top + y) : top + y};
+    }
     [[nodiscard]] float dir() const { return down ? -1.0f : 1.0f; }
 };
 
@@ -47,12 +49,13 @@ Material metal(Paint fill, float bevel, const Color& outline) {
     return mat;
 }
 
-} // namespace
+}  // namespace
 
 Canvas drawAircraft(const AircraftDesign& d) {
     Canvas c(d.width, d.height);
     const AircraftColors& col = d.colors;
-    const Mapper m{static_cast<float>(d.width) / 2, d.top, static_cast<float>(d.height), d.pointsDown};
+    const Mapper m{static_cast<float>(d.width) / 2, d.top, static_cast<float>(d.height),
+                   d.pointsDown};
     const float length = d.fuselage.empty() ? 0 : d.fuselage.back().y;
 
     // Exhaust flames first: they sit behind everything.
@@ -65,8 +68,10 @@ Canvas drawAircraft(const AircraftDesign& d) {
             const Vec2 tip = m(n.x * side, n.y + d.flameLength);
             const Shape flame = capsule(base, tip, d.nozzleRadius * 0.7f);
             glow(c, flame, col.flame, d.nozzleRadius * 0.9f, 0.9f);
-            fillShape(c, capsule(base, m(n.x * side, n.y + d.flameLength * 0.45f), d.nozzleRadius * 0.45f),
-                      Color(1, 1, 0.9f, 0.9f), Blend::Add);
+            fillShape(
+                c,
+                capsule(base, m(n.x * side, n.y + d.flameLength * 0.45f), d.nozzleRadius * 0.45f),
+                Color(1, 1, 0.9f, 0.9f), Blend::Add);
         }
     }
 
@@ -77,7 +82,8 @@ Canvas drawAircraft(const AircraftDesign& d) {
     auto wingPaint = [&](float spanExtent) {
         return Paint([=, &col, &d](Vec2 p) {
             const float ax = std::abs(p.x - m.cx) / std::max(spanExtent, 1.0f);
-            Color base = mix(darker(col.wing, 0.25f), lighter(col.wing, 0.08f), saturate(ax * 1.3f));
+            Color base =
+                mix(darker(col.wing, 0.25f), lighter(col.wing, 0.08f), saturate(ax * 1.3f));
             for (int s = 0; s < d.stripes; ++s) {
                 const float centre = 0.78f - 0.2f * static_cast<float>(s);
                 if (std::abs(ax - centre) < 0.055f) {
@@ -96,7 +102,8 @@ Canvas drawAircraft(const AircraftDesign& d) {
             const float f = static_cast<float>(i) / 3.0f;
             const Vec2 a = d.wing[0] + (d.wing[d.wing.size() - 1] - d.wing[0]) * f;
             const Vec2 b = d.wing[1] + (d.wing[d.wing.size() - 2] - d.wing[1]) * f;
-            const Shape line = intersect(withMirror(capsule(m(a.x, a.y), m(b.x, b.y), 0.45f), m.cx), offset(wing, -2.0f));
+            const Shape line = intersect(withMirror(capsule(m(a.x, a.y), m(b.x, b.y), 0.45f), m.cx),
+                                         offset(wing, -2.0f));
             fillShape(c, line, Color(0, 0, 0, 0.28f));
         }
     }
@@ -115,8 +122,10 @@ Canvas drawAircraft(const AircraftDesign& d) {
         shadow(c, pod, {1.5f, 2.5f}, 2.0f, 0.25f);
         paint(c, pod, metal(paints::solid(col.engine), p.radius * 1.1f, col.outline));
         // Intake at the front and a dark nozzle ring at the back.
-        fillShape(c, withMirror(circle(m(p.x, p.y0 + p.radius * 0.6f), p.radius * 0.45f), m.cx), Color(0.05f, 0.05f, 0.07f, 0.8f));
-        fillShape(c, withMirror(roundBox(m(p.x, p.y1 - 0.5f), p.radius * 0.8f, 1.6f, 1.0f), m.cx), Color(0.1f, 0.08f, 0.08f, 0.85f));
+        fillShape(c, withMirror(circle(m(p.x, p.y0 + p.radius * 0.6f), p.radius * 0.45f), m.cx),
+                  Color(0.05f, 0.05f, 0.07f, 0.8f));
+        fillShape(c, withMirror(roundBox(m(p.x, p.y1 - 0.5f), p.radius * 0.8f, 1.6f, 1.0f), m.cx),
+                  Color(0.1f, 0.08f, 0.08f, 0.85f));
     }
 
     shadow(c, body, {1.5f, 3.0f}, 2.5f, 0.3f);
@@ -143,13 +152,15 @@ Canvas drawAircraft(const AircraftDesign& d) {
     paint(c, body, metal(bodyPaint, bodyHalf * 1.05f, col.outline));
 
     if (!d.fin.empty()) {
-        paint(c, mirroredPart(m, d.fin), metal(paints::solid(lighter(col.wing, 0.1f)), 1.5f, col.outline));
+        paint(c, mirroredPart(m, d.fin),
+              metal(paints::solid(lighter(col.wing, 0.1f)), 1.5f, col.outline));
     }
 
     // Cross panel lines on the fuselage.
     for (const float f : {0.45f, 0.62f, 0.8f}) {
         const float y = length * f;
-        const Shape line = intersect(capsule(m(-bodyHalf, y), m(bodyHalf, y), 0.45f), offset(body, -1.5f));
+        const Shape line =
+            intersect(capsule(m(-bodyHalf, y), m(bodyHalf, y), 0.45f), offset(body, -1.5f));
         fillShape(c, line, Color(0, 0, 0, 0.3f));
     }
 
@@ -157,8 +168,9 @@ Canvas drawAircraft(const AircraftDesign& d) {
     const Vec2 cp = m(0, d.cockpitY);
     const Shape canopy = ellipse(cp, d.cockpitRx, d.cockpitRy);
     Material glass;
-    glass.fill = paints::radial(cp + Vec2(-d.cockpitRx * 0.4f, -d.cockpitRy * 0.5f * m.dir()), d.cockpitRy * 1.6f,
-                                lighter(col.canopy, 0.55f), darker(col.canopy, 0.55f));
+    glass.fill =
+        paints::radial(cp + Vec2(-d.cockpitRx * 0.4f, -d.cockpitRy * 0.5f * m.dir()),
+                       d.cockpitRy * 1.6f, lighter(col.canopy, 0.55f), darker(col.canopy, 0.55f));
     glass.bevel = d.cockpitRx;
     glass.relief = 0.8f;
     glass.outlineWidth = 1.2f;
@@ -166,12 +178,15 @@ Canvas drawAircraft(const AircraftDesign& d) {
     glass.specular = 0.9f;
     glass.shininess = 30;
     paint(c, canopy, glass);
-    fillShape(c, ellipse(cp + Vec2(-d.cockpitRx * 0.35f, -d.cockpitRy * 0.35f * m.dir()), d.cockpitRx * 0.28f, d.cockpitRy * 0.35f),
+    fillShape(c,
+              ellipse(cp + Vec2(-d.cockpitRx * 0.35f, -d.cockpitRy * 0.35f * m.dir()),
+                      d.cockpitRx * 0.28f, d.cockpitRy * 0.35f),
               Color(1, 1, 1, 0.75f));
 
     // Glowing trim along the wing's leading edge marks the advanced craft.
     if (col.trim.a > 0 && d.wing.size() >= 2) {
-        const Shape edge = withMirror(capsule(m(d.wing[0].x, d.wing[0].y), m(d.wing[1].x, d.wing[1].y), 0.8f), m.cx);
+        const Shape edge = withMirror(
+            capsule(m(d.wing[0].x, d.wing[0].y), m(d.wing[1].x, d.wing[1].y), 0.8f), m.cx);
         glow(c, edge, col.trim, 1.6f, 0.9f);
         fillShape(c, edge, lighter(col.trim, 0.6f));
     }
@@ -189,4 +204,4 @@ Canvas drawAircraft(const AircraftDesign& d) {
     return c;
 }
 
-} // namespace assetgen
+}  // namespace assetgen

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Canvas.h"
-
 #include <string>
+
+#include "Canvas.h"
 
 namespace assetgen::art {
 
@@ -51,4 +51,4 @@ namespace assetgen::art {
 /// The picture of level button n (1 to 15) of the level map.
 [[nodiscard]] Canvas levelButton(int n);
 
-} // namespace assetgen::art
+}  // namespace assetgen::art

@@ -36,7 +36,7 @@ int shelve(const std::vector<AtlasFrame>& frames, const std::vector<std::size_t>
     return y + shelfHeight + kPadding;
 }
 
-} // namespace
+}  // namespace
 
 bool packAtlas(const std::vector<AtlasFrame>& frames, PackedAtlas& out) {
     std::vector<std::size_t> order(frames.size());
@@ -71,7 +71,8 @@ bool packAtlas(const std::vector<AtlasFrame>& frames, PackedAtlas& out) {
     out.texture = Canvas(bestWidth, bestHeight);
     out.frames = best;
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        out.texture.draw(frames[i].image, static_cast<float>(best[i].x), static_cast<float>(best[i].y));
+        out.texture.draw(frames[i].image, static_cast<float>(best[i].x),
+                         static_cast<float>(best[i].y));
     }
     return true;
 }
@@ -82,23 +83,24 @@ std::string atlasPlist(const PackedAtlas& atlas, const std::string& textureName)
       << "<plist version=\"1.0\">\n<dict>\n    <key>frames</key>\n    <dict>\n";
     for (const PackedFrame& f : atlas.frames) {
         s << "        <key>" << f.name << "</key>\n        <dict>\n"
-          << "            <key>frame</key>\n            <string>{{" << f.x << ',' << f.y << "},{" << f.width << ','
-          << f.height << "}}</string>\n"
+          << "            <key>frame</key>\n            <string>{{" << f.x << ',' << f.y << "},{"
+          << f.width << ',' << f.height << "}}</string>\n"
           << "            <key>offset</key>\n            <string>{0,0}</string>\n"
           << "            <key>rotated</key>\n            <false/>\n"
-          << "            <key>sourceColorRect</key>\n            <string>{{0,0},{" << f.width << ',' << f.height
-          << "}}</string>\n"
-          << "            <key>sourceSize</key>\n            <string>{" << f.width << ',' << f.height << "}</string>\n"
+          << "            <key>sourceColorRect</key>\n            <string>{{0,0},{" << f.width
+          << ',' << f.height << "}}</string>\n"
+          << "            <key>sourceSize</key>\n            <string>{" << f.width << ','
+          << f.height << "}</string>\n"
           << "        </dict>\n";
     }
     s << "    </dict>\n    <key>metadata</key>\n    <dict>\n"
       << "        <key>format</key>\n        <integer>2</integer>\n"
       << "        <key>realTextureFileName</key>\n        <string>" << textureName << "</string>\n"
-      << "        <key>size</key>\n        <string>{" << atlas.texture.width() << ',' << atlas.texture.height()
-      << "}</string>\n"
+      << "        <key>size</key>\n        <string>{" << atlas.texture.width() << ','
+      << atlas.texture.height() << "}</string>\n"
       << "        <key>textureFileName</key>\n        <string>" << textureName << "</string>\n"
       << "    </dict>\n</dict>\n</plist>\n";
     return s.str();
 }
 
-} // namespace assetgen
+}  // namespace assetgen

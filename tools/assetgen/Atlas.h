@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Canvas.h"
-
 #include <string>
 #include <vector>
+
+#include "Canvas.h"
 
 namespace assetgen {
 
@@ -36,4 +36,4 @@ struct PackedAtlas {
 /// The sprite-sheet property list (format 2) of a packed atlas whose texture is `textureName`.
 [[nodiscard]] std::string atlasPlist(const PackedAtlas& atlas, const std::string& textureName);
 
-} // namespace assetgen
+}  // namespace assetgen

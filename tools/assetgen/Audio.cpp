@@ -29,7 +29,7 @@ void put32(std::vector<unsigned char>& out, std::uint32_t v) {
     }
 }
 
-} // namespace
+}  // namespace
 
 bool writeMp3(const std::string& path, const Samples& samples) {
     std::unique_ptr<lame_global_flags, int (*)(lame_global_flags*)> lame(lame_init(), &lame_close);
@@ -50,8 +50,9 @@ bool writeMp3(const std::string& path, const Samples& samples) {
     std::vector<short> pcm(samples.size());
     std::transform(samples.begin(), samples.end(), pcm.begin(), toPcm);
     std::vector<unsigned char> out(samples.size() * 5 / 4 + 7200);
-    const int n = lame_encode_buffer(lame.get(), pcm.data(), pcm.data(), static_cast<int>(pcm.size()), out.data(),
-                                     static_cast<int>(out.size()));
+    const int n =
+        lame_encode_buffer(lame.get(), pcm.data(), pcm.data(), static_cast<int>(pcm.size()),
+                           out.data(), static_cast<int>(out.size()));
     if (n < 0) {
         return false;
     }
@@ -94,4 +95,4 @@ bool writeWav(const std::string& path, const Samples& samples) {
     return file && std::fwrite(out.data(), 1, out.size(), file.get()) == out.size();
 }
 
-} // namespace assetgen
+}  // namespace assetgen

@@ -25,5 +25,5 @@ namespace sound {
 /// "warning").
 [[nodiscard]] Samples effect(const std::string& name);
 
-} // namespace sound
-} // namespace assetgen
+}  // namespace sound
+}  // namespace assetgen

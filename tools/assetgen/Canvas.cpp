@@ -8,7 +8,9 @@
 namespace assetgen {
 
 Canvas::Canvas(int width, int height)
-    : m_width(width), m_height(height), m_px(static_cast<std::size_t>(width) * height, Color(0, 0, 0, 0)) {}
+    : m_width(width),
+      m_height(height),
+      m_px(static_cast<std::size_t>(width) * height, Color(0, 0, 0, 0)) {}
 
 void Canvas::blend(int x, int y, const Color& c, float coverage, Blend mode) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height || coverage <= 0) {
@@ -56,8 +58,10 @@ Color Canvas::sample(float x, float y) const {
     return mix(top, bottom, ty);
 }
 
-void Canvas::draw(const Canvas& src, float x, float y, float scaleX, float scaleY, float opacity, Blend mode) {
-    if (scaleX == 1 && scaleY == 1 && opacity == 1 && mode == Blend::Over && x == std::floor(x) && y == std::floor(y)) {
+void Canvas::draw(const Canvas& src, float x, float y, float scaleX, float scaleY, float opacity,
+                  Blend mode) {
+    if (scaleX == 1 && scaleY == 1 && opacity == 1 && mode == Blend::Over && x == std::floor(x) &&
+        y == std::floor(y)) {
         // Whole-pixel copies (atlas packing, the contact sheet) need no resampling.
         const int ox = static_cast<int>(x);
         const int oy = static_cast<int>(y);
@@ -82,8 +86,10 @@ void Canvas::draw(const Canvas& src, float x, float y, float scaleX, float scale
     const Box box = Box{x, y, x + static_cast<float>(src.width()) * std::abs(scaleX),
                         y + static_cast<float>(src.height()) * std::abs(scaleY)}
                         .intersected(bounds());
-    for (int py = static_cast<int>(std::floor(box.y0)); py < static_cast<int>(std::ceil(box.y1)); ++py) {
-        for (int px = static_cast<int>(std::floor(box.x0)); px < static_cast<int>(std::ceil(box.x1)); ++px) {
+    for (int py = static_cast<int>(std::floor(box.y0)); py < static_cast<int>(std::ceil(box.y1));
+         ++py) {
+        for (int px = static_cast<int>(std::floor(box.x0));
+             px < static_cast<int>(std::ceil(box.x1)); ++px) {
             float sx = (static_cast<float>(px) + 0.5f - x) / std::abs(scaleX);
             const float sy = (static_cast<float>(py) + 0.5f - y) / std::abs(scaleY);
             if (scaleX < 0) {
@@ -117,14 +123,17 @@ Canvas Canvas::resized(int newWidth, int newHeight) const {
     for (int y = 0; y < newHeight; ++y) {
         for (int x = 0; x < newWidth; ++x) {
             if (sx <= 1 && sy <= 1) {
-                out.at(x, y) = sample((static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(y) + 0.5f) * sy);
+                out.at(x, y) = sample((static_cast<float>(x) + 0.5f) * sx,
+                                      (static_cast<float>(y) + 0.5f) * sy);
                 continue;
             }
             // Area average over the source footprint of the target pixel.
             const int x0 = static_cast<int>(static_cast<float>(x) * sx);
             const int y0 = static_cast<int>(static_cast<float>(y) * sy);
-            const int x1 = std::max(x0 + 1, std::min(m_width, static_cast<int>(static_cast<float>(x + 1) * sx)));
-            const int y1 = std::max(y0 + 1, std::min(m_height, static_cast<int>(static_cast<float>(y + 1) * sy)));
+            const int x1 = std::max(
+                x0 + 1, std::min(m_width, static_cast<int>(static_cast<float>(x + 1) * sx)));
+            const int y1 = std::max(
+                y0 + 1, std::min(m_height, static_cast<int>(static_cast<float>(y + 1) * sy)));
             Color acc(0, 0, 0, 0);
             for (int yy = y0; yy < y1; ++yy) {
                 for (int xx = x0; xx < x1; ++xx) {
@@ -212,8 +221,9 @@ Canvas Canvas::loadPng(const std::string& path) {
         for (int x = 0; x < c.width(); ++x) {
             const unsigned char* q = &bytes[(static_cast<std::size_t>(y) * c.width() + x) * 4];
             const float a = static_cast<float>(q[3]) / 255.0f;
-            c.at(x, y) = Color(static_cast<float>(q[0]) / 255.0f * a, static_cast<float>(q[1]) / 255.0f * a,
-                               static_cast<float>(q[2]) / 255.0f * a, a);
+            c.at(x, y) =
+                Color(static_cast<float>(q[0]) / 255.0f * a, static_cast<float>(q[1]) / 255.0f * a,
+                      static_cast<float>(q[2]) / 255.0f * a, a);
         }
     }
     return c;
@@ -251,7 +261,9 @@ bool Canvas::savePng(const std::string& path, int compression) const {
             const Color& p = at(x, y);
             const float a = saturate(p.a);
             unsigned char* o = &rows[(static_cast<std::size_t>(y) * m_width + x) * 4];
-            auto byte = [](float v) { return static_cast<unsigned char>(std::lround(saturate(v) * 255.0f)); };
+            auto byte = [](float v) {
+                return static_cast<unsigned char>(std::lround(saturate(v) * 255.0f));
+            };
             if (a <= 0.0f) {
                 o[0] = o[1] = o[2] = o[3] = 0;
                 continue;
@@ -280,8 +292,9 @@ bool Canvas::savePng(const std::string& path, int compression) const {
     // small (within a few per cent, the backgrounds smaller) and undoes in a third of the time.
     // Quick files (the contact sheet) take Sub, which compresses faster still.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, compression <= 2 ? PNG_FILTER_SUB : PNG_FILTER_UP);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(m_width), static_cast<png_uint_32>(m_height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(m_width), static_cast<png_uint_32>(m_height),
+                 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_write_image(png, pointers.data());
     png_write_end(png, info);
@@ -289,4 +302,4 @@ bool Canvas::savePng(const std::string& path, int compression) const {
     return true;
 }
 
-} // namespace assetgen
+}  // namespace assetgen

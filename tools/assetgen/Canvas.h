@@ -1,17 +1,17 @@
 #pragma once
 
-#include "Color.h"
-#include "Math.h"
-
 #include <string>
 #include <vector>
+
+#include "Color.h"
+#include "Math.h"
 
 namespace assetgen {
 
 /// How a drawn colour combines with what is already on the canvas.
 enum class Blend {
-    Over, ///< Normal painting: the new colour covers the old by its alpha.
-    Add,  ///< Light: the new colour is added, as for glows and flames.
+    Over,  ///< Normal painting: the new colour covers the old by its alpha.
+    Add,   ///< Light: the new colour is added, as for glows and flames.
 };
 
 /// An RGBA picture held as premultiplied floats, so that repeated compositing, blurring and
@@ -28,12 +28,18 @@ public:
     /// Height in pixels.
     [[nodiscard]] int height() const { return m_height; }
     /// The whole canvas as a box.
-    [[nodiscard]] Box bounds() const { return {0, 0, static_cast<float>(m_width), static_cast<float>(m_height)}; }
+    [[nodiscard]] Box bounds() const {
+        return {0, 0, static_cast<float>(m_width), static_cast<float>(m_height)};
+    }
 
     /// Premultiplied pixel; the reference stays valid until the canvas is resized.
-    [[nodiscard]] Color& at(int x, int y) { return m_px[static_cast<std::size_t>(y) * m_width + x]; }
+    [[nodiscard]] Color& at(int x, int y) {
+        return m_px[static_cast<std::size_t>(y) * m_width + x];
+    }
     /// Premultiplied pixel.
-    [[nodiscard]] const Color& at(int x, int y) const { return m_px[static_cast<std::size_t>(y) * m_width + x]; }
+    [[nodiscard]] const Color& at(int x, int y) const {
+        return m_px[static_cast<std::size_t>(y) * m_width + x];
+    }
 
     /// Composites a straight colour onto one pixel with a coverage in [0, 1]; outside pixels are
     /// ignored.
@@ -42,8 +48,8 @@ public:
     void fill(const Color& c);
     /// Composites another canvas with its top-left corner at (x, y), scaled and faded, sampling
     /// bilinearly (use `resized` first to shrink by large factors).
-    void draw(const Canvas& src, float x, float y, float scaleX = 1, float scaleY = 1, float opacity = 1,
-              Blend mode = Blend::Over);
+    void draw(const Canvas& src, float x, float y, float scaleX = 1, float scaleY = 1,
+              float opacity = 1, Blend mode = Blend::Over);
     /// Bilinear premultiplied sample at a pixel position (pixel centres sit at +0.5).
     [[nodiscard]] Color sample(float x, float y) const;
     /// A copy scaled to a new size by area averaging (for shrinking) or bilinear sampling.
@@ -69,4 +75,4 @@ private:
     std::vector<Color> m_px;
 };
 
-} // namespace assetgen
+}  // namespace assetgen

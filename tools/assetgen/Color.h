@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Math.h"
-
 #include <cstdint>
+
+#include "Math.h"
 
 namespace assetgen {
 
@@ -27,8 +27,9 @@ struct Color {
 
 /// A colour from 0xRRGGBB.
 [[nodiscard]] constexpr Color hex(std::uint32_t rgb, float a = 1.0f) {
-    return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
-            static_cast<float>(rgb & 0xFF) / 255.0f, a};
+    return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
+            static_cast<float>((rgb >> 8) & 0xFF) / 255.0f, static_cast<float>(rgb & 0xFF) / 255.0f,
+            a};
 }
 
 /// Component-wise interpolation of two colours.
@@ -46,18 +47,28 @@ struct Color {
     const float q = v * (1 - s * f);
     const float t = v * (1 - s * (1 - f));
     switch (i) {
-    case 0: return {v, t, p, a};
-    case 1: return {q, v, p, a};
-    case 2: return {p, v, t, a};
-    case 3: return {p, q, v, a};
-    case 4: return {t, p, v, a};
-    default: return {v, p, q, a};
+        case 0:
+            return {v, t, p, a};
+        case 1:
+            return {q, v, p, a};
+        case 2:
+            return {p, v, t, a};
+        case 3:
+            return {p, q, v, a};
+        case 4:
+            return {t, p, v, a};
+        default:
+            return {v, p, q, a};
     }
 }
 
 /// The colour lightened towards white by t.
-[[nodiscard]] constexpr Color lighter(const Color& c, float t) { return mix(c, Color(1, 1, 1, c.a), t); }
+[[nodiscard]] constexpr Color lighter(const Color& c, float t) {
+    return mix(c, Color(1, 1, 1, c.a), t);
+}
 /// The colour darkened towards black by t.
-[[nodiscard]] constexpr Color darker(const Color& c, float t) { return mix(c, Color(0, 0, 0, c.a), t); }
+[[nodiscard]] constexpr Color darker(const Color& c, float t) {
+    return mix(c, Color(0, 0, 0, c.a), t);
+}
 
-} // namespace assetgen
+}  // namespace assetgen

@@ -1,8 +1,8 @@
+#include <vector>
+
 #include "Art.h"
 #include "Noise.h"
 #include "Paint.h"
-
-#include <vector>
 
 namespace assetgen::art {
 
@@ -16,8 +16,9 @@ Canvas bolt(int w, int h, Color colour, float coreWidth) {
     const float cx = static_cast<float>(w) / 2;
     const float fh = static_cast<float>(h);
     const float margin = static_cast<float>(w) * 0.28f;
-    const Shape body = smoothUnite(ellipse({cx, fh * 0.42f}, coreWidth, fh * 0.36f),
-                                   capsule({cx, fh * 0.3f}, {cx, fh - margin}, coreWidth * 0.55f), 2);
+    const Shape body =
+        smoothUnite(ellipse({cx, fh * 0.42f}, coreWidth, fh * 0.36f),
+                    capsule({cx, fh * 0.3f}, {cx, fh - margin}, coreWidth * 0.55f), 2);
     glow(c, body, colour, static_cast<float>(w) * 0.16f, 0.85f);
     fillShape(c, body, lighter(colour, 0.2f));
     fillShape(c, offset(body, -coreWidth * 0.45f), Color(1, 1, 1, 0.95f));
@@ -34,7 +35,8 @@ Canvas orb(int size, Color colour, int style) {
     fillShape(c, circle(m, core + 2.6f), Color(1, 0.92f, 0.9f, 0.85f));
     fillShape(c, circle(m, core + 1.3f), darker(colour, 0.65f));
     Material ball;
-    ball.fill = paints::radial(m + Vec2(-core * 0.3f, -core * 0.3f), core * 1.3f, lighter(colour, 0.75f), colour);
+    ball.fill = paints::radial(m + Vec2(-core * 0.3f, -core * 0.3f), core * 1.3f,
+                               lighter(colour, 0.75f), colour);
     ball.bevel = core;
     ball.relief = 0.5f;
     ball.ambient = 0.9f;
@@ -42,7 +44,8 @@ Canvas orb(int size, Color colour, int style) {
     paint(c, circle(m, core), ball);
     if (style == 1) {
         // A spiked star marks the heavier shots.
-        fillShape(c, star(m, 4, core * 1.55f, core * 0.5f, -kPi / 2), lighter(colour, 0.3f).withAlpha(0.8f), Blend::Add);
+        fillShape(c, star(m, 4, core * 1.55f, core * 0.5f, -kPi / 2),
+                  lighter(colour, 0.3f).withAlpha(0.8f), Blend::Add);
     } else if (style == 2) {
         stroke(c, circle(m, core * 1.35f), lighter(colour, 0.4f).withAlpha(0.8f), 1.5f, Blend::Add);
     }
@@ -55,7 +58,9 @@ Canvas dart(int w, int h, Color colour) {
     Canvas c(w, h);
     const float cx = static_cast<float>(w) / 2;
     const float fh = static_cast<float>(h);
-    const Shape body = polygon({{cx, fh - 3}, {cx + static_cast<float>(w) * 0.3f, fh * 0.45f}, {cx, 4},
+    const Shape body = polygon({{cx, fh - 3},
+                                {cx + static_cast<float>(w) * 0.3f, fh * 0.45f},
+                                {cx, 4},
                                 {cx - static_cast<float>(w) * 0.3f, fh * 0.45f}});
     glow(c, body, colour, static_cast<float>(w) * 0.15f, 0.8f);
     fillShape(c, offset(body, 1.5f), darker(colour, 0.65f));
@@ -83,13 +88,15 @@ Canvas missile() {
     return c;
 }
 
-} // namespace
+}  // namespace
 
 Canvas bullet(int type) {
     // Player shots: upward bolts in cool and golden colours.
-    static const Color kPlayer[6] = {hex(0xffd23a), hex(0x3ae0ff), hex(0x6aff4a), hex(0x5a8aff), hex(0xffa040), hex(0x9af8ff)};
+    static const Color kPlayer[6] = {hex(0xffd23a), hex(0x3ae0ff), hex(0x6aff4a),
+                                     hex(0x5a8aff), hex(0xffa040), hex(0x9af8ff)};
     // Enemy shots: round orbs and darts in hot reds, magentas and violets.
-    static const Color kEnemy[6] = {hex(0xff3a3a), hex(0xff3ac8), hex(0xff7a1a), hex(0xb04aff), hex(0xff4a8a), hex(0xff5a2a)};
+    static const Color kEnemy[6] = {hex(0xff3a3a), hex(0xff3ac8), hex(0xff7a1a),
+                                    hex(0xb04aff), hex(0xff4a8a), hex(0xff5a2a)};
     if (type >= 1 && type <= 12) {
         const int tier = (type - 1) / 2;
         const Color colour = kPlayer[tier];
@@ -116,8 +123,9 @@ Canvas bullet(int type) {
 }
 
 Canvas bossBullet(int n) {
-    static const Color kBoss[11] = {hex(0xff3a3a), hex(0xff3ac8), hex(0xff8a1a), hex(0xc04aff), hex(0xff4a6a), hex(0xff2a2a),
-                                    hex(0xe02aff), hex(0xff6a1a), hex(0xff2a8a), hex(0xff3a3a), hex(0xd040ff)};
+    static const Color kBoss[11] = {hex(0xff3a3a), hex(0xff3ac8), hex(0xff8a1a), hex(0xc04aff),
+                                    hex(0xff4a6a), hex(0xff2a2a), hex(0xe02aff), hex(0xff6a1a),
+                                    hex(0xff2a8a), hex(0xff3a3a), hex(0xd040ff)};
     const Color colour = kBoss[(n - 1) % 11];
     if (n % 3 == 0) {
         return dart(22 + n, 38 + n, colour);
@@ -148,7 +156,9 @@ Canvas explosionFrame(int frame) {
     std::vector<Puff> cluster;
     for (int i = 0; i < 9; ++i) {
         const float a = puffs.range(0, 2 * kPi);
-        cluster.push_back({{std::cos(a), std::sin(a)}, i == 0 ? 0.0f : puffs.range(0.25f, 0.55f), i == 0 ? 0.72f : puffs.range(0.42f, 0.58f)});
+        cluster.push_back({{std::cos(a), std::sin(a)},
+                           i == 0 ? 0.0f : puffs.range(0.25f, 0.55f),
+                           i == 0 ? 0.72f : puffs.range(0.42f, 0.58f)});
     }
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
@@ -168,7 +178,8 @@ Canvas explosionFrame(int frame) {
             const float cov = saturate(density * radius * 0.5f);
             const float d = (p - m).length();
             const float inner = saturate(1 - d / (radius * 1.1f));
-            const float temp = saturate(heat * (0.3f + 0.95f * inner) + 0.3f * (n - 0.5f) + 0.15f * density);
+            const float temp =
+                saturate(heat * (0.3f + 0.95f * inner) + 0.3f * (n - 0.5f) + 0.15f * density);
             Color fire;
             if (temp > 0.75f) {
                 fire = mix(hex(0xffd060), Color(1, 1, 0.9f), (temp - 0.75f) / 0.25f);
@@ -194,7 +205,8 @@ Canvas explosionFrame(int frame) {
     if (t > 0.03f && t < 0.5f) {
         const float rt = (t - 0.03f) / 0.47f;
         const float rr = R * (0.4f + 0.85f * rt);
-        stroke(c, circle(m, std::min(rr, 76.0f)), Color(1, 0.85f, 0.6f, 0.55f * (1 - rt)), 3.0f * (1 - rt) + 1, Blend::Add);
+        stroke(c, circle(m, std::min(rr, 76.0f)), Color(1, 0.85f, 0.6f, 0.55f * (1 - rt)),
+               3.0f * (1 - rt) + 1, Blend::Add);
     }
     // Sparks flying outwards.
     Rng rng(hashName("sparks"));
@@ -223,18 +235,22 @@ Canvas shieldFrame(int frame) {
     const float phase = static_cast<float>(frame - 1) / 10.0f;
     const float pulse = 0.5f + 0.5f * std::cos(phase * 2 * kPi);
     // A thin translucent bubble: the plane must stay visible under three times this size.
-    fillShape(c, circle(m, R), paints::radial(m, R, Color(0.3f, 0.8f, 1, 0.04f), Color(0.3f, 0.85f, 1, 0.32f + 0.1f * pulse)));
+    fillShape(c, circle(m, R),
+              paints::radial(m, R, Color(0.3f, 0.8f, 1, 0.04f),
+                             Color(0.3f, 0.85f, 1, 0.32f + 0.1f * pulse)));
     // Faint hexagon cells.
     for (int i = 0; i < 6; ++i) {
         const float a = static_cast<float>(i) * kPi / 3 + phase * kPi / 3;
         const Vec2 at = m + Vec2(std::cos(a), std::sin(a)) * (R * 0.62f);
-        stroke(c, star(at, 3, 6.5f, 6.5f, 0), Color(0.6f, 0.95f, 1, 0.16f + 0.1f * pulse), 0.8f, Blend::Add);
+        stroke(c, star(at, 3, 6.5f, 6.5f, 0), Color(0.6f, 0.95f, 1, 0.16f + 0.1f * pulse), 0.8f,
+               Blend::Add);
     }
     stroke(c, circle(m, R - 0.8f), Color(0.55f, 0.95f, 1, 0.85f), 1.6f, Blend::Add);
     // A highlight sweeping round the rim.
     const float a0 = phase * 2 * kPi - kPi;
     fillShape(c, arc(m, R - 3.5f, R - 0.5f, a0, a0 + 1.3f), Color(1, 1, 1, 0.75f), Blend::Add);
-    fillShape(c, arc(m, R - 3.0f, R - 1.0f, a0 + kPi, a0 + kPi + 0.6f), Color(0.7f, 1, 1, 0.5f), Blend::Add);
+    fillShape(c, arc(m, R - 3.0f, R - 1.0f, a0 + kPi, a0 + kPi + 0.6f), Color(0.7f, 1, 1, 0.5f),
+              Blend::Add);
     return c;
 }
 
@@ -251,7 +267,8 @@ Canvas shootFrame(int frame) {
     const Shape cone = polygon({{cx, 30 - len}, {cx + wid, 30}, {cx, 34}, {cx - wid, 30}});
     glow(c, cone, Color(1, 0.8f, 0.3f), 4, 0.8f);
     fillShape(c, offset(cone, -1.5f), Color(1, 1, 0.85f, 0.95f), Blend::Add);
-    const Shape side = withMirror(polygon({{cx + 3, 30}, {cx + wid + 7, 30 - len * 0.45f}, {cx + wid * 0.6f, 31}}), cx);
+    const Shape side = withMirror(
+        polygon({{cx + 3, 30}, {cx + wid + 7, 30 - len * 0.45f}, {cx + wid * 0.6f, 31}}), cx);
     fillShape(c, side, Color(1, 0.7f, 0.25f, 0.8f), Blend::Add);
     glow(c, circle({cx, 30}, 4), Color(1, 0.9f, 0.6f), 3, 0.9f);
     return c;
@@ -273,7 +290,8 @@ Canvas attackFrame(int frame) {
         const Vec2 dir(std::cos(a), std::sin(a));
         const Vec2 tip = m + dir * (r - 14);
         const Vec2 side(-dir.y, dir.x);
-        const Shape chevron = polygon({tip, tip + dir * 12 + side * 10, tip + dir * 8, tip + dir * 12 - side * 10});
+        const Shape chevron =
+            polygon({tip, tip + dir * 12 + side * 10, tip + dir * 8, tip + dir * 12 - side * 10});
         Material mat;
         mat.fill = paints::solid(lighter(gold, 0.2f));
         mat.outlineWidth = 1.5f;
@@ -284,4 +302,4 @@ Canvas attackFrame(int frame) {
     return c;
 }
 
-} // namespace assetgen::art
+}  // namespace assetgen::art

@@ -13,7 +13,8 @@ Canvas capsuleItem(Color colour, const std::string& letter) {
     const Vec2 m(27, 27);
     glow(c, circle(m, 20), colour, 4, 0.55f, false);
     Material shell;
-    shell.fill = paints::radial(m + Vec2(-6, -8), 30, lighter(colour, 0.55f), darker(colour, 0.35f));
+    shell.fill =
+        paints::radial(m + Vec2(-6, -8), 30, lighter(colour, 0.55f), darker(colour, 0.35f));
     shell.bevel = 10;
     shell.relief = 0.8f;
     shell.outlineWidth = 2;
@@ -36,7 +37,8 @@ Canvas capsuleItem(Color colour, const std::string& letter) {
     text.bevel = 2;
     paint(c, sym, text);
     // Glossy top highlight.
-    fillShape(c, intersect(ellipse(m + Vec2(0, -9), 14, 8), circle(m, 18)), paints::vertical(3, Color(1, 1, 1, 0.55f), 17, Color(1, 1, 1, 0.0f)));
+    fillShape(c, intersect(ellipse(m + Vec2(0, -9), 14, 8), circle(m, 18)),
+              paints::vertical(3, Color(1, 1, 1, 0.55f), 17, Color(1, 1, 1, 0.0f)));
     return c;
 }
 
@@ -65,7 +67,7 @@ Canvas gem(int frame) {
     return c;
 }
 
-} // namespace
+}  // namespace
 
 Canvas coinFrame(int frame) {
     Canvas c(40, 40);
@@ -81,7 +83,8 @@ Canvas coinFrame(int frame) {
         fillShape(c, ellipse(m + Vec2(back ? -rim : rim, 0), 16 * sx, 16), darker(gold, 0.45f));
     }
     Material face;
-    face.fill = paints::radial(m + Vec2(-5 * sx, -6), 22, lighter(gold, 0.5f), darker(gold, back ? 0.35f : 0.15f));
+    face.fill = paints::radial(m + Vec2(-5 * sx, -6), 22, lighter(gold, 0.5f),
+                               darker(gold, back ? 0.35f : 0.15f));
     face.bevel = 4 * sx + 1;
     face.outlineWidth = 1.5f;
     face.outlineColor = hex(0x6a4000);
@@ -90,7 +93,9 @@ Canvas coinFrame(int frame) {
     if (sx > 0.35f) {
         // An embossed star, squashed with the turn.
         const Shape s = star({0, 0}, 5, 8, 3.5f, -kPi / 2);
-        const Shape squashed{[s, m, sx](Vec2 p) { return s({(p.x - m.x) / sx, p.y - m.y}) * sx; },
+        const Shape squashed{[s, m, sx](Vec2 p) {
+                                 return s({(p.x - m.x) / sx, p.y - m.y}) * sx;
+                             },
                              {m.x - 9 * sx, m.y - 9, m.x + 9 * sx, m.y + 9}};
         Material emb;
         emb.fill = paints::solid(lighter(gold, 0.25f));
@@ -106,14 +111,21 @@ Canvas crystalFrame(int frame) { return gem(frame); }
 
 Canvas item(int kind) {
     switch (kind) {
-    case 0: return gem(1);
-    case 1: return capsuleItem(hex(0xff5a2a), "P");
-    case 2: return capsuleItem(hex(0x2a8aff), "S");
-    case 3: return capsuleItem(hex(0x2ac85a), "+");
-    case 4: return capsuleItem(hex(0xa04aff), "M");
-    case 5: return capsuleItem(hex(0xf0b000), "bolt");
-    default: return coinFrame(1);
+        case 0:
+            return gem(1);
+        case 1:
+            return capsuleItem(hex(0xff5a2a), "P");
+        case 2:
+            return capsuleItem(hex(0x2a8aff), "S");
+        case 3:
+            return capsuleItem(hex(0x2ac85a), "+");
+        case 4:
+            return capsuleItem(hex(0xa04aff), "M");
+        case 5:
+            return capsuleItem(hex(0xf0b000), "bolt");
+        default:
+            return coinFrame(1);
     }
 }
 
-} // namespace assetgen::art
+}  // namespace assetgen::art

@@ -1,11 +1,8 @@
 // Draws, packs and synthesises the whole asset pack of the game into one folder:
 //   assetgen --out <pack root> [--json <folder of hand-written json>]
-//            [--overrides <folder with Image/ and Music/ of finished art>] [--jobs <threads>] [--verbose]
+//            [--overrides <folder with Image/ and Music/ of finished art>] [--jobs <threads>]
+//            [--verbose]
 // The same inputs give the same bytes on every run and every machine with the same libraries.
-
-#include "Art.h"
-#include "Audio.h"
-#include "PackWriter.h"
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +12,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "Art.h"
+#include "Audio.h"
+#include "PackWriter.h"
 
 using namespace assetgen;
 
@@ -48,16 +49,22 @@ const std::vector<std::string> kSectionTitles = {
     "Backgrounds and full-screen pictures",
 };
 
-const std::vector<std::string> kButtonNames = {"start", "bossmode", "abilities", "reward", "continue", "back", "relive",
-                                           "buy", "buyplane", "up", "nextplane", "add", "backicon"};
-const std::vector<std::string> kHudImages = {"pause.png", "buwinman.png", "myhpbg.png", "blood.png", "bosshpbg.png",
-                                             "bossblood.png", "greennum.png", "warning.png"};
-const std::vector<std::string> kPanelImages = {"pausebg.png", "win.png", "fail.png", "abil.png", "fighterbg.png",
-                                               "planebg3.png", "guang.png", "kuang.png", "abilitys.png", "purchase.png",
-                                               "coinsbg.png", "coins.png", "diamond.png", "gold.png", "mark.png",
-                                               "tile.png", "button_normal.png", "button_selected.png", "ge1.png",
-                                               "ge2.png", "head0.png", "head1.png", "head2.png", "head3.png",
-                                               "head4.png", "head5.png"};
+const std::vector<std::string> kButtonNames = {
+    "start", "bossmode", "abilities", "reward",    "continue", "back",    "relive",
+    "buy",   "buyplane", "up",        "nextplane", "add",      "backicon"};
+const std::vector<std::string> kHudImages = {"pause.png",    "buwinman.png", "myhpbg.png",
+                                             "blood.png",    "bosshpbg.png", "bossblood.png",
+                                             "greennum.png", "warning.png"};
+const std::vector<std::string> kPanelImages = {
+    "pausebg.png",  "win.png",           "fail.png",
+    "abil.png",     "fighterbg.png",     "planebg3.png",
+    "guang.png",    "kuang.png",         "abilitys.png",
+    "purchase.png", "coinsbg.png",       "coins.png",
+    "diamond.png",  "gold.png",          "mark.png",
+    "tile.png",     "button_normal.png", "button_selected.png",
+    "ge1.png",      "ge2.png",           "head0.png",
+    "head1.png",    "head2.png",         "head3.png",
+    "head4.png",    "head5.png"};
 
 std::string numbered(const char* format, int n) {
     char buf[64];
@@ -70,14 +77,18 @@ using Job = std::function<void(PackWriter&)>;
 std::vector<Job> jobs() {
     std::vector<Job> list;
     // The heaviest pictures first, so that the threads finish together.
-    list.push_back([](PackWriter& p) { p.image(kBackgrounds, "bg1.png", art::battleBackground(1)); });
-    list.push_back([](PackWriter& p) { p.image(kBackgrounds, "bg2.png", art::battleBackground(2)); });
+    list.push_back(
+        [](PackWriter& p) { p.image(kBackgrounds, "bg1.png", art::battleBackground(1)); });
+    list.push_back(
+        [](PackWriter& p) { p.image(kBackgrounds, "bg2.png", art::battleBackground(2)); });
     list.push_back([](PackWriter& p) { p.image(kBackgrounds, "mapbg2.png", art::levelMap()); });
     list.push_back([](PackWriter& p) {
         std::vector<AtlasFrame> frames;
         for (int level = 1; level <= 15; ++level) {
             for (int kind = 1; kind <= 5; ++kind) {
-                frames.push_back({"enemy" + std::to_string(level) + "-" + std::to_string(kind) + ".png", art::enemy(level, kind)});
+                frames.push_back(
+                    {"enemy" + std::to_string(level) + "-" + std::to_string(kind) + ".png",
+                     art::enemy(level, kind)});
             }
         }
         p.atlas(kEnemies, "enemy.plist", "enemy.png", frames);
@@ -90,10 +101,12 @@ std::vector<Job> jobs() {
         p.atlas(kEffects, "explosion.plist", "explosion.png", frames);
     });
     for (const char* name : {"Default.png", "mainbg.png", "moneybg1.png", "upbg.png"}) {
-        list.push_back([name](PackWriter& p) { p.image(kBackgrounds, name, art::fullScreen(name)); });
+        list.push_back(
+            [name](PackWriter& p) { p.image(kBackgrounds, name, art::fullScreen(name)); });
     }
     for (const char* name : {"Title", "Stage1", "Stage2", "Stage3", "GameOver"}) {
-        list.push_back([name](PackWriter& p) { p.sound(std::string(name) + ".mp3", sound::music(name)); });
+        list.push_back(
+            [name](PackWriter& p) { p.sound(std::string(name) + ".mp3", sound::music(name)); });
     }
     for (int level = 0; level < 15; level += 3) {
         list.push_back([level](PackWriter& p) {
@@ -182,11 +195,13 @@ std::vector<Job> jobs() {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: assetgen --out <pack root> [--json <folder>] [--overrides <folder>] [--jobs <threads>] [--verbose]\n");
+    std::fprintf(stderr,
+                 "usage: assetgen --out <pack root> [--json <folder>] [--overrides <folder>] "
+                 "[--jobs <threads>] [--verbose]\n");
     return 2;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string out;
@@ -227,7 +242,8 @@ int main(int argc, char** argv) {
             const auto t0 = std::chrono::steady_clock::now();
             work[i](pack);
             if (verbose) {
-                const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                const double s =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
                 std::printf("assetgen: job %zu took %.2f s\n", i, s);
             }
         }
@@ -247,11 +263,13 @@ int main(int argc, char** argv) {
         pack.applyOverrides(overrides);
     }
     if (verbose) {
-        std::printf("assetgen: pictures and sounds done after %.2f s\n",
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        std::printf(
+            "assetgen: pictures and sounds done after %.2f s\n",
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     pack.finish(kSectionTitles);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!pack.ok()) {
         std::fprintf(stderr, "assetgen: the pack in %s is incomplete\n", out.c_str());
         return 1;

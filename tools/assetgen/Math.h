@@ -67,7 +67,9 @@ struct Box {
 };
 
 /// Clamps to [lo, hi].
-[[nodiscard]] constexpr float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+[[nodiscard]] constexpr float clampf(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 /// Clamps to [0, 1].
 [[nodiscard]] constexpr float saturate(float v) { return clampf(v, 0.0f, 1.0f); }
 /// Linear interpolation.
@@ -97,7 +99,9 @@ public:
     /// A float in [lo, hi).
     float range(float lo, float hi) { return lo + (hi - lo) * uniform(); }
     /// An integer in [lo, hi].
-    int irange(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
+    int irange(int lo, int hi) {
+        return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1));
+    }
     /// True with probability p.
     bool chance(float p) { return uniform() < p; }
 
@@ -115,4 +119,4 @@ private:
     return h;
 }
 
-} // namespace assetgen
+}  // namespace assetgen

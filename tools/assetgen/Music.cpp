@@ -1,10 +1,10 @@
-#include "Audio.h"
-#include "Math.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+
+#include "Audio.h"
+#include "Math.h"
 
 namespace assetgen::sound {
 
@@ -15,8 +15,8 @@ constexpr float kRate = static_cast<float>(kSampleRate);
 enum class Wave { Pulse12, Pulse25, Pulse50, Triangle, Saw };
 
 struct Note {
-    float start;     // seconds
-    float length;    // seconds
+    float start;   // seconds
+    float length;  // seconds
     int midi;
     float volume;
 };
@@ -38,24 +38,26 @@ float polyBlep(float t, float dt) {
 
 float oscillator(Wave wave, float phase, float dt) {
     switch (wave) {
-    case Wave::Triangle: {
-        // Shifted a quarter period so that a note starts at zero instead of with a click.
-        float shifted = phase + 0.25f;
-        shifted -= std::floor(shifted);
-        return 1.0f - 4.0f * std::abs(shifted - 0.5f);
-    }
-    case Wave::Saw: return 2.0f * phase - 1.0f - polyBlep(phase, dt);
-    default: {
-        const float duty = wave == Wave::Pulse12 ? 0.125f : (wave == Wave::Pulse25 ? 0.25f : 0.5f);
-        float v = phase < duty ? 1.0f : -1.0f;
-        v += polyBlep(phase, dt);
-        float shifted = phase - duty;
-        if (shifted < 0) {
-            shifted += 1.0f;
+        case Wave::Triangle: {
+            // Shifted a quarter period so that a note starts at zero instead of with a click.
+            float shifted = phase + 0.25f;
+            shifted -= std::floor(shifted);
+            return 1.0f - 4.0f * std::abs(shifted - 0.5f);
         }
-        v -= polyBlep(shifted, dt);
-        return v * 0.8f;
-    }
+        case Wave::Saw:
+            return 2.0f * phase - 1.0f - polyBlep(phase, dt);
+        default: {
+            const float duty =
+                wave == Wave::Pulse12 ? 0.125f : (wave == Wave::Pulse25 ? 0.25f : 0.5f);
+            float v = phase < duty ? 1.0f : -1.0f;
+            v += polyBlep(phase, dt);
+            float shifted = phase - duty;
+            if (shifted < 0) {
+                shifted += 1.0f;
+            }
+            v -= polyBlep(shifted, dt);
+            return v * 0.8f;
+        }
     }
 }
 
@@ -65,7 +67,7 @@ struct Instrument {
     float decay;
     float sustain;
     float release;
-    float vibrato;   // semitones
+    float vibrato;  // semitones
 };
 
 // Renders notes into the buffer; what rings past the end wraps round to the start, so the
@@ -90,10 +92,12 @@ void render(Samples& out, const std::vector<Note>& notes, const Instrument& ins)
             if (t > n.length) {
                 env *= std::max(0.0f, 1.0f - (t - n.length) / ins.release);
             }
-            const float vib = ins.vibrato > 0 && t > 0.12f ? ins.vibrato * std::sin(t * 2 * kPi * 5.5f) : 0.0f;
+            const float vib =
+                ins.vibrato > 0 && t > 0.12f ? ins.vibrato * std::sin(t * 2 * kPi * 5.5f) : 0.0f;
             const float f = hz * std::pow(2.0f, vib / 12.0f);
             const float dt = f / kRate;
-            out[(first + static_cast<std::size_t>(i)) % total] += oscillator(ins.wave, phase, dt) * env * n.volume;
+            out[(first + static_cast<std::size_t>(i)) % total] +=
+                oscillator(ins.wave, phase, dt) * env * n.volume;
             phase += dt;
             phase -= std::floor(phase);
         }
@@ -133,7 +137,8 @@ void drum(Samples& out, float start, Drum kind, float volume, NoiseChip& noise) 
             const float n = noise.next();
             low += 0.5f * (n - low);
             phase += 190.0f / kRate;
-            v = (0.7f * low + 0.35f * std::sin(phase * 2 * kPi) * std::exp(-t * 30)) * std::exp(-t * 18.0f);
+            v = (0.7f * low + 0.35f * std::sin(phase * 2 * kPi) * std::exp(-t * 30)) *
+                std::exp(-t * 18.0f);
         } else {
             const float n = noise.next();
             low += 0.6f * (n - low);
@@ -151,7 +156,7 @@ struct Song {
     std::uint64_t seed;
     Wave lead;
     bool drums;
-    bool driving;                  // sixteenth-note bass and arpeggio
+    bool driving;  // sixteenth-note bass and arpeggio
 };
 
 constexpr std::array<int, 7> kMinor = {0, 2, 3, 5, 7, 8, 10};
@@ -170,7 +175,9 @@ Samples compose(const Song& s) {
     std::vector<Note> lead;
     std::vector<Note> bass;
     std::vector<Note> arp;
-    auto chordOf = [&](int b) { return s.progression[static_cast<std::size_t>(b) % s.progression.size()]; };
+    auto chordOf = [&](int b) {
+        return s.progression[static_cast<std::size_t>(b) % s.progression.size()];
+    };
 
     // Rhythms of a two-bar phrase, in eighth notes (1 starts a note).
     static const int kRhythms[4][16] = {
@@ -211,7 +218,8 @@ Samples compose(const Song& s) {
         for (std::size_t k = 0; k < onsets.size(); ++k) {
             const int i = onsets[k].first;
             const int next = k + 1 < onsets.size() ? onsets[k + 1].first : 16;
-            const int barIndex = ph * phraseBars + static_cast<int>(static_cast<float>(i) * eighth / bar);
+            const int barIndex =
+                ph * phraseBars + static_cast<int>(static_cast<float>(i) * eighth / bar);
             const int chord = chordOf(barIndex);
             degree += p.steps[static_cast<std::size_t>(i)];
             // Strong beats land on a tone of the bar's chord.
@@ -226,7 +234,8 @@ Samples compose(const Song& s) {
                 degree = 7;  // phrase ends home on the tonic
             }
             const float len = static_cast<float>(next - i) * eighth * 0.92f;
-            lead.push_back({t0 + static_cast<float>(i) * eighth, len, scaleNote(s.key + 12, degree), 0.2f});
+            lead.push_back(
+                {t0 + static_cast<float>(i) * eighth, len, scaleNote(s.key + 12, degree), 0.2f});
         }
     }
     for (int b2 = 0; b2 < s.bars; ++b2) {
@@ -240,14 +249,16 @@ Samples compose(const Song& s) {
             const int steps = s.driving ? 8 : 4;
             for (int i = 0; i < steps; ++i) {
                 const int n = (i % 4 == 2) ? root + 7 : (i % 8 == 6 ? root + 12 : root);
-                bass.push_back({t0 + static_cast<float>(i) * bar / static_cast<float>(steps), bar / static_cast<float>(steps) * 0.8f, n, 0.28f});
+                bass.push_back({t0 + static_cast<float>(i) * bar / static_cast<float>(steps),
+                                bar / static_cast<float>(steps) * 0.8f, n, 0.28f});
             }
         }
         const int arpSteps = s.driving ? 16 : 8;
         const int tones[4] = {0, 2, 4, 7};
         for (int i = 0; i < arpSteps; ++i) {
             const int n = scaleNote(s.key, chord + tones[i % 4]) + (i % 8 >= 4 ? 12 : 0);
-            arp.push_back({t0 + static_cast<float>(i) * bar / static_cast<float>(arpSteps), bar / static_cast<float>(arpSteps) * 0.6f, n, 0.07f});
+            arp.push_back({t0 + static_cast<float>(i) * bar / static_cast<float>(arpSteps),
+                           bar / static_cast<float>(arpSteps) * 0.6f, n, 0.07f});
         }
     }
     render(out, lead, {s.lead, 0.01f, 0.12f, 0.65f, 0.08f, 0.12f});
@@ -295,8 +306,8 @@ void normalise(Samples& s, float level) {
 }
 
 // A tone whose pitch follows a curve over time (frequency in Hz at time t).
-void sweep(Samples& out, float start, float length, Wave wave, float volume, const std::function<float(float)>& hz,
-           const std::function<float(float)>& envelope) {
+void sweep(Samples& out, float start, float length, Wave wave, float volume,
+           const std::function<float(float)>& hz, const std::function<float(float)>& envelope) {
     float phase = 0;
     const auto first = static_cast<std::size_t>(start * kRate);
     const int count = static_cast<int>(length * kRate);
@@ -305,26 +316,29 @@ void sweep(Samples& out, float start, float length, Wave wave, float volume, con
         const float dt = hz(t) / kRate;
         // A 3 ms fade-in keeps every tone free of an onset click.
         const float attack = std::min(1.0f, t / 0.003f);
-        out[first + static_cast<std::size_t>(i)] += oscillator(wave, phase, dt) * volume * envelope(t / length) * attack;
+        out[first + static_cast<std::size_t>(i)] +=
+            oscillator(wave, phase, dt) * volume * envelope(t / length) * attack;
         phase += dt;
         phase -= std::floor(phase);
     }
 }
 
-} // namespace
+}  // namespace
 
 Samples music(const std::string& name) {
     if (name == "Title") {
         return compose({112, 16, 48, {0, 5, 2, 6}, hashName("Title"), Wave::Pulse25, true, false});
     }
     if (name == "Stage1") {
-        return compose({132, 16, 45, {0, 5, 2, 6, 0, 3, 4, 4}, hashName("Stage1"), Wave::Pulse50, true, true});
+        return compose(
+            {132, 16, 45, {0, 5, 2, 6, 0, 3, 4, 4}, hashName("Stage1"), Wave::Pulse50, true, true});
     }
     if (name == "Stage2") {
         return compose({144, 16, 50, {0, 5, 6, 4}, hashName("Stage2"), Wave::Pulse25, true, true});
     }
     if (name == "Stage3") {
-        return compose({156, 16, 52, {0, 5, 3, 4, 0, 5, 6, 6}, hashName("Stage3"), Wave::Saw, true, true});
+        return compose(
+            {156, 16, 52, {0, 5, 3, 4, 0, 5, 6, 6}, hashName("Stage3"), Wave::Saw, true, true});
     }
     return compose({76, 8, 45, {0, 3, 4, 0}, hashName("GameOver"), Wave::Triangle, false, false});
 }
@@ -341,7 +355,8 @@ Samples effect(const std::string& name) {
             const float cutoff = 0.05f + 0.5f * std::exp(-t * 6);
             low += cutoff * (noise.next() - low);
             phase += (40.0f + 90.0f * std::exp(-t * 12)) / kRate;
-            s[i] = low * std::exp(-t * 4.5f) * 0.9f + std::sin(phase * 2 * kPi) * std::exp(-t * 7) * 0.8f;
+            s[i] = low * std::exp(-t * 4.5f) * 0.9f +
+                   std::sin(phase * 2 * kPi) * std::exp(-t * 7) * 0.8f;
         }
         normalise(s, 0.9f);
         return s;
@@ -356,15 +371,21 @@ Samples effect(const std::string& name) {
             low += (0.02f + 0.3f * k) * (noise.next() - low);
             s[i] = low * std::sin(kPi * k) * 0.8f;
         }
-        sweep(s, 0, 1.5f, Wave::Pulse25, 0.25f, [](float t) { return 220.0f * std::pow(2.0f, t * 2.2f); },
-              [](float u) { return std::sin(kPi * u); });
+        sweep(
+            s, 0, 1.5f, Wave::Pulse25, 0.25f,
+            [](float t) { return 220.0f * std::pow(2.0f, t * 2.2f); },
+            [](float u) { return std::sin(kPi * u); });
         normalise(s, 0.8f);
         return s;
     }
     if (name == "GainGold") {
         Samples s = make(0.32f);
-        sweep(s, 0, 0.07f, Wave::Pulse50, 0.5f, [](float) { return midiToHz(83); }, [](float) { return 1.0f; });
-        sweep(s, 0.07f, 0.25f, Wave::Pulse50, 0.5f, [](float) { return midiToHz(88); }, [](float u) { return 1 - u; });
+        sweep(
+            s, 0, 0.07f, Wave::Pulse50, 0.5f, [](float) { return midiToHz(83); },
+            [](float) { return 1.0f; });
+        sweep(
+            s, 0.07f, 0.25f, Wave::Pulse50, 0.5f, [](float) { return midiToHz(88); },
+            [](float u) { return 1 - u; });
         normalise(s, 0.7f);
         return s;
     }
@@ -373,10 +394,13 @@ Samples effect(const std::string& name) {
         const int notes[4] = {84, 88, 91, 96};
         for (int i = 0; i < 4; ++i) {
             const float f = midiToHz(static_cast<float>(notes[i]));
-            sweep(s, 0.06f * static_cast<float>(i), 0.5f - 0.06f * static_cast<float>(i), Wave::Triangle, 0.45f,
-                  [f](float) { return f; }, [](float u) { return (1 - u) * (1 - u); });
-            sweep(s, 0.06f * static_cast<float>(i), 0.12f, Wave::Pulse12, 0.15f, [f](float) { return f * 2; },
-                  [](float u) { return 1 - u; });
+            sweep(
+                s, 0.06f * static_cast<float>(i), 0.5f - 0.06f * static_cast<float>(i),
+                Wave::Triangle, 0.45f, [f](float) { return f; },
+                [](float u) { return (1 - u) * (1 - u); });
+            sweep(
+                s, 0.06f * static_cast<float>(i), 0.12f, Wave::Pulse12, 0.15f,
+                [f](float) { return f * 2; }, [](float u) { return 1 - u; });
         }
         normalise(s, 0.7f);
         return s;
@@ -384,10 +408,13 @@ Samples effect(const std::string& name) {
     if (name == "GainMissile") {
         Samples s = make(0.62f);
         for (int i = 0; i < 3; ++i) {
-            sweep(s, 0.09f * static_cast<float>(i), 0.06f, Wave::Pulse25, 0.4f, [](float) { return 1320.0f; },
-                  [](float) { return 1.0f; });
+            sweep(
+                s, 0.09f * static_cast<float>(i), 0.06f, Wave::Pulse25, 0.4f,
+                [](float) { return 1320.0f; }, [](float) { return 1.0f; });
         }
-        sweep(s, 0.28f, 0.34f, Wave::Saw, 0.35f, [](float t) { return 700.0f * std::exp(-t * 4); }, [](float u) { return 1 - u; });
+        sweep(
+            s, 0.28f, 0.34f, Wave::Saw, 0.35f, [](float t) { return 700.0f * std::exp(-t * 4); },
+            [](float u) { return 1 - u; });
         normalise(s, 0.7f);
         return s;
     }
@@ -395,11 +422,12 @@ Samples effect(const std::string& name) {
     Samples s = make(2.4f);
     for (int i = 0; i < 8; ++i) {
         const float f = i % 2 == 0 ? 880.0f : 660.0f;
-        sweep(s, 0.3f * static_cast<float>(i), 0.28f, Wave::Pulse50, 0.45f, [f](float) { return f; },
-              [](float u) { return u < 0.05f ? u / 0.05f : (u > 0.9f ? (1 - u) / 0.1f : 1.0f); });
+        sweep(
+            s, 0.3f * static_cast<float>(i), 0.28f, Wave::Pulse50, 0.45f, [f](float) { return f; },
+            [](float u) { return u < 0.05f ? u / 0.05f : (u > 0.9f ? (1 - u) / 0.1f : 1.0f); });
     }
     normalise(s, 0.75f);
     return s;
 }
 
-} // namespace assetgen::sound
+}  // namespace assetgen::sound

@@ -1,8 +1,8 @@
 #include "Noise.h"
 
-#include "Math.h"
-
 #include <array>
+
+#include "Math.h"
 
 namespace assetgen {
 
@@ -26,12 +26,13 @@ const Gradient* gradients() {
     return table.data();
 }
 
-} // namespace
+}  // namespace
 
 PeriodicNoise::PeriodicNoise(std::uint64_t seed, int periodX, int periodY)
     : m_seed(seed), m_periodX(periodX), m_periodY(periodY) {}
 
-float PeriodicNoise::gradientDot(int ix, int iy, int px, int py, int octave, float dx, float dy) const {
+float PeriodicNoise::gradientDot(int ix, int iy, int px, int py, int octave, float dx,
+                                 float dy) const {
     ix = ((ix % px) + px) % px;
     iy = ((iy % py) + py) % py;
     std::uint64_t h = m_seed ^ (static_cast<std::uint64_t>(ix) * 0x9E3779B185EBCA87ull) ^
@@ -76,4 +77,4 @@ float PeriodicNoise::fbm(float u, float v, int octaves, float gain) const {
     return saturate(0.5f + sum / norm);
 }
 
-} // namespace assetgen
+}  // namespace assetgen

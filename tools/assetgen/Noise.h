@@ -19,11 +19,12 @@ public:
     [[nodiscard]] float fbm(float u, float v, int octaves, float gain = 0.5f) const;
 
 private:
-    [[nodiscard]] float gradientDot(int ix, int iy, int px, int py, int octave, float dx, float dy) const;
+    [[nodiscard]] float gradientDot(int ix, int iy, int px, int py, int octave, float dx,
+                                    float dy) const;
 
     std::uint64_t m_seed;
     int m_periodX;
     int m_periodY;
 };
 
-} // namespace assetgen
+}  // namespace assetgen

@@ -1,15 +1,15 @@
 #include "PackWriter.h"
 
-#include "Paint.h"
-#include "Text.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <pugixml.hpp>
 #include <set>
 #include <sstream>
-#include <pugixml.hpp>
+
+#include "Paint.h"
+#include "Text.h"
 
 namespace assetgen {
 
@@ -23,7 +23,8 @@ bool naturalLess(const std::string& a, const std::string& b) {
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < a.size() && j < b.size()) {
-        if (std::isdigit(static_cast<unsigned char>(a[i])) && std::isdigit(static_cast<unsigned char>(b[j]))) {
+        if (std::isdigit(static_cast<unsigned char>(a[i])) &&
+            std::isdigit(static_cast<unsigned char>(b[j]))) {
             std::size_t ei = i;
             std::size_t ej = j;
             while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei]))) {
@@ -67,10 +68,11 @@ Canvas thumbnail(const Canvas& c) {
     if (scale == 1.0f) {
         return c;
     }
-    return c.resized(std::max(1, static_cast<int>(w * scale)), std::max(1, static_cast<int>(h * scale)));
+    return c.resized(std::max(1, static_cast<int>(w * scale)),
+                     std::max(1, static_cast<int>(h * scale)));
 }
 
-} // namespace
+}  // namespace
 
 PackWriter::PackWriter(std::filesystem::path root) : m_root(std::move(root)) {
     std::error_code ec;
@@ -114,7 +116,8 @@ void PackWriter::image(int section, const std::string& name, const Canvas& canva
     m_manifest.push_back("file Image/" + name + " " + sizeOf(canvas.width(), canvas.height()));
 }
 
-void PackWriter::atlas(int section, const std::string& plist, const std::string& texture, const std::vector<AtlasFrame>& frames) {
+void PackWriter::atlas(int section, const std::string& plist, const std::string& texture,
+                       const std::vector<AtlasFrame>& frames) {
     PackedAtlas packed;
     if (!packAtlas(frames, packed)) {
         fail("frames of " + plist + " do not fit into one texture");
@@ -137,9 +140,11 @@ void PackWriter::atlas(int section, const std::string& plist, const std::string&
     }
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_manifest.push_back("file Image/" + plist);
-    m_manifest.push_back("file Image/" + texture + " " + sizeOf(packed.texture.width(), packed.texture.height()));
+    m_manifest.push_back("file Image/" + texture + " " +
+                         sizeOf(packed.texture.width(), packed.texture.height()));
     for (const PackedFrame& f : packed.frames) {
-        m_manifest.push_back("frame Image/" + plist + " " + f.name + " " + sizeOf(f.width, f.height));
+        m_manifest.push_back("frame Image/" + plist + " " + f.name + " " +
+                             sizeOf(f.width, f.height));
     }
 }
 
@@ -167,7 +172,8 @@ void PackWriter::copyJson(const std::filesystem::path& folder) {
         return;
     }
     for (const auto& f : files) {
-        std::filesystem::copy_file(f, m_root / "json" / f.filename(), std::filesystem::copy_options::overwrite_existing, ec);
+        std::filesystem::copy_file(f, m_root / "json" / f.filename(),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
         if (ec) {
             fail("cannot copy " + f.string());
             continue;
@@ -214,9 +220,11 @@ void PackWriter::overrideAtlas(const std::filesystem::path& plist) {
         int y = 0;
         int w = 0;
         int h = 0;
-        // Rectangles of formats 1 to 3 ("frame", "textureRect") and of format 0 (x, y, width, height).
+        // Rectangles of formats 1 to 3 ("frame", "textureRect") and of format 0 (x, y, width,
+        // height).
         const pugi::xml_node d = k.next_sibling("dict");
-        const char* rect = valueOf(d, "frame") ? valueOf(d, "frame").child_value() : valueOf(d, "textureRect").child_value();
+        const char* rect = valueOf(d, "frame") ? valueOf(d, "frame").child_value()
+                                               : valueOf(d, "textureRect").child_value();
         if (std::sscanf(rect, "{{%d,%d},{%d,%d}}", &x, &y, &w, &h) != 4) {
             x = valueOf(d, "x").text().as_int();
             y = valueOf(d, "y").text().as_int();
@@ -228,7 +236,9 @@ void PackWriter::overrideAtlas(const std::filesystem::path& plist) {
     }
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_manifest.erase(std::remove_if(m_manifest.begin(), m_manifest.end(),
-                                    [&](const std::string& line) { return line.rfind("frame " + rel + " ", 0) == 0; }),
+                                    [&](const std::string& line) {
+                                        return line.rfind("frame " + rel + " ", 0) == 0;
+                                    }),
                      m_manifest.end());
     m_manifest.insert(m_manifest.end(), frames.begin(), frames.end());
 }
@@ -248,7 +258,8 @@ void PackWriter::applyOverrides(const std::filesystem::path& folder) {
         std::sort(files.begin(), files.end());
         for (const auto& f : files) {
             const std::string rel = std::string(sub) + "/" + f.filename().string();
-            std::filesystem::copy_file(f, m_root / rel, std::filesystem::copy_options::overwrite_existing, ec);
+            std::filesystem::copy_file(f, m_root / rel,
+                                       std::filesystem::copy_options::overwrite_existing, ec);
             if (ec) {
                 fail("cannot copy " + f.string());
                 continue;
@@ -262,7 +273,10 @@ void PackWriter::applyOverrides(const std::filesystem::path& folder) {
             {
                 const std::lock_guard<std::mutex> lock(m_mutex);
                 m_manifest.erase(std::remove_if(m_manifest.begin(), m_manifest.end(),
-                                                [&](const std::string& l) { return l == "file " + rel || l.rfind("file " + rel + " ", 0) == 0; }),
+                                                [&](const std::string& l) {
+                                                    return l == "file " + rel ||
+                                                           l.rfind("file " + rel + " ", 0) == 0;
+                                                }),
                                  m_manifest.end());
                 m_manifest.push_back(line);
             }
@@ -294,7 +308,8 @@ void PackWriter::finish(const std::vector<std::string>& sectionTitles) {
         std::vector<std::filesystem::path> stale;
         for (const auto& entry : std::filesystem::directory_iterator(m_root / sub, ec)) {
             const std::string ext = entry.path().extension().string();
-            const bool ours = ext == ".png" || ext == ".plist" || ext == ".json" || ext == ".mp3" || ext == ".wav";
+            const bool ours = ext == ".png" || ext == ".plist" || ext == ".json" || ext == ".mp3" ||
+                              ext == ".wav";
             if (ours && !listed.count(std::string(sub) + "/" + entry.path().filename().string())) {
                 stale.push_back(entry.path());
             }
@@ -356,7 +371,9 @@ void PackWriter::finish(const std::vector<std::string>& sectionTitles) {
     Canvas sheet(kSheetWidth, height);
     sheet.fill(hex(0x161a22));
     for (const auto& [section, ty] : titles) {
-        const std::string& text = section < static_cast<int>(sectionTitles.size()) ? sectionTitles[static_cast<std::size_t>(section)] : "Other";
+        const std::string& text = section < static_cast<int>(sectionTitles.size())
+                                      ? sectionTitles[static_cast<std::size_t>(section)]
+                                      : "Other";
         drawText(sheet, text, 22, {16, ty + 4}, hex(0xffc23a));
         fillShape(sheet, shapes::rect(16, ty + 30, kSheetWidth - 32, 1.5f), hex(0xffc23a, 0.4f));
     }
@@ -373,8 +390,10 @@ void PackWriter::finish(const std::vector<std::string>& sectionTitles) {
             }
         }
         sheet.draw(pic, static_cast<float>(ix), static_cast<float>(iy));
-        const float lx = p.x + (p.cellWidth - 14) / 2 - static_cast<float>(textWidth(p.thumb->label, 11)) / 2;
-        drawText(sheet, p.thumb->label, 11, {lx, p.y + static_cast<float>(pic.height()) + 5}, hex(0xd8e0ea));
+        const float lx =
+            p.x + (p.cellWidth - 14) / 2 - static_cast<float>(textWidth(p.thumb->label, 11)) / 2;
+        drawText(sheet, p.thumb->label, 11, {lx, p.y + static_cast<float>(pic.height()) + 5},
+                 hex(0xd8e0ea));
     }
     // The sheet is for review only: quick compression is worth more than a smaller file.
     if (!sheet.savePng((m_root / "contact_sheet.png").string(), 2)) {
@@ -382,4 +401,4 @@ void PackWriter::finish(const std::vector<std::string>& sectionTitles) {
     }
 }
 
-} // namespace assetgen
+}  // namespace assetgen

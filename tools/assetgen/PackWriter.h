@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Atlas.h"
-#include "Audio.h"
-#include "Canvas.h"
-
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "Atlas.h"
+#include "Audio.h"
+#include "Canvas.h"
 
 namespace assetgen {
 
@@ -21,7 +21,8 @@ public:
     /// Writes "Image/<name>" and records it under a contact-sheet section.
     void image(int section, const std::string& name, const Canvas& canvas);
     /// Packs frames into "Image/<plist>" and "Image/<texture>" and records every frame.
-    void atlas(int section, const std::string& plist, const std::string& texture, const std::vector<AtlasFrame>& frames);
+    void atlas(int section, const std::string& plist, const std::string& texture,
+               const std::vector<AtlasFrame>& frames);
     /// Writes "Music/<file>" as MP3 or, for a ".wav" name, as WAVE.
     void sound(const std::string& file, const Samples& samples);
     /// Copies every ".json" file of a folder into "json/".
@@ -55,4 +56,4 @@ private:
     bool m_ok = true;
 };
 
-} // namespace assetgen
+}  // namespace assetgen

@@ -30,7 +30,7 @@ Paint radial(Vec2 centre, float r, Color c0, Color c1) {
     return [=](Vec2 p) { return mix(c0, c1, saturate((p - centre).length() / r)); };
 }
 
-} // namespace paints
+}  // namespace paints
 
 namespace {
 
@@ -61,7 +61,7 @@ void forPixels(const Canvas& canvas, const Box& box, Fn&& fn) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void paint(Canvas& canvas, const Shape& shape, const Material& m) {
     const float specBase = std::pow(kHalf.z, m.shininess);
@@ -73,7 +73,8 @@ void paint(Canvas& canvas, const Shape& shape, const Material& m) {
         }
         if (m.outlineWidth > 0) {
             const float cov = saturate(0.5f - (d - m.outlineWidth));
-            canvas.blend(x, y, m.outlineColor.withAlpha(m.outlineColor.a * m.opacity), cov, m.blend);
+            canvas.blend(x, y, m.outlineColor.withAlpha(m.outlineColor.a * m.opacity), cov,
+                         m.blend);
         }
         const float cov = saturate(0.5f - d);
         if (cov <= 0) {
@@ -101,8 +102,10 @@ void paint(Canvas& canvas, const Shape& shape, const Material& m) {
         const float diff = std::max(0.0f, nx * kLight.x + ny * kLight.y + nz * kLight.z) / kLight.z;
         const float shade = m.ambient + (1 - m.ambient) * diff;
         const float nh = std::max(0.0f, nx * kHalf.x + ny * kHalf.y + nz * kHalf.z);
-        const float spec = m.specular * std::max(0.0f, std::pow(nh, m.shininess) - specBase) / (1 - specBase);
-        const Color lit(c.r * shade + spec, c.g * shade + spec, c.b * shade + spec, c.a * m.opacity);
+        const float spec =
+            m.specular * std::max(0.0f, std::pow(nh, m.shininess) - specBase) / (1 - specBase);
+        const Color lit(c.r * shade + spec, c.g * shade + spec, c.b * shade + spec,
+                        c.a * m.opacity);
         canvas.blend(x, y, lit, cov, m.blend);
     });
 }
@@ -123,8 +126,8 @@ void fillShape(Canvas& canvas, const Shape& shape, Color c, Blend mode) {
 
 void glow(Canvas& canvas, const Shape& shape, Color c, float radius, float strength, bool inside) {
     // A halo cut off by the picture's edge shows in the game as a faint box around the sprite, so
-    // light over transparent pixels fades out towards the edge. Pixels already opaque (a full-screen
-    // picture) keep all of it: there the picture's edge is the screen's edge.
+    // light over transparent pixels fades out towards the edge. Pixels already opaque (a
+    // full-screen picture) keep all of it: there the picture's edge is the screen's edge.
     const float fadeWidth = radius * 2.5f;
     const float w = static_cast<float>(canvas.width());
     const float h = static_cast<float>(canvas.height());
@@ -136,7 +139,8 @@ void glow(Canvas& canvas, const Shape& shape, Color c, float radius, float stren
         const float edge = std::min(std::min(p.x, w - p.x), std::min(p.y, h - p.y));
         const float window = smoothstep(0.0f, fadeWidth, edge);
         const float under = canvas.at(x, y).a;
-        const float k = strength * std::exp(-std::max(d, 0.0f) / radius) * (window + (1 - window) * under);
+        const float k =
+            strength * std::exp(-std::max(d, 0.0f) / radius) * (window + (1 - window) * under);
         if (k > 0.002f) {
             canvas.blend(x, y, c, k, Blend::Add);
         }
@@ -158,4 +162,4 @@ void stroke(Canvas& canvas, const Shape& shape, Color c, float width, Blend mode
     fillShape(canvas, shapes::outline(shape, width / 2), paints::solid(c), mode, 1);
 }
 
-} // namespace assetgen
+}  // namespace assetgen

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Canvas.h"
-#include "Shape.h"
-
 #include <functional>
 #include <vector>
+
+#include "Canvas.h"
+#include "Shape.h"
 
 namespace assetgen {
 
@@ -24,7 +24,7 @@ namespace paints {
 /// A radial gradient from the centre (c0) to radius r (c1).
 [[nodiscard]] Paint radial(Vec2 centre, float r, Color c0, Color c1);
 
-} // namespace paints
+}  // namespace paints
 
 /// How a shaded part looks: its fill, outline and the relief of its rim. One light, from the
 /// upper left, falls on every part, so parts drawn anywhere in the pack agree with one another.
@@ -44,14 +44,16 @@ struct Material {
 /// Draws a shape with a material: outline, fill and lit bevel.
 void paint(Canvas& canvas, const Shape& shape, const Material& material);
 /// Fills a shape flat (anti-aliased) with a paint.
-void fillShape(Canvas& canvas, const Shape& shape, const Paint& fill, Blend mode = Blend::Over, float opacity = 1);
+void fillShape(Canvas& canvas, const Shape& shape, const Paint& fill, Blend mode = Blend::Over,
+               float opacity = 1);
 /// Fills a shape flat with one colour.
 void fillShape(Canvas& canvas, const Shape& shape, Color c, Blend mode = Blend::Over);
 /// Adds light that is full inside the shape and falls off exponentially outside it.
-void glow(Canvas& canvas, const Shape& shape, Color c, float radius, float strength = 1, bool inside = true);
+void glow(Canvas& canvas, const Shape& shape, Color c, float radius, float strength = 1,
+          bool inside = true);
 /// A soft shadow of the shape, moved by an offset and blurred over the given width.
 void shadow(Canvas& canvas, const Shape& shape, Vec2 off, float softness, float alpha);
 /// A line of the given width along the shape's outline (centred on it).
 void stroke(Canvas& canvas, const Shape& shape, Color c, float width, Blend mode = Blend::Over);
 
-} // namespace assetgen
+}  // namespace assetgen

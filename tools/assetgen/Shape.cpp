@@ -37,7 +37,7 @@ float polygonDistance(const std::vector<Vec2>& v, Vec2 p) {
     return s * std::sqrt(d);
 }
 
-} // namespace
+}  // namespace
 
 Shape circle(Vec2 c, float r) {
     return {[c, r](Vec2 p) { return (p - c).length() - r; }, {c.x - r, c.y - r, c.x + r, c.y + r}};
@@ -47,7 +47,8 @@ Shape ellipse(Vec2 c, float rx, float ry) {
     return {[c, rx, ry](Vec2 p) {
                 const Vec2 q = p - c;
                 const float k0 = std::sqrt((q.x / rx) * (q.x / rx) + (q.y / ry) * (q.y / ry));
-                const float k1 = std::sqrt((q.x / (rx * rx)) * (q.x / (rx * rx)) + (q.y / (ry * ry)) * (q.y / (ry * ry)));
+                const float k1 = std::sqrt((q.x / (rx * rx)) * (q.x / (rx * rx)) +
+                                           (q.y / (ry * ry)) * (q.y / (ry * ry)));
                 if (k1 < 1e-9f) {
                     return -std::min(rx, ry);
                 }
@@ -73,13 +74,15 @@ Shape rect(float x, float y, float w, float h, float r) {
 }
 
 Shape capsule(Vec2 a, Vec2 b, float r) {
-    return {[a, b, r](Vec2 p) {
-                const Vec2 pa = p - a;
-                const Vec2 ba = b - a;
-                const float h = clampf(dot(pa, ba) / std::max(dot(ba, ba), 1e-12f), 0.0f, 1.0f);
-                return (pa - ba * h).length() - r;
-            },
-            Box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}.grown(r)};
+    return {
+        [a, b, r](Vec2 p) {
+            const Vec2 pa = p - a;
+            const Vec2 ba = b - a;
+            const float h = clampf(dot(pa, ba) / std::max(dot(ba, ba), 1e-12f), 0.0f, 1.0f);
+            return (pa - ba * h).length() - r;
+        },
+        Box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}.grown(
+            r)};
 }
 
 Shape polygon(std::vector<Vec2> points) {
@@ -157,16 +160,21 @@ Shape outline(const Shape& a, float t) {
 }
 
 Shape translate(const Shape& a, Vec2 d) {
-    return {[a, d](Vec2 p) { return a(p - d); }, {a.bounds.x0 + d.x, a.bounds.y0 + d.y, a.bounds.x1 + d.x, a.bounds.y1 + d.y}};
+    return {[a, d](Vec2 p) { return a(p - d); },
+            {a.bounds.x0 + d.x, a.bounds.y0 + d.y, a.bounds.x1 + d.x, a.bounds.y1 + d.y}};
 }
 
 Shape flipY(const Shape& a, float cy) {
-    return {[a, cy](Vec2 p) { return a({p.x, 2 * cy - p.y}); },
+    return {[a, cy](Vec2 p) {
+                return a({p.x, 2 * cy - p.y});
+            },
             {a.bounds.x0, 2 * cy - a.bounds.y1, a.bounds.x1, 2 * cy - a.bounds.y0}};
 }
 
 Shape flipX(const Shape& a, float cx) {
-    return {[a, cx](Vec2 p) { return a({2 * cx - p.x, p.y}); },
+    return {[a, cx](Vec2 p) {
+                return a({2 * cx - p.x, p.y});
+            },
             {2 * cx - a.bounds.x1, a.bounds.y0, 2 * cx - a.bounds.x0, a.bounds.y1}};
 }
 
@@ -177,9 +185,10 @@ Shape rotated(const Shape& a, Vec2 centre, float angle) {
     for (Vec2& c : corners) {
         c = centre + rotate(c - centre, angle);
     }
-    return {[a, centre, angle](Vec2 p) { return a(centre + rotate(p - centre, -angle)); }, boxOf(corners)};
+    return {[a, centre, angle](Vec2 p) { return a(centre + rotate(p - centre, -angle)); },
+            boxOf(corners)};
 }
 
 Shape withMirror(const Shape& a, float cx) { return unite(a, flipX(a, cx)); }
 
-} // namespace assetgen::shapes
+}  // namespace assetgen::shapes

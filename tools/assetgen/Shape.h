@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Math.h"
-
 #include <functional>
 #include <vector>
+
+#include "Math.h"
 
 namespace assetgen {
 
@@ -65,5 +65,5 @@ namespace shapes {
 /// The shape and its mirror image about x = cx.
 [[nodiscard]] Shape withMirror(const Shape& a, float cx);
 
-} // namespace shapes
-} // namespace assetgen
+}  // namespace shapes
+}  // namespace assetgen

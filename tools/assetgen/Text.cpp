@@ -40,7 +40,8 @@ std::string findBoldFont() {
 }
 
 // Squared distance transform of one line (Felzenszwalb and Huttenlocher).
-void distance1d(const std::vector<float>& f, std::vector<float>& d, int n, std::vector<int>& v, std::vector<float>& z) {
+void distance1d(const std::vector<float>& f, std::vector<float>& d, int n, std::vector<int>& v,
+                std::vector<float>& z) {
     int k = 0;
     v[0] = 0;
     z[0] = -std::numeric_limits<float>::infinity();
@@ -69,7 +70,8 @@ void distance1d(const std::vector<float>& f, std::vector<float>& d, int n, std::
             ++k;
         }
         const int r = v[static_cast<std::size_t>(k)];
-        d[static_cast<std::size_t>(q)] = static_cast<float>((q - r) * (q - r)) + f[static_cast<std::size_t>(r)];
+        d[static_cast<std::size_t>(q)] =
+            static_cast<float>((q - r) * (q - r)) + f[static_cast<std::size_t>(r)];
     }
 }
 
@@ -106,7 +108,7 @@ std::vector<float> distance2d(const std::vector<bool>& set, int w, int h) {
     return grid;
 }
 
-} // namespace
+}  // namespace
 
 struct Font::Impl {
     FT_Library library = nullptr;
@@ -121,7 +123,8 @@ Font& Font::bold() {
 Font::Font(std::string path) : m_path(std::move(path)), m_impl(std::make_unique<Impl>()) {
     if (m_path.empty() || FT_Init_FreeType(&m_impl->library) != 0 ||
         FT_New_Face(m_impl->library, m_path.c_str(), 0, &m_impl->face) != 0) {
-        std::fprintf(stderr, "assetgen: no usable bold DejaVu Sans font (install fonts-dejavu-core)\n");
+        std::fprintf(stderr,
+                     "assetgen: no usable bold DejaVu Sans font (install fonts-dejavu-core)\n");
         std::exit(1);
     }
 }
@@ -173,7 +176,8 @@ TextMask Font::render(const std::string& text, float pixelSize, float tracking) 
         g.pixels.resize(static_cast<std::size_t>(g.w) * g.h);
         for (int r = 0; r < g.h; ++r) {
             for (int c = 0; c < g.w; ++c) {
-                g.pixels[static_cast<std::size_t>(r) * g.w + c] = slot->bitmap.buffer[r * slot->bitmap.pitch + c];
+                g.pixels[static_cast<std::size_t>(r) * g.w + c] =
+                    slot->bitmap.buffer[r * slot->bitmap.pitch + c];
             }
         }
         if (g.w > 0 && g.h > 0) {
@@ -196,8 +200,11 @@ TextMask Font::render(const std::string& text, float pixelSize, float tracking) 
     for (const Glyph& g : glyphs) {
         for (int r = 0; r < g.h; ++r) {
             for (int c = 0; c < g.w; ++c) {
-                float& dst = mask.coverage[static_cast<std::size_t>(g.y - minY + r) * mask.width + (g.x - minX + c)];
-                dst = std::min(1.0f, dst + static_cast<float>(g.pixels[static_cast<std::size_t>(r) * g.w + c]) / 255.0f);
+                float& dst = mask.coverage[static_cast<std::size_t>(g.y - minY + r) * mask.width +
+                                           (g.x - minX + c)];
+                dst = std::min(1.0f, dst + static_cast<float>(
+                                               g.pixels[static_cast<std::size_t>(r) * g.w + c]) /
+                                               255.0f);
             }
         }
     }
@@ -212,7 +219,8 @@ Shape textShape(const std::string& text, float pixelSize, Vec2 centre, float tra
     std::vector<float> cov(static_cast<std::size_t>(w) * h, 0.0f);
     for (int y = 0; y < mask.height; ++y) {
         for (int x = 0; x < mask.width; ++x) {
-            cov[static_cast<std::size_t>(y + pad) * w + x + pad] = mask.coverage[static_cast<std::size_t>(y) * mask.width + x];
+            cov[static_cast<std::size_t>(y + pad) * w + x + pad] =
+                mask.coverage[static_cast<std::size_t>(y) * mask.width + x];
         }
     }
     std::vector<bool> inside(cov.size());
@@ -234,8 +242,8 @@ Shape textShape(const std::string& text, float pixelSize, Vec2 centre, float tra
     }
     const float ox = centre.x - static_cast<float>(w) / 2;
     const float oy = centre.y - static_cast<float>(h) / 2;
-    const Box box{ox + static_cast<float>(pad), oy + static_cast<float>(pad), ox + static_cast<float>(w - pad),
-                  oy + static_cast<float>(h - pad)};
+    const Box box{ox + static_cast<float>(pad), oy + static_cast<float>(pad),
+                  ox + static_cast<float>(w - pad), oy + static_cast<float>(h - pad)};
     return {[field, w, h, ox, oy](Vec2 p) {
                 const float fx = p.x - ox - 0.5f;
                 const float fy = p.y - oy - 0.5f;
@@ -245,8 +253,11 @@ Shape textShape(const std::string& text, float pixelSize, Vec2 centre, float tra
                 const int iy = std::min(static_cast<int>(cy), h - 2);
                 const float tx = cx - static_cast<float>(ix);
                 const float ty = cy - static_cast<float>(iy);
-                auto at = [&](int x, int y) { return (*field)[static_cast<std::size_t>(y) * w + x]; };
-                const float v = lerp(lerp(at(ix, iy), at(ix + 1, iy), tx), lerp(at(ix, iy + 1), at(ix + 1, iy + 1), tx), ty);
+                auto at = [&](int x, int y) {
+                    return (*field)[static_cast<std::size_t>(y) * w + x];
+                };
+                const float v = lerp(lerp(at(ix, iy), at(ix + 1, iy), tx),
+                                     lerp(at(ix, iy + 1), at(ix + 1, iy + 1), tx), ty);
                 // Outside the stored field the distance keeps growing with the gap to it.
                 return v + std::sqrt((fx - cx) * (fx - cx) + (fy - cy) * (fy - cy));
             },
@@ -259,14 +270,18 @@ void drawText(Canvas& canvas, const std::string& text, float pixelSize, Vec2 top
     const int y0 = static_cast<int>(std::lround(topLeft.y));
     for (int y = 0; y < mask.height; ++y) {
         for (int x = 0; x < mask.width; ++x) {
-            canvas.blend(x0 + x, y0 + y, c, mask.coverage[static_cast<std::size_t>(y) * mask.width + x]);
+            canvas.blend(x0 + x, y0 + y, c,
+                         mask.coverage[static_cast<std::size_t>(y) * mask.width + x]);
         }
     }
 }
 
-int textWidth(const std::string& text, float pixelSize) { return Font::bold().render(text, pixelSize).width; }
+int textWidth(const std::string& text, float pixelSize) {
+    return Font::bold().render(text, pixelSize).width;
+}
 
-Shape fitText(const std::string& text, float maxSize, float maxWidth, float maxHeight, Vec2 centre, float tracking) {
+Shape fitText(const std::string& text, float maxSize, float maxWidth, float maxHeight, Vec2 centre,
+              float tracking) {
     float size = maxSize;
     while (size > 6) {
         const TextMask m = Font::bold().render(text, size, tracking);
@@ -278,4 +293,4 @@ Shape fitText(const std::string& text, float maxSize, float maxWidth, float maxH
     return textShape(text, size, centre, tracking);
 }
 
-} // namespace assetgen
+}  // namespace assetgen

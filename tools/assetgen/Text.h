@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Canvas.h"
-#include "Shape.h"
-
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "Canvas.h"
+#include "Shape.h"
 
 namespace assetgen {
 
@@ -30,7 +30,8 @@ public:
     Font& operator=(const Font&) = delete;
 
     /// Renders ASCII text at a pixel size with extra spacing between letters.
-    [[nodiscard]] TextMask render(const std::string& text, float pixelSize, float tracking = 0) const;
+    [[nodiscard]] TextMask render(const std::string& text, float pixelSize,
+                                  float tracking = 0) const;
     /// The path of the font file in use.
     [[nodiscard]] const std::string& path() const { return m_path; }
 
@@ -45,13 +46,14 @@ private:
 
 /// Text as a shape (from a distance field of its rendered mask) centred on a point, so words get
 /// the same outlines, bevels and glows as every other part.
-[[nodiscard]] Shape textShape(const std::string& text, float pixelSize, Vec2 centre, float tracking = 0);
+[[nodiscard]] Shape textShape(const std::string& text, float pixelSize, Vec2 centre,
+                              float tracking = 0);
 /// Draws text flat in one colour with its ink's top-left corner at a point (for captions).
 void drawText(Canvas& canvas, const std::string& text, float pixelSize, Vec2 topLeft, Color c);
 /// Width in pixels of the ink of rendered text.
 [[nodiscard]] int textWidth(const std::string& text, float pixelSize);
 /// Text at the largest size up to `maxSize` whose ink fits into maxWidth x maxHeight.
-[[nodiscard]] Shape fitText(const std::string& text, float maxSize, float maxWidth, float maxHeight, Vec2 centre,
-                            float tracking = 0);
+[[nodiscard]] Shape fitText(const std::string& text, float maxSize, float maxWidth, float maxHeight,
+                            Vec2 centre, float tracking = 0);
 
-} // namespace assetgen
+}  // namespace assetgen

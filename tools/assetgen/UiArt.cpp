@@ -2,18 +2,17 @@
 #include "Paint.h"
 #include "Text.h"
 
-
 namespace assetgen::art {
 
 namespace {
 
 using namespace shapes;
 
-const Color kInk = hex(0x0b1422);        // outlines of every interface element
-const Color kNavy = hex(0x1b3252);       // panel fill, top
-const Color kNavyDeep = hex(0x0c1a2e);   // panel fill, bottom
-const Color kSteel = hex(0x9fb3c8);      // metal frames
-const Color kGold = hex(0xffc23a);       // highlights and money
+const Color kInk = hex(0x0b1422);       // outlines of every interface element
+const Color kNavy = hex(0x1b3252);      // panel fill, top
+const Color kNavyDeep = hex(0x0c1a2e);  // panel fill, bottom
+const Color kSteel = hex(0x9fb3c8);     // metal frames
+const Color kGold = hex(0xffc23a);      // highlights and money
 
 const Color kOrange = hex(0xff8a1a);
 const Color kRed = hex(0xe0343a);
@@ -52,9 +51,12 @@ void buttonBody(Canvas& c, const Shape& body, Color base, bool pressed) {
     paint(c, body, m);
     stroke(c, offset(body, -3.5f), Color(1, 1, 1, pressed ? 0.12f : 0.28f), 1.2f);
     const Box b = body.bounds;
-    const Shape gloss = intersect(offset(body, -4.0f),
-                                  ellipse({(b.x0 + b.x1) / 2, b.y0 + b.height() * 0.18f}, b.width() * 0.62f, b.height() * 0.42f));
-    fillShape(c, gloss, paints::vertical(b.y0, Color(1, 1, 1, pressed ? 0.18f : 0.42f), b.y0 + b.height() * 0.55f, Color(1, 1, 1, 0.02f)));
+    const Shape gloss =
+        intersect(offset(body, -4.0f), ellipse({(b.x0 + b.x1) / 2, b.y0 + b.height() * 0.18f},
+                                               b.width() * 0.62f, b.height() * 0.42f));
+    fillShape(c, gloss,
+              paints::vertical(b.y0, Color(1, 1, 1, pressed ? 0.18f : 0.42f),
+                               b.y0 + b.height() * 0.55f, Color(1, 1, 1, 0.02f)));
 }
 
 Canvas textButton(int w, int h, Color base, const std::string& text, bool pressed) {
@@ -69,7 +71,8 @@ Canvas textButton(int w, int h, Color base, const std::string& text, bool presse
     return c;
 }
 
-Canvas roundButton(int size, Color base, bool pressed, const std::function<void(Canvas&, Vec2, float)>& icon) {
+Canvas roundButton(int size, Color base, bool pressed,
+                   const std::function<void(Canvas&, Vec2, float)>& icon) {
     Canvas c(size, size);
     const float r = static_cast<float>(size) / 2 - 4;
     const float dy = pressed ? 1.5f : 0.0f;
@@ -84,28 +87,34 @@ void iconShape(Canvas& c, const Shape& s, Color tint = Color(1, 1, 1)) {
 }
 
 Shape heartShape(Vec2 m, float s) {
-    const Shape lobes = unite(circle(m + Vec2(-s * 0.5f, -s * 0.25f), s * 0.55f), circle(m + Vec2(s * 0.5f, -s * 0.25f), s * 0.55f));
-    const Shape point = polygon({m + Vec2(-s * 1.02f, -s * 0.08f), m + Vec2(s * 1.02f, -s * 0.08f), m + Vec2(0, s * 1.0f)});
+    const Shape lobes = unite(circle(m + Vec2(-s * 0.5f, -s * 0.25f), s * 0.55f),
+                              circle(m + Vec2(s * 0.5f, -s * 0.25f), s * 0.55f));
+    const Shape point = polygon(
+        {m + Vec2(-s * 1.02f, -s * 0.08f), m + Vec2(s * 1.02f, -s * 0.08f), m + Vec2(0, s * 1.0f)});
     return smoothUnite(lobes, point, 2);
 }
 
 Shape shieldShape(Vec2 m, float s) {
-    return offset(polygon({m + Vec2(0, -s), m + Vec2(s * 0.85f, -s * 0.62f), m + Vec2(s * 0.75f, s * 0.2f),
-                           m + Vec2(0, s), m + Vec2(-s * 0.75f, s * 0.2f), m + Vec2(-s * 0.85f, -s * 0.62f)}),
-                  1.5f);
+    return offset(
+        polygon({m + Vec2(0, -s), m + Vec2(s * 0.85f, -s * 0.62f), m + Vec2(s * 0.75f, s * 0.2f),
+                 m + Vec2(0, s), m + Vec2(-s * 0.75f, s * 0.2f), m + Vec2(-s * 0.85f, -s * 0.62f)}),
+        1.5f);
 }
 
 Shape boltShape(Vec2 m, float s) {
-    return polygon({m + Vec2(s * 0.25f, -s), m + Vec2(-s * 0.55f, s * 0.12f), m + Vec2(-s * 0.02f, s * 0.12f),
-                    m + Vec2(-s * 0.3f, s), m + Vec2(s * 0.55f, -s * 0.15f), m + Vec2(s * 0.04f, -s * 0.15f)});
+    return polygon({m + Vec2(s * 0.25f, -s), m + Vec2(-s * 0.55f, s * 0.12f),
+                    m + Vec2(-s * 0.02f, s * 0.12f), m + Vec2(-s * 0.3f, s),
+                    m + Vec2(s * 0.55f, -s * 0.15f), m + Vec2(s * 0.04f, -s * 0.15f)});
 }
 
 Shape arrowShape(Vec2 m, float s, bool left) {
     const float k = left ? -1.0f : 1.0f;
-    return offset(polygon({m + Vec2(k * s, 0), m + Vec2(k * s * 0.05f, -s * 0.85f), m + Vec2(k * s * 0.05f, -s * 0.35f),
-                           m + Vec2(-k * s * 0.85f, -s * 0.35f), m + Vec2(-k * s * 0.85f, s * 0.35f),
-                           m + Vec2(k * s * 0.05f, s * 0.35f), m + Vec2(k * s * 0.05f, s * 0.85f)}),
-                  1.0f);
+    return offset(
+        polygon({m + Vec2(k * s, 0), m + Vec2(k * s * 0.05f, -s * 0.85f),
+                 m + Vec2(k * s * 0.05f, -s * 0.35f), m + Vec2(-k * s * 0.85f, -s * 0.35f),
+                 m + Vec2(-k * s * 0.85f, s * 0.35f), m + Vec2(k * s * 0.05f, s * 0.35f),
+                 m + Vec2(k * s * 0.05f, s * 0.85f)}),
+        1.0f);
 }
 
 // A framed, slightly translucent navy panel with a steel rim and corner rivets.
@@ -124,12 +133,16 @@ Canvas panel(int w, int h, Color rim, float alpha = 0.93f) {
     frame.specular = 0.5f;
     paint(c, outer, frame);
     const Shape inner = offset(outer, -9.0f);
-    fillShape(c, inner, paints::vertical(inner.bounds.y0, kNavy.withAlpha(alpha), inner.bounds.y1, kNavyDeep.withAlpha(alpha)));
+    fillShape(c, inner,
+              paints::vertical(inner.bounds.y0, kNavy.withAlpha(alpha), inner.bounds.y1,
+                               kNavyDeep.withAlpha(alpha)));
     stroke(c, inner, kInk.withAlpha(0.9f), 2.0f);
     stroke(c, offset(inner, -3.0f), Color(1, 1, 1, 0.08f), 1.0f);
     // Diagonal sheen across the glass.
-    fillShape(c, intersect(inner, polygon({{0, 0}, {fw * 0.55f, 0}, {fw * 0.25f, fh}, {0, fh}})), Color(1, 1, 1, 0.035f));
-    for (const Vec2 p : {Vec2(16, 15), Vec2(fw - 16, 15), Vec2(16, fh - 21), Vec2(fw - 16, fh - 21)}) {
+    fillShape(c, intersect(inner, polygon({{0, 0}, {fw * 0.55f, 0}, {fw * 0.25f, fh}, {0, fh}})),
+              Color(1, 1, 1, 0.035f));
+    for (const Vec2 p :
+         {Vec2(16, 15), Vec2(fw - 16, 15), Vec2(16, fh - 21), Vec2(fw - 16, fh - 21)}) {
         Material rivet;
         rivet.fill = paints::solid(lighter(rim, 0.2f));
         rivet.bevel = 2.5f;
@@ -140,7 +153,8 @@ Canvas panel(int w, int h, Color rim, float alpha = 0.93f) {
     return c;
 }
 
-void title(Canvas& c, const std::string& text, Vec2 centre, float maxW, float maxH, Color tint, Color rim) {
+void title(Canvas& c, const std::string& text, Vec2 centre, float maxW, float maxH, Color tint,
+           Color rim) {
     const Shape t = fitText(text, maxH, maxW, maxH, centre, 1.0f);
     glow(c, t, tint, 6, 0.35f, false);
     label(c, t, tint, rim, 3.0f);
@@ -152,7 +166,8 @@ void starIcon(Canvas& c, Vec2 m, float r, bool lit) {
         glow(c, s, kGold, 4, 0.5f, false);
     }
     Material mat;
-    mat.fill = paints::vertical(m.y - r, lit ? hex(0xfff1a0) : hex(0x6a7488), m.y + r, lit ? hex(0xf09a10) : hex(0x3a4256));
+    mat.fill = paints::vertical(m.y - r, lit ? hex(0xfff1a0) : hex(0x6a7488), m.y + r,
+                                lit ? hex(0xf09a10) : hex(0x3a4256));
     mat.outlineWidth = 2.5f;
     mat.outlineColor = kInk;
     mat.bevel = 4;
@@ -206,7 +221,8 @@ Canvas barTrack(int w, int h, bool filled, Color from, Color to, int cells) {
         const Shape cell = rect(x0 + 3, 4, cellW - 6, fh - 8, 2);
         if (filled) {
             Material m;
-            const Color col = mix(from, to, (static_cast<float>(i) + 0.5f) / static_cast<float>(cells));
+            const Color col =
+                mix(from, to, (static_cast<float>(i) + 0.5f) / static_cast<float>(cells));
             m.fill = paints::vertical(4, lighter(col, 0.45f), fh - 4, darker(col, 0.2f));
             m.bevel = 2;
             m.ambient = 0.8f;
@@ -243,10 +259,12 @@ Canvas fillBar(int w, int h, Color from, Color to) {
     return c;
 }
 
-Canvas buttonWithIcon(int w, int h, Color base, bool pressed, const std::function<void(Canvas&, float)>& content) {
+Canvas buttonWithIcon(int w, int h, Color base, bool pressed,
+                      const std::function<void(Canvas&, float)>& content) {
     Canvas c(w, h);
     const float dy = pressed ? 1.5f : 0.0f;
-    const Shape body = rect(3, 2 + dy, static_cast<float>(w) - 6, static_cast<float>(h) - 8, (static_cast<float>(h) - 8) * 0.38f);
+    const Shape body = rect(3, 2 + dy, static_cast<float>(w) - 6, static_cast<float>(h) - 8,
+                            (static_cast<float>(h) - 8) * 0.38f);
     buttonBody(c, body, base, pressed);
     content(c, dy);
     return c;
@@ -256,7 +274,8 @@ Canvas wingmanBadge() {
     Canvas c(92, 92);
     const Vec2 m(46, 44);
     buttonBody(c, circle(m, 40), kBlue, false);
-    fillShape(c, circle(m, 31), paints::vertical(14, kNavy.withAlpha(0.9f), 76, kNavyDeep.withAlpha(0.9f)));
+    fillShape(c, circle(m, 31),
+              paints::vertical(14, kNavy.withAlpha(0.9f), 76, kNavyDeep.withAlpha(0.9f)));
     stroke(c, circle(m, 31), kInk, 1.5f);
     const Canvas small = wingman();
     const Canvas icon = small.resized(30, 31);
@@ -270,7 +289,15 @@ Canvas logo() {
     Canvas c(560, 190);
     const Vec2 m(280, 88);
     // Steel wings spread behind the word.
-    const Shape wing = withMirror(polygon({{300, 70}, {548, 30}, {530, 58}, {500, 62}, {520, 84}, {470, 90}, {486, 112}, {300, 120}}), 280);
+    const Shape wing = withMirror(polygon({{300, 70},
+                                           {548, 30},
+                                           {530, 58},
+                                           {500, 62},
+                                           {520, 84},
+                                           {470, 90},
+                                           {486, 112},
+                                           {300, 120}}),
+                                  280);
     glow(c, wing, hex(0xff9a3a), 8, 0.25f, false);
     Material steel;
     steel.fill = paints::vertical(30, hex(0xe8eef5), 120, hex(0x6a7f98));
@@ -284,7 +311,8 @@ Canvas logo() {
     glow(c, word, hex(0xff6a1a), 10, 0.55f, false);
     shadow(c, word, {0, 5}, 6, 0.55f);
     Material fire;
-    fire.fill = paints::verticalStops(word.bounds.y0, word.bounds.y1, {hex(0xfff6b0), hex(0xffc23a), hex(0xff7a1a), hex(0xd2321a)});
+    fire.fill = paints::verticalStops(word.bounds.y0, word.bounds.y1,
+                                      {hex(0xfff6b0), hex(0xffc23a), hex(0xff7a1a), hex(0xd2321a)});
     fire.outlineWidth = 4.5f;
     fire.outlineColor = hex(0x2a0c04);
     fire.bevel = 4;
@@ -341,7 +369,9 @@ Canvas warningBanner() {
     Canvas c(560, 140);
     const Shape band = rect(6, 22, 548, 96, 8);
     glow(c, band, hex(0xff2020), 8, 0.35f, false);
-    fillShape(c, band, paints::vertical(22, Color(0.45f, 0.02f, 0.02f, 0.78f), 118, Color(0.25f, 0.0f, 0.0f, 0.78f)));
+    fillShape(c, band,
+              paints::vertical(22, Color(0.45f, 0.02f, 0.02f, 0.78f), 118,
+                               Color(0.25f, 0.0f, 0.0f, 0.78f)));
     // Hazard stripes along both edges.
     for (const float y : {22.0f, 106.0f}) {
         const Shape strip = rect(6, y, 548, 12);
@@ -376,7 +406,9 @@ Canvas resultPanel(bool win) {
     Canvas c = panel(480, 380, win ? hex(0xd8a030) : hex(0x8a6a6a));
     if (win) {
         const Shape rays = star({240, 84}, 12, 150, 40, 0);
-        fillShape(c, intersect(rays, offset(rect(4, 4, 472, 370, 22), -12.0f)), paints::radial({240, 84}, 150, Color(1, 0.85f, 0.4f, 0.18f), Color(1, 0.85f, 0.4f, 0.0f)));
+        fillShape(c, intersect(rays, offset(rect(4, 4, 472, 370, 22), -12.0f)),
+                  paints::radial({240, 84}, 150, Color(1, 0.85f, 0.4f, 0.18f),
+                                 Color(1, 0.85f, 0.4f, 0.0f)));
         title(c, "VICTORY", {240, 66}, 380, 66, kGold, hex(0x3a1a00));
         starIcon(c, {166, 140}, 22, true);
         starIcon(c, {240, 132}, 28, true);
@@ -517,13 +549,16 @@ Canvas platform() {
     glow(c, ellipse(m, 150, 40), hex(0x3ab8ff), 20, 0.25f);
     for (int i = 0; i < 3; ++i) {
         const float k = static_cast<float>(i);
-        stroke(c, ellipse(m, 190 - 38 * k, 58 - 12 * k), hex(0x7ad8ff, 0.55f - 0.12f * k), 2.0f, Blend::Add);
+        stroke(c, ellipse(m, 190 - 38 * k, 58 - 12 * k), hex(0x7ad8ff, 0.55f - 0.12f * k), 2.0f,
+               Blend::Add);
     }
-    fillShape(c, ellipse(m, 118, 34), paints::radial(m, 118, hex(0x2a5a8a, 0.55f), hex(0x0c1a2e, 0.2f)));
+    fillShape(c, ellipse(m, 118, 34),
+              paints::radial(m, 118, hex(0x2a5a8a, 0.55f), hex(0x0c1a2e, 0.2f)));
     stroke(c, ellipse(m, 118, 34), hex(0x9fd8ff, 0.7f), 2.0f);
     // Light columns.
     for (const float x : {30.0f, 390.0f}) {
-        fillShape(c, rect(x - 3, 30, 6, 150, 3), paints::vertical(30, hex(0x7ad8ff, 0.0f), 180, hex(0x7ad8ff, 0.5f)), Blend::Add);
+        fillShape(c, rect(x - 3, 30, 6, 150, 3),
+                  paints::vertical(30, hex(0x7ad8ff, 0.0f), 180, hex(0x7ad8ff, 0.5f)), Blend::Add);
     }
     return c;
 }
@@ -557,7 +592,9 @@ Canvas upButton(bool pressed) {
         const Vec2 m(23, 25 + dy);
         fillShape(c, circle(m, 14), Color(0.0f, 0.12f, 0.04f, 0.45f));
         stroke(c, circle(m, 14), Color(1, 1, 1, 0.22f), 1.0f);
-        const Shape chevron = offset(polygon({m + Vec2(-7.5f, 5), m + Vec2(0, -7.5f), m + Vec2(7.5f, 5), m + Vec2(0, 1)}), 1.0f);
+        const Shape chevron = offset(
+            polygon({m + Vec2(-7.5f, 5), m + Vec2(0, -7.5f), m + Vec2(7.5f, 5), m + Vec2(0, 1)}),
+            1.0f);
         iconShape(c, chevron);
     });
 }
@@ -569,7 +606,9 @@ Canvas buyPlaneButton(bool pressed) {
         const Canvas coin = coinIcon(30);
         c.draw(coin, 20, 23 + dy);
         const Shape slot = rect(56, 21 + dy, 108, 36, 11);
-        fillShape(c, slot, paints::vertical(21 + dy, Color(0.16f, 0.08f, 0.0f, 0.78f), 57 + dy, Color(0.3f, 0.16f, 0.0f, 0.62f)));
+        fillShape(c, slot,
+                  paints::vertical(21 + dy, Color(0.16f, 0.08f, 0.0f, 0.78f), 57 + dy,
+                                   Color(0.3f, 0.16f, 0.0f, 0.62f)));
         stroke(c, slot, Color(0.25f, 0.12f, 0.0f, 0.6f), 1.2f);
         fillShape(c, rect(62, 56.2f + dy, 96, 1.2f, 0.6f), Color(1, 1, 1, 0.35f));
         // Divider between the price and the word.
@@ -582,13 +621,14 @@ Canvas buyPlaneButton(bool pressed) {
 Canvas nextArrow(bool pressed) {
     Canvas c(66, 96);
     const float dy = pressed ? 1.5f : 0.0f;
-    const Shape arrow = offset(polygon({{8, 10 + dy}, {58, 46 + dy}, {8, 82 + dy}, {22, 46 + dy}}), 2.0f);
+    const Shape arrow =
+        offset(polygon({{8, 10 + dy}, {58, 46 + dy}, {8, 82 + dy}, {22, 46 + dy}}), 2.0f);
     glow(c, arrow, kCyan, 4, pressed ? 0.2f : 0.45f, false);
     buttonBody(c, arrow, pressed ? darker(kCyan, 0.15f) : kCyan, pressed);
     return c;
 }
 
-} // namespace
+}  // namespace
 
 Canvas levelButton(int n) {
     Canvas c(100, 100);
@@ -606,13 +646,15 @@ Canvas levelButton(int n) {
     stroke(c, circle(m, 34), kInk, 2.0f);
     stroke(c, circle(m, 31), Color(1, 1, 1, 0.12f), 1.0f);
     label(c, fitText(std::to_string(n), 40, 48, 38, m + Vec2(0, 1), 0), ring, kInk, 2.5f);
-    fillShape(c, intersect(circle(m, 40), ellipse(m + Vec2(0, -26), 34, 18)), paints::vertical(4, Color(1, 1, 1, 0.35f), 30, Color(1, 1, 1, 0.0f)));
+    fillShape(c, intersect(circle(m, 40), ellipse(m + Vec2(0, -26), 34, 18)),
+              paints::vertical(4, Color(1, 1, 1, 0.35f), 30, Color(1, 1, 1, 0.0f)));
     return c;
 }
 
 Canvas ui(const std::string& name) {
     const bool pressed = name.size() > 6 && name.compare(name.size() - 6, 6, "_2.png") == 0;
-    const std::string stem = name.substr(0, name.find('_') == std::string::npos ? name.find('.') : name.find('_'));
+    const std::string stem =
+        name.substr(0, name.find('_') == std::string::npos ? name.find('.') : name.find('_'));
     if (stem == "start") return textButton(300, 84, kOrange, "START", pressed);
     if (stem == "bossmode") return textButton(300, 84, kRed, "BOSS MODE", pressed);
     if (stem == "abilities") return textButton(300, 84, kBlue, "ABILITIES", pressed);
@@ -630,11 +672,13 @@ Canvas ui(const std::string& name) {
         });
     }
     if (stem == "backicon") {
-        return roundButton(76, kGray, pressed, [](Canvas& c, Vec2 m, float) { iconShape(c, arrowShape(m, 19, true)); });
+        return roundButton(76, kGray, pressed,
+                           [](Canvas& c, Vec2 m, float) { iconShape(c, arrowShape(m, 19, true)); });
     }
     if (name == "pause.png") {
         return roundButton(68, kGray, false, [](Canvas& c, Vec2 m, float) {
-            iconShape(c, unite(roundBox(m + Vec2(-7, 0), 4.5f, 14, 1.5f), roundBox(m + Vec2(7, 0), 4.5f, 14, 1.5f)));
+            iconShape(c, unite(roundBox(m + Vec2(-7, 0), 4.5f, 14, 1.5f),
+                               roundBox(m + Vec2(7, 0), 4.5f, 14, 1.5f)));
         });
     }
     if (name == "buwinman.png") return wingmanBadge();
@@ -700,33 +744,40 @@ Canvas ui(const std::string& name) {
     if (name.rfind("head", 0) == 0) {
         const int k = name[4] - '0';
         switch (k) {
-        case 0: return badge(kRed, [](Canvas& c, Vec2 m) { iconShape(c, heartShape(m + Vec2(0, -1), 12), kRed); });
-        case 1:
-            return badge(kOrange, [](Canvas& c, Vec2 m) {
-                // Cross-hairs: attack power.
-                Shape sight = outline(circle(m, 10), 2.2f);
-                for (int i = 0; i < 4; ++i) {
-                    const Vec2 dir = rotate({1, 0}, static_cast<float>(i) * kPi / 2);
-                    sight = unite(sight, capsule(m + dir * 5.0f, m + dir * 15.0f, 2.0f));
-                }
-                iconShape(c, unite(sight, circle(m, 2.5f)), kOrange);
-            });
-        case 2: return badge(kBlue, [](Canvas& c, Vec2 m) { iconShape(c, shieldShape(m, 14), kBlue); });
-        case 3:
-            return badge(kCyan, [](Canvas& c, Vec2 m) {
-                const Canvas w = wingman().resized(34, 35);
-                c.draw(w, m.x - 17, m.y - 18);
-            });
-        case 4:
-            return badge(hex(0xa04aff), [](Canvas& c, Vec2 m) {
-                const Canvas missile = bullet(13).resized(14, 38);
-                c.draw(missile, m.x - 7, m.y - 20);
-            });
-        default: return badge(kYellow, [](Canvas& c, Vec2 m) { iconShape(c, boltShape(m, 15), kYellow); });
+            case 0:
+                return badge(kRed, [](Canvas& c, Vec2 m) {
+                    iconShape(c, heartShape(m + Vec2(0, -1), 12), kRed);
+                });
+            case 1:
+                return badge(kOrange, [](Canvas& c, Vec2 m) {
+                    // Cross-hairs: attack power.
+                    Shape sight = outline(circle(m, 10), 2.2f);
+                    for (int i = 0; i < 4; ++i) {
+                        const Vec2 dir = rotate({1, 0}, static_cast<float>(i) * kPi / 2);
+                        sight = unite(sight, capsule(m + dir * 5.0f, m + dir * 15.0f, 2.0f));
+                    }
+                    iconShape(c, unite(sight, circle(m, 2.5f)), kOrange);
+                });
+            case 2:
+                return badge(kBlue,
+                             [](Canvas& c, Vec2 m) { iconShape(c, shieldShape(m, 14), kBlue); });
+            case 3:
+                return badge(kCyan, [](Canvas& c, Vec2 m) {
+                    const Canvas w = wingman().resized(34, 35);
+                    c.draw(w, m.x - 17, m.y - 18);
+                });
+            case 4:
+                return badge(hex(0xa04aff), [](Canvas& c, Vec2 m) {
+                    const Canvas missile = bullet(13).resized(14, 38);
+                    c.draw(missile, m.x - 7, m.y - 20);
+                });
+            default:
+                return badge(kYellow,
+                             [](Canvas& c, Vec2 m) { iconShape(c, boltShape(m, 15), kYellow); });
         }
     }
     // An empty picture makes the pack writer report the name instead of shipping a blank.
     return Canvas();
 }
 
-} // namespace assetgen::art
+}  // namespace assetgen::art

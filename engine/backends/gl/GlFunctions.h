@@ -74,60 +74,62 @@ inline constexpr GLenum kColorAttachment0 = 0x8CE0;
 inline constexpr GLenum kFramebufferComplete = 0x8CD5;
 
 // name, return type, parameters: every function the renderer calls.
-#define WINGFIRE_GL_FUNCTIONS(X)                                                                       \
-    X(GetString, const GLubyte*, (GLenum name))                                                       \
-    X(GetIntegerv, void, (GLenum name, GLint * data))                                                 \
-    X(GetError, GLenum, ())                                                                           \
-    X(Viewport, void, (GLint x, GLint y, GLsizei w, GLsizei h))                                       \
-    X(ClearColor, void, (GLfloat r, GLfloat g, GLfloat b, GLfloat a))                                 \
-    X(Clear, void, (GLbitfield mask))                                                                 \
-    X(Enable, void, (GLenum cap))                                                                     \
-    X(Disable, void, (GLenum cap))                                                                    \
-    X(BlendFunc, void, (GLenum src, GLenum dst))                                                      \
-    X(PixelStorei, void, (GLenum name, GLint value))                                                  \
-    X(Flush, void, ())                                                                                \
-    X(Finish, void, ())                                                                               \
-    X(GenTextures, void, (GLsizei n, GLuint * textures))                                              \
-    X(DeleteTextures, void, (GLsizei n, const GLuint* textures))                                      \
-    X(BindTexture, void, (GLenum target, GLuint texture))                                             \
-    X(ActiveTexture, void, (GLenum unit))                                                             \
-    X(TexParameteri, void, (GLenum target, GLenum name, GLint value))                                 \
-    X(TexImage2D, void,                                                                               \
-      (GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h, GLint border,          \
-       GLenum format, GLenum type, const void* pixels))                                               \
-    X(CreateShader, GLuint, (GLenum type))                                                            \
-    X(ShaderSource, void, (GLuint shader, GLsizei count, const GLchar* const* text, const GLint* len)) \
-    X(CompileShader, void, (GLuint shader))                                                           \
-    X(GetShaderiv, void, (GLuint shader, GLenum name, GLint * value))                                 \
-    X(GetShaderInfoLog, void, (GLuint shader, GLsizei size, GLsizei * length, GLchar * log))          \
-    X(DeleteShader, void, (GLuint shader))                                                            \
-    X(CreateProgram, GLuint, ())                                                                      \
-    X(AttachShader, void, (GLuint program, GLuint shader))                                            \
-    X(BindAttribLocation, void, (GLuint program, GLuint index, const GLchar* name))                   \
-    X(LinkProgram, void, (GLuint program))                                                            \
-    X(GetProgramiv, void, (GLuint program, GLenum name, GLint * value))                               \
-    X(GetProgramInfoLog, void, (GLuint program, GLsizei size, GLsizei * length, GLchar * log))        \
-    X(UseProgram, void, (GLuint program))                                                             \
-    X(DeleteProgram, void, (GLuint program))                                                          \
-    X(GetUniformLocation, GLint, (GLuint program, const GLchar* name))                                \
-    X(Uniform1i, void, (GLint location, GLint value))                                                 \
-    X(Uniform4f, void, (GLint location, GLfloat x, GLfloat y, GLfloat z, GLfloat w))                  \
-    X(GenBuffers, void, (GLsizei n, GLuint * buffers))                                                \
-    X(DeleteBuffers, void, (GLsizei n, const GLuint* buffers))                                        \
-    X(BindBuffer, void, (GLenum target, GLuint buffer))                                               \
-    X(BufferData, void, (GLenum target, GLsizeiptr size, const void* data, GLenum usage))             \
-    X(BufferSubData, void, (GLenum target, GLintptr offset, GLsizeiptr size, const void* data))       \
-    X(EnableVertexAttribArray, void, (GLuint index))                                                  \
-    X(VertexAttribPointer, void,                                                                      \
-      (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* at))  \
-    X(DrawElements, void, (GLenum mode, GLsizei count, GLenum type, const void* indices))             \
-    X(GenFramebuffers, void, (GLsizei n, GLuint * framebuffers))                                      \
-    X(DeleteFramebuffers, void, (GLsizei n, const GLuint* framebuffers))                              \
-    X(BindFramebuffer, void, (GLenum target, GLuint framebuffer))                                     \
-    X(FramebufferTexture2D, void,                                                                     \
-      (GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level))              \
-    X(CheckFramebufferStatus, GLenum, (GLenum target))                                                \
-    X(ReadPixels, void,                                                                               \
+#define WINGFIRE_GL_FUNCTIONS(X)                                                                \
+    X(GetString, const GLubyte*, (GLenum name))                                                 \
+    X(GetIntegerv, void, (GLenum name, GLint * data))                                           \
+    X(GetError, GLenum, ())                                                                     \
+    X(Viewport, void, (GLint x, GLint y, GLsizei w, GLsizei h))                                 \
+    X(ClearColor, void, (GLfloat r, GLfloat g, GLfloat b, GLfloat a))                           \
+    X(Clear, void, (GLbitfield mask))                                                           \
+    X(Enable, void, (GLenum cap))                                                               \
+    X(Disable, void, (GLenum cap))                                                              \
+    X(BlendFunc, void, (GLenum src, GLenum dst))                                                \
+    X(PixelStorei, void, (GLenum name, GLint value))                                            \
+    X(Flush, void, ())                                                                          \
+    X(Finish, void, ())                                                                         \
+    X(GenTextures, void, (GLsizei n, GLuint * textures))                                        \
+    X(DeleteTextures, void, (GLsizei n, const GLuint* textures))                                \
+    X(BindTexture, void, (GLenum target, GLuint texture))                                       \
+    X(ActiveTexture, void, (GLenum unit))                                                       \
+    X(TexParameteri, void, (GLenum target, GLenum name, GLint value))                           \
+    X(TexImage2D, void,                                                                         \
+      (GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h, GLint border,    \
+       GLenum format, GLenum type, const void* pixels))                                         \
+    X(CreateShader, GLuint, (GLenum type))                                                      \
+    X(ShaderSource, void,                                                                       \
+      (GLuint shader, GLsizei count, const GLchar* const* text, const GLint* len))              \
+    X(CompileShader, void, (GLuint shader))                                                     \
+    X(GetShaderiv, void, (GLuint shader, GLenum name, GLint * value))                           \
+    X(GetShaderInfoLog, void, (GLuint shader, GLsizei size, GLsizei * length, GLchar * log))    \
+    X(DeleteShader, void, (GLuint shader))                                                      \
+    X(CreateProgram, GLuint, ())                                                                \
+    X(AttachShader, void, (GLuint program, GLuint shader))                                      \
+    X(BindAttribLocation, void, (GLuint program, GLuint index, const GLchar* name))             \
+    X(LinkProgram, void, (GLuint program))                                                      \
+    X(GetProgramiv, void, (GLuint program, GLenum name, GLint * value))                         \
+    X(GetProgramInfoLog, void, (GLuint program, GLsizei size, GLsizei * length, GLchar * log))  \
+    X(UseProgram, void, (GLuint program))                                                       \
+    X(DeleteProgram, void, (GLuint program))                                                    \
+    X(GetUniformLocation, GLint, (GLuint program, const GLchar* name))                          \
+    X(Uniform1i, void, (GLint location, GLint value))                                           \
+    X(Uniform4f, void, (GLint location, GLfloat x, GLfloat y, GLfloat z, GLfloat w))            \
+    X(GenBuffers, void, (GLsizei n, GLuint * buffers))                                          \
+    X(DeleteBuffers, void, (GLsizei n, const GLuint* buffers))                                  \
+    X(BindBuffer, void, (GLenum target, GLuint buffer))                                         \
+    X(BufferData, void, (GLenum target, GLsizeiptr size, const void* data, GLenum usage))       \
+    X(BufferSubData, void, (GLenum target, GLintptr offset, GLsizeiptr size, const void* data)) \
+    X(EnableVertexAttribArray, void, (GLuint index))                                            \
+    X(VertexAttribPointer, void,                                                                \
+      (GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,             \
+       const void* at))                                                                         \
+    X(DrawElements, void, (GLenum mode, GLsizei count, GLenum type, const void* indices))       \
+    X(GenFramebuffers, void, (GLsizei n, GLuint * framebuffers))                                \
+    X(DeleteFramebuffers, void, (GLsizei n, const GLuint* framebuffers))                        \
+    X(BindFramebuffer, void, (GLenum target, GLuint framebuffer))                               \
+    X(FramebufferTexture2D, void,                                                               \
+      (GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level))        \
+    X(CheckFramebufferStatus, GLenum, (GLenum target))                                          \
+    X(ReadPixels, void,                                                                         \
       (GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* pixels))
 
 /// The loaded entry points of one context.

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "engine/app/Director.h"
-#include "engine/render/View.h"
 #include "engine/render/Texture.h"
+#include "engine/render/View.h"
 
 namespace engine {
 
@@ -59,13 +59,13 @@ void main() {
 
 // High precision where the device has it: texture coordinates of a 2048-texel sheet need more
 // than medium precision's 10 bits to land on the right texel.
-#define WINGFIRE_FRAGMENT_PRECISION \
-    "#ifdef GL_ES\n"                 \
+#define WINGFIRE_FRAGMENT_PRECISION       \
+    "#ifdef GL_ES\n"                      \
     "#ifdef GL_FRAGMENT_PRECISION_HIGH\n" \
-    "precision highp float;\n"       \
-    "#else\n"                        \
-    "precision mediump float;\n"     \
-    "#endif\n"                       \
+    "precision highp float;\n"            \
+    "#else\n"                             \
+    "precision mediump float;\n"          \
+    "#endif\n"                            \
     "#endif\n"
 
 constexpr const char* kTintedFragmentSource = WINGFIRE_FRAGMENT_PRECISION R"(
@@ -149,8 +149,9 @@ bool GlRenderer::setUp() {
     }
     m_gl.GenBuffers(1, &m_indexBuffer);
     m_gl.BindBuffer(kElementArrayBuffer, m_indexBuffer);
-    m_gl.BufferData(kElementArrayBuffer, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
-                    indices.data(), kStaticDraw);
+    m_gl.BufferData(kElementArrayBuffer,
+                    static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
+                    kStaticDraw);
     m_gl.GenBuffers(static_cast<GLsizei>(kVertexBuffers), m_vertexBuffers);
     m_gl.BindBuffer(kArrayBuffer, m_vertexBuffers[0]);
     m_gl.EnableVertexAttribArray(kPositionAttribute);
@@ -250,7 +251,8 @@ GlRenderer::~GlRenderer() {
     }
     m_handles.clear();
     if (m_white) m_gl.DeleteTextures(1, &m_white);
-    if (m_vertexBuffers[0]) m_gl.DeleteBuffers(static_cast<GLsizei>(kVertexBuffers), m_vertexBuffers);
+    if (m_vertexBuffers[0])
+        m_gl.DeleteBuffers(static_cast<GLsizei>(kVertexBuffers), m_vertexBuffers);
     if (m_indexBuffer) m_gl.DeleteBuffers(1, &m_indexBuffer);
     if (m_tinted.id) m_gl.DeleteProgram(m_tinted.id);
     if (m_plain.id) m_gl.DeleteProgram(m_plain.id);
@@ -297,8 +299,8 @@ GLuint GlRenderer::textureFor(Texture* texture) {
         // Pictures of any size, as GL ES 2.0 allows them only without repeating.
         m_gl.TexParameteri(kTexture2D, kTextureWrapS, static_cast<GLint>(kClampToEdge));
         m_gl.TexParameteri(kTexture2D, kTextureWrapT, static_cast<GLint>(kClampToEdge));
-        m_gl.TexImage2D(kTexture2D, 0, static_cast<GLint>(kRgba), image.width, image.height, 0, kRgba,
-                        kUnsignedByte, pixels.data());
+        m_gl.TexImage2D(kTexture2D, 0, static_cast<GLint>(kRgba), image.width, image.height, 0,
+                        kRgba, kUnsignedByte, pixels.data());
         if (m_gl.GetError() != kNoError) {
             m_boundTexture = 0;
             m_gl.DeleteTextures(1, &uploaded);
@@ -350,7 +352,8 @@ void GlRenderer::beginFrame(Size designSize) {
     m_clip[3] = 2 * originY / m_frameSize.height - 1;
     // The frame in design units, and one frame pixel as the margin that keeps touching quads
     // in order, as the SDL renderer plans in frame pixels.
-    const BatchPlanner::Bounds visible{-originX / scaleX, -originY / scaleY, (m_frameSize.width - originX) / scaleX,
+    const BatchPlanner::Bounds visible{-originX / scaleX, -originY / scaleY,
+                                       (m_frameSize.width - originX) / scaleX,
                                        (m_frameSize.height - originY) / scaleY};
     m_stream.begin({std::min(visible.minX, visible.maxX), std::min(visible.minY, visible.maxY),
                     std::max(visible.minX, visible.maxX), std::max(visible.minY, visible.maxY)},
@@ -364,8 +367,9 @@ void GlRenderer::submitQuads(Texture* texture, const Quad* quads, std::size_t co
     if (m_inFrame && count > 0) m_stream.add(texture, quads, count);
 }
 
-void GlRenderer::submitTransformedQuad(Texture* texture, const Quad& local, const AffineTransform& toWorld,
-                                       Color3B color, std::uint8_t opacity) {
+void GlRenderer::submitTransformedQuad(Texture* texture, const Quad& local,
+                                       const AffineTransform& toWorld, Color3B color,
+                                       std::uint8_t opacity) {
     if (m_inFrame) m_stream.addTransformed(texture, local, toWorld, color, opacity);
 }
 
@@ -389,9 +393,12 @@ void GlRenderer::pointAttributesAt(std::size_t firstVertex) {
     if (firstVertex == m_attributeBase) return;
     const auto* base = reinterpret_cast<const char*>(firstVertex * sizeof(PackedVertex));
     constexpr auto stride = static_cast<GLsizei>(sizeof(PackedVertex));
-    m_gl.VertexAttribPointer(kPositionAttribute, 2, kFloat, kFalse, stride, base + offsetof(PackedVertex, x));
-    m_gl.VertexAttribPointer(kTexCoordAttribute, 2, kUnsignedShort, kTrue, stride, base + offsetof(PackedVertex, u));
-    m_gl.VertexAttribPointer(kColorAttribute, 4, kUnsignedByte, kTrue, stride, base + offsetof(PackedVertex, r));
+    m_gl.VertexAttribPointer(kPositionAttribute, 2, kFloat, kFalse, stride,
+                             base + offsetof(PackedVertex, x));
+    m_gl.VertexAttribPointer(kTexCoordAttribute, 2, kUnsignedShort, kTrue, stride,
+                             base + offsetof(PackedVertex, u));
+    m_gl.VertexAttribPointer(kColorAttribute, 4, kUnsignedByte, kTrue, stride,
+                             base + offsetof(PackedVertex, r));
     m_attributeBase = firstVertex;
 }
 
@@ -432,7 +439,9 @@ int GlRenderer::drawCalls() {
     return drawn;
 }
 
-Size GlRenderer::getOutputSize() const { return m_context.drawableSize ? m_context.drawableSize() : m_frameSize; }
+Size GlRenderer::getOutputSize() const {
+    return m_context.drawableSize ? m_context.drawableSize() : m_frameSize;
+}
 
 PresentRect GlRenderer::getPresentRect() const {
     const Size output = getOutputSize();
@@ -450,7 +459,8 @@ void GlRenderer::endFrame() {
     const PresentRect fit = getPresentRect();
     m_gl.BindFramebuffer(kFramebuffer, 0);
     m_gl.Viewport(0, 0, static_cast<GLsizei>(output.width), static_cast<GLsizei>(output.height));
-    m_gl.ClearColor(m_clearColor.r / 255.0f, m_clearColor.g / 255.0f, m_clearColor.b / 255.0f, 1.0f);
+    m_gl.ClearColor(m_clearColor.r / 255.0f, m_clearColor.g / 255.0f, m_clearColor.b / 255.0f,
+                    1.0f);
     m_gl.Clear(kColorBufferBit);
     // GL counts rows from the bottom.
     m_gl.Viewport(fit.x, static_cast<GLint>(output.height) - fit.y - fit.h, fit.w, fit.h);
@@ -497,7 +507,8 @@ std::optional<Image> GlRenderer::readFrame() const {
     std::optional<Image> image;
     if (f.CheckFramebufferStatus(kFramebuffer) == kFramebufferComplete) {
         f.Viewport(0, 0, w, h);
-        f.ClearColor(m_clearColor.r / 255.0f, m_clearColor.g / 255.0f, m_clearColor.b / 255.0f, 1.0f);
+        f.ClearColor(m_clearColor.r / 255.0f, m_clearColor.g / 255.0f, m_clearColor.b / 255.0f,
+                     1.0f);
         f.Clear(kColorBufferBit);
         if (m_stream.quadCount() > 0) self.drawCalls();
         Image read;

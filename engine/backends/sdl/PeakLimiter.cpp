@@ -12,7 +12,9 @@ constexpr float kReleaseSeconds = 0.25f;
 }  // namespace
 
 PeakLimiter::PeakLimiter(int sampleRate)
-    : m_release(1.0f - std::exp(-1.0f / (kReleaseSeconds * static_cast<float>(std::max(1, sampleRate))))) {}
+    : m_release(1.0f -
+                std::exp(-1.0f / (kReleaseSeconds * static_cast<float>(std::max(1, sampleRate))))) {
+}
 
 void PeakLimiter::process(float* samples, std::size_t frames, float gain) {
     float reduction = m_reduction;

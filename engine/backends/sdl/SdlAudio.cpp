@@ -1,12 +1,12 @@
 #include "engine/backends/sdl/SdlAudio.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "engine/platform/FileUtils.h"
 
@@ -30,8 +30,9 @@ void quietenAlsa() {
     if (alsa == nullptr) return;
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetHandler = int (*)(Handler);
-    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(ignoreAlsaMessage);
-    // Kept loaded: the hook lives in the library SDL goes on using.
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(ignoreAlsaMessage);
+        // Kept loaded: the hook lives in the library SDL goes on using.
 #endif
 }
 
@@ -79,7 +80,8 @@ void SdlAudio::postMix(void* self, unsigned char* stream, int length) {
     auto* audio = static_cast<SdlAudio*>(self);
     const bool silenced = audio->m_silenced.load(std::memory_order_relaxed);
     if (audio->m_limiter && audio->m_headroom.load(std::memory_order_relaxed)) {
-        const std::size_t frames = static_cast<std::size_t>(std::max(0, length)) / (2 * sizeof(float));
+        const std::size_t frames =
+            static_cast<std::size_t>(std::max(0, length)) / (2 * sizeof(float));
         audio->m_limiter->process(reinterpret_cast<float*>(stream), frames, silenced ? 0.0f : 1.0f);
     } else if (silenced) {
         // Zero is silence in every signed format, float included.
@@ -88,14 +90,17 @@ void SdlAudio::postMix(void* self, unsigned char* stream, int length) {
 }
 
 void SdlAudio::applyMusicVolume() {
-    const float level = m_headroom ? kMusicLevel * static_cast<float>(m_musicVolume) / 100.0f : 1.0f;
+    const float level =
+        m_headroom ? kMusicLevel * static_cast<float>(m_musicVolume) / 100.0f : 1.0f;
     Mix_VolumeMusic(static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
 }
 
 void SdlAudio::applyEffectVolume(int channel) {
     const float gain = m_channelGain[static_cast<std::size_t>(channel)];
-    const float level = m_headroom ? kEffectsLevel * static_cast<float>(m_effectsVolume) / 100.0f : 1.0f;
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain * level, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    const float level =
+        m_headroom ? kEffectsLevel * static_cast<float>(m_effectsVolume) / 100.0f : 1.0f;
+    Mix_Volume(channel, static_cast<int>(
+                            std::lround(std::clamp(gain * level, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
 void SdlAudio::setMusicVolume(int volume) {
@@ -139,7 +144,8 @@ SdlAudio::~SdlAudio() {
 
 void SdlAudio::complainOnce(const std::string& what, const std::string& file) {
     if (!m_complainedAbout.insert(file).second) return;
-    std::fprintf(stderr, "wingfire: cannot %s %s: %s\n", what.c_str(), file.c_str(), Mix_GetError());
+    std::fprintf(stderr, "wingfire: cannot %s %s: %s\n", what.c_str(), file.c_str(),
+                 Mix_GetError());
 }
 
 void SdlAudio::freeMusic() {
@@ -206,7 +212,8 @@ Mix_Chunk* SdlAudio::chunkFor(const std::string& fullPath) {
     return chunk;
 }
 
-unsigned SdlAudio::playEffect(const std::string& file, bool loop, float /*pitch*/, float pan, float gain) {
+unsigned SdlAudio::playEffect(const std::string& file, bool loop, float /*pitch*/, float pan,
+                              float gain) {
     std::string path = FileUtils::getInstance().fullPathForFilename(file);
     if (path.empty()) return 0;
     if (!open()) return m_nextEffectId++;

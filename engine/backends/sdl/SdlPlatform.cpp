@@ -1,20 +1,20 @@
 #include "engine/backends/sdl/SdlPlatform.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include <SDL.h>
-
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlRenderer.h"
-#include "engine/render/Renderer.h"
 #include "engine/platform/Audio.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -32,7 +32,8 @@ bool isHeadlessDriver(const char* driver) {
 }  // namespace
 
 SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(options)) {
-    if (m_options.frameSize.width < 1 || m_options.frameSize.height < 1) m_options.frameSize = {1080, 1920};
+    if (m_options.frameSize.width < 1 || m_options.frameSize.height < 1)
+        m_options.frameSize = {1080, 1920};
     setRealTime(m_options.realTime.value_or(!m_options.offscreen));
 }
 
@@ -48,7 +49,6 @@ SdlPlatform::~SdlPlatform() {
     if (m_options.offscreen) SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     if (m_videoOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-
 
 std::string SdlPlatform::getVideoDriver() const {
     const char* driver = m_videoOpen ? SDL_GetCurrentVideoDriver() : nullptr;
@@ -83,7 +83,8 @@ bool SdlPlatform::open() {
     // When no real display answers, SDL falls back to a driver that opens no visible window;
     // a player asking for a window must hear that there is none rather than stare at nothing.
     if (!m_options.offscreen && !askedHeadless && isHeadlessDriver(SDL_GetCurrentVideoDriver())) {
-        m_error = std::string("SDL found only its \"") + SDL_GetCurrentVideoDriver() + "\" video driver";
+        m_error =
+            std::string("SDL found only its \"") + SDL_GetCurrentVideoDriver() + "\" video driver";
         m_noDisplay = true;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         m_videoOpen = false;
@@ -111,8 +112,10 @@ bool SdlPlatform::createSurface() {
     if (windowW <= 0 || windowH <= 0) {
         float scale = 1.0f;
         SDL_Rect usable{};
-        if (!m_options.offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-            float fitH = static_cast<float>(std::max(1, usable.h - kWindowDecorationAllowance)) / frame.height;
+        if (!m_options.offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+            usable.h > 0) {
+            float fitH = static_cast<float>(std::max(1, usable.h - kWindowDecorationAllowance)) /
+                         frame.height;
             float fitW = static_cast<float>(usable.w) / frame.width;
             scale = std::min({1.0f, fitH, fitW});
         }
@@ -134,8 +137,8 @@ bool SdlPlatform::createSurface() {
         flags = SDL_WINDOW_RESIZABLE;
     }
     if (wantGl) flags |= SDL_WINDOW_OPENGL;
-    m_window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowW,
-                                windowH, flags);
+    m_window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, windowW, windowH, flags);
     if (!m_window) {
         m_error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -184,17 +187,20 @@ bool SdlPlatform::createGlRenderer() {
     m_glContext = nullptr;
     // Said only when GL was asked for by name; by default SDL's renderer simply takes over.
     if (m_options.renderer == RendererKind::Gl) {
-        std::fprintf(stderr, "wingfire: no GL context (%s); drawing with SDL's renderer\n", reason.c_str());
+        std::fprintf(stderr, "wingfire: no GL context (%s); drawing with SDL's renderer\n",
+                     reason.c_str());
     }
     return false;
 }
 
 bool SdlPlatform::createSdlRenderer() {
     if (!m_options.offscreen) {
-        m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        m_sdlRenderer =
+            SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     }
     if (!m_sdlRenderer) {
-        m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        m_sdlRenderer =
+            SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (!m_sdlRenderer) {
         m_error = std::string("cannot make a renderer: ") + SDL_GetError();
@@ -214,7 +220,8 @@ bool SdlPlatform::createSdlRenderer() {
 bool SdlPlatform::install() {
     if (!createSurface()) return false;
     Director& director = Director::getInstance();
-    if (!director.getOpenGLView()) director.setOpenGLView(View::create(m_options.title, m_options.frameSize));
+    if (!director.getOpenGLView())
+        director.setOpenGLView(View::create(m_options.title, m_options.frameSize));
     director.getOpenGLView()->setFrameSize(m_options.frameSize);
     director.setRenderer(m_renderer.get());
     if (m_options.installAudio && !m_audio) {

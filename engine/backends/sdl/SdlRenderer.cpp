@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/app/Director.h"
-#include "engine/render/View.h"
 #include "engine/render/Texture.h"
+#include "engine/render/View.h"
 
 namespace engine {
 
@@ -52,7 +52,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size framePixels)
             SDL_SetTextureBlendMode(m_frame, SDL_BLENDMODE_NONE);
             SDL_SetTextureScaleMode(m_frame, SDL_ScaleModeLinear);
         } else {
-            std::fprintf(stderr, "wingfire: cannot make a %dx%d frame texture: %s\n", w, h, SDL_GetError());
+            std::fprintf(stderr, "wingfire: cannot make a %dx%d frame texture: %s\n", w, h,
+                         SDL_GetError());
         }
     }
 }
@@ -88,11 +89,13 @@ SDL_Texture* SdlRenderer::textureFor(Texture* texture) {
     if (image.isValid()) {
         // Textures take the frame's pixel format, so that the software renderer copies them
         // into the frame without converting every pixel of every draw.
-        uploaded = SDL_CreateTexture(m_renderer, kFrameFormat, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+        uploaded = SDL_CreateTexture(m_renderer, kFrameFormat, SDL_TEXTUREACCESS_STATIC,
+                                     image.width, image.height);
         std::vector<std::uint8_t> pixels(image.rgba.size());
         if (uploaded &&
-            (SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4,
-                               kFrameFormat, pixels.data(), image.width * 4) != 0 ||
+            (SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                               image.width * 4, kFrameFormat, pixels.data(),
+                               image.width * 4) != 0 ||
              SDL_UpdateTexture(uploaded, nullptr, pixels.data(), image.width * 4) != 0)) {
             SDL_DestroyTexture(uploaded);
             uploaded = nullptr;
@@ -102,8 +105,8 @@ SDL_Texture* SdlRenderer::textureFor(Texture* texture) {
         // Said once: a texture that does not fit the GPU would otherwise flood the terminal
         // every frame; the sprites that use it simply stay invisible.
         if (!m_reportedUploadFailure) {
-            std::fprintf(stderr, "wingfire: cannot upload texture %s (%dx%d): %s\n", texture->getKey().c_str(),
-                         image.width, image.height, SDL_GetError());
+            std::fprintf(stderr, "wingfire: cannot upload texture %s (%dx%d): %s\n",
+                         texture->getKey().c_str(), image.width, image.height, SDL_GetError());
             m_reportedUploadFailure = true;
         }
         return nullptr;
@@ -176,8 +179,8 @@ void SdlRenderer::submitQuads(Texture* texture, const Quad* quads, std::size_t c
         mapVertex(quad.tr, out[3]);
         if (!clipToFrame(out, texture)) continue;
         auto at = [](const SDL_Vertex& v) { return Vec2(v.position.x, v.position.y); };
-        const std::size_t index =
-            m_planner.place(texture, BatchPlanner::boundsOf(at(out[0]), at(out[1]), at(out[2]), at(out[3])));
+        const std::size_t index = m_planner.place(
+            texture, BatchPlanner::boundsOf(at(out[0]), at(out[1]), at(out[2]), at(out[3])));
         if (index == m_batchCount) {
             if (m_batches.size() == m_batchCount) m_batches.emplace_back();
             Batch& fresh = m_batches[m_batchCount++];
@@ -252,7 +255,8 @@ bool SdlRenderer::clipToFrame(SDL_Vertex* quad, const Texture* texture) const {
                          bl.tex_coord.y == br.tex_coord.y && tl.tex_coord.y == tr.tex_coord.y;
     if (!upright) return true;
     float left = bl.position.x, right = br.position.x, bottom = bl.position.y, top = tl.position.y;
-    float leftU = bl.tex_coord.x, rightU = br.tex_coord.x, bottomV = bl.tex_coord.y, topV = tl.tex_coord.y;
+    float leftU = bl.tex_coord.x, rightU = br.tex_coord.x, bottomV = bl.tex_coord.y,
+          topV = tl.tex_coord.y;
     cutAxis(left, right, leftU, rightU, 0, width, texture ? texture->getPixelsWide() : 1);
     cutAxis(bottom, top, bottomV, topV, 0, height, texture ? texture->getPixelsHigh() : 1);
     bl.position = {left, bottom};
@@ -297,8 +301,9 @@ void SdlRenderer::issue(Batch& batch) {
         const bool opaque = handle && handle->opaque && !batch.tinted;
         SDL_SetTextureBlendMode(sdlTexture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
-    SDL_RenderGeometry(m_renderer, sdlTexture, batch.vertices.data(), static_cast<int>(batch.vertices.size()),
-                       m_indices.data(), static_cast<int>(quadCount * 6));
+    SDL_RenderGeometry(m_renderer, sdlTexture, batch.vertices.data(),
+                       static_cast<int>(batch.vertices.size()), m_indices.data(),
+                       static_cast<int>(quadCount * 6));
     ++m_currentCalls;
 }
 
@@ -349,10 +354,12 @@ std::optional<Image> SdlRenderer::readFrame() const {
     Image image;
     image.width = static_cast<int>(m_frameSize.width);
     image.height = static_cast<int>(m_frameSize.height);
-    image.rgba.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
+    image.rgba.resize(static_cast<std::size_t>(image.width) *
+                      static_cast<std::size_t>(image.height) * 4);
     SDL_Texture* previous = SDL_GetRenderTarget(m_renderer);
     SDL_SetRenderTarget(m_renderer, m_frame);
-    int result = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4);
+    int result = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                      image.rgba.data(), image.width * 4);
     SDL_SetRenderTarget(m_renderer, previous);
     if (result != 0) return std::nullopt;
     // The frame is opaque; drivers differ in what they leave in the alpha of a target.

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <SDL.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
-
-#include <SDL.h>
 
 #include "engine/core/RefPtr.h"
 #include "engine/core/Types.h"

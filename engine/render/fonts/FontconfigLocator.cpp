@@ -7,11 +7,15 @@
 namespace engine {
 namespace {
 
-static_assert(font_style::kWeightRegular == FC_WEIGHT_REGULAR && font_style::kWeightBold == FC_WEIGHT_BOLD &&
-              font_style::kWeightLight == FC_WEIGHT_LIGHT && font_style::kWeightMedium == FC_WEIGHT_MEDIUM &&
+static_assert(font_style::kWeightRegular == FC_WEIGHT_REGULAR &&
+              font_style::kWeightBold == FC_WEIGHT_BOLD &&
+              font_style::kWeightLight == FC_WEIGHT_LIGHT &&
+              font_style::kWeightMedium == FC_WEIGHT_MEDIUM &&
               font_style::kWeightDemibold == FC_WEIGHT_DEMIBOLD &&
-              font_style::kWeightExtrabold == FC_WEIGHT_EXTRABOLD && font_style::kWeightBlack == FC_WEIGHT_BLACK);
-static_assert(font_style::kSlantRoman == FC_SLANT_ROMAN && font_style::kSlantItalic == FC_SLANT_ITALIC &&
+              font_style::kWeightExtrabold == FC_WEIGHT_EXTRABOLD &&
+              font_style::kWeightBlack == FC_WEIGHT_BLACK);
+static_assert(font_style::kSlantRoman == FC_SLANT_ROMAN &&
+              font_style::kSlantItalic == FC_SLANT_ITALIC &&
               font_style::kSlantOblique == FC_SLANT_OBLIQUE);
 
 void addStyle(FcPattern* pattern, int weight, int slant) {
@@ -47,7 +51,8 @@ public:
         FcPattern* pattern = FcPatternCreate();
         if (pattern == nullptr) return std::nullopt;
         if (!family.empty()) {
-            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+            FcPatternAddString(pattern, FC_FAMILY,
+                               reinterpret_cast<const FcChar8*>(family.c_str()));
         }
         addStyle(pattern, weight, slant);
         FcConfigSubstitute(m_config, pattern, FcMatchPattern);
@@ -87,7 +92,8 @@ public:
                 !FcCharSetHasChar(charset, codepoint)) {
                 continue;
             }
-            if (std::optional<FontFileMatch> file = fileOf(fonts->fonts[i])) out.push_back(std::move(*file));
+            if (std::optional<FontFileMatch> file = fileOf(fonts->fonts[i]))
+                out.push_back(std::move(*file));
         }
         FcFontSetDestroy(fonts);
         return out;
@@ -99,6 +105,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FontLocator> makePlatformFontLocator() { return std::make_unique<FontconfigLocator>(); }
+std::unique_ptr<FontLocator> makePlatformFontLocator() {
+    return std::make_unique<FontconfigLocator>();
+}
 
 }  // namespace engine

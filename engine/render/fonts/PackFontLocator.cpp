@@ -6,7 +6,8 @@
 namespace engine {
 
 std::unique_ptr<FontLocator> makePlatformFontLocator() {
-    return std::make_unique<ShippedFontLocator>(FileUtils::getInstance().getResourceRoot() + "fonts");
+    return std::make_unique<ShippedFontLocator>(FileUtils::getInstance().getResourceRoot() +
+                                                "fonts");
 }
 
 }  // namespace engine

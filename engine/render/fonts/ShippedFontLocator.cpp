@@ -52,11 +52,13 @@ void appendUtf8(std::string& out, char32_t c) {
 /// are taken where they are plain ASCII. Empty for any other encoding.
 std::string decodeName(const FT_SfntName& name) {
     std::string out;
-    if (name.platform_id == TT_PLATFORM_MICROSOFT || name.platform_id == TT_PLATFORM_APPLE_UNICODE) {
+    if (name.platform_id == TT_PLATFORM_MICROSOFT ||
+        name.platform_id == TT_PLATFORM_APPLE_UNICODE) {
         for (FT_UInt i = 0; i + 1 < name.string_len; i += 2) {
             char32_t unit = static_cast<char32_t>(name.string[i] << 8 | name.string[i + 1]);
             if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < name.string_len) {
-                const char32_t low = static_cast<char32_t>(name.string[i + 2] << 8 | name.string[i + 3]);
+                const char32_t low =
+                    static_cast<char32_t>(name.string[i + 2] << 8 | name.string[i + 3]);
                 if (low >= 0xDC00 && low < 0xE000) {
                     unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
                     i += 2;
@@ -106,7 +108,8 @@ void ShippedFontLocator::loadDirectory() {
     namespace fs = std::filesystem;
     std::error_code error;
     std::vector<fs::path> files;
-    for (fs::directory_iterator it(m_directory, error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(m_directory, error), end; !error && it != end;
+         it.increment(error)) {
         if (it->is_regular_file(error) && isFontFile(it->path())) files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
@@ -126,7 +129,9 @@ void ShippedFontLocator::loadDirectory() {
             entry.file.index = static_cast<int>(index);
             auto addFamily = [&entry](const std::string& family) {
                 const std::string key = normalized(family);
-                if (key.empty() || std::find(entry.keys.begin(), entry.keys.end(), key) != entry.keys.end()) return;
+                if (key.empty() ||
+                    std::find(entry.keys.begin(), entry.keys.end(), key) != entry.keys.end())
+                    return;
                 entry.keys.push_back(key);
                 entry.file.families.push_back(family);
             };
@@ -135,7 +140,8 @@ void ShippedFontLocator::loadDirectory() {
             for (FT_UInt n = 0; n < names; ++n) {
                 FT_SfntName name;
                 if (FT_Get_Sfnt_Name(face, n, &name) != 0) continue;
-                if (name.name_id == TT_NAME_ID_FONT_FAMILY || name.name_id == TT_NAME_ID_TYPOGRAPHIC_FAMILY) {
+                if (name.name_id == TT_NAME_ID_FONT_FAMILY ||
+                    name.name_id == TT_NAME_ID_TYPOGRAPHIC_FAMILY) {
                     addFamily(decodeName(name));
                 }
             }
@@ -175,7 +181,8 @@ void ShippedFontLocator::loadAliases() {
     }
 }
 
-const ShippedFontLocator::Face* ShippedFontLocator::bestOfFamily(const std::string& key, int weight, int slant) const {
+const ShippedFontLocator::Face* ShippedFontLocator::bestOfFamily(const std::string& key, int weight,
+                                                                 int slant) const {
     const Face* best = nullptr;
     int bestDistance = std::numeric_limits<int>::max();
     for (const Face& face : m_faces) {
@@ -189,7 +196,8 @@ const ShippedFontLocator::Face* ShippedFontLocator::bestOfFamily(const std::stri
     return best;
 }
 
-std::optional<FontFileMatch> ShippedFontLocator::match(const std::string& family, int weight, int slant) {
+std::optional<FontFileMatch> ShippedFontLocator::match(const std::string& family, int weight,
+                                                       int slant) {
     if (m_faces.empty()) return std::nullopt;
     std::string key = normalized(family);
     const Face* found = key.empty() ? nullptr : bestOfFamily(key, weight, slant);
@@ -205,19 +213,22 @@ std::optional<FontFileMatch> ShippedFontLocator::match(const std::string& family
         const auto fallback = m_aliases.find("sansserif");
         if (fallback != m_aliases.end()) found = bestOfFamily(fallback->second, weight, slant);
     }
-    if (found == nullptr) found = bestOfFamily(m_faces.front().keys.empty() ? "" : m_faces.front().keys.front(),
-                                               weight, slant);
+    if (found == nullptr)
+        found = bestOfFamily(m_faces.front().keys.empty() ? "" : m_faces.front().keys.front(),
+                             weight, slant);
     if (found == nullptr) found = &m_faces.front();
     return found->file;
 }
 
-std::vector<FontFileMatch> ShippedFontLocator::fallbacks(char32_t codepoint, int weight, int slant) {
+std::vector<FontFileMatch> ShippedFontLocator::fallbacks(char32_t codepoint, int weight,
+                                                         int slant) {
     std::vector<const Face*> having;
     for (const Face& face : m_faces) {
         if (FT_Get_Char_Index(face.face, codepoint) != 0) having.push_back(&face);
     }
     std::stable_sort(having.begin(), having.end(), [&](const Face* a, const Face* b) {
-        return styleDistance(a->weight, a->slant, weight, slant) < styleDistance(b->weight, b->slant, weight, slant);
+        return styleDistance(a->weight, a->slant, weight, slant) <
+               styleDistance(b->weight, b->slant, weight, slant);
     });
     std::vector<FontFileMatch> out;
     out.reserve(having.size());

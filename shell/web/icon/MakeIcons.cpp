@@ -2,14 +2,13 @@
 // the pack's plane sheet over an evening-sky square. Usage:
 //   wingfire_icons ASSET_DIR OUT_DIR      (writes OUT_DIR/icon-192.png and icon-512.png)
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -27,18 +26,20 @@ std::optional<Box> frameOf(const std::string& plist, const std::string& name) {
     if (!document.load_file(plist.c_str())) return std::nullopt;
     pugi::xml_node frames;
     for (pugi::xpath_node key : document.select_nodes("/plist/dict/key")) {
-        if (std::string(key.node().text().get()) == "frames") frames = key.node().next_sibling("dict");
+        if (std::string(key.node().text().get()) == "frames")
+            frames = key.node().next_sibling("dict");
     }
     for (pugi::xml_node key = frames.child("key"); key; key = key.next_sibling("key")) {
         if (name != key.text().get()) continue;
         pugi::xml_node entry = key.next_sibling("dict");
         for (pugi::xml_node field = entry.child("key"); field; field = field.next_sibling("key")) {
             const std::string fieldName = field.text().get();
-            if (fieldName == "rotated" && std::string(field.next_sibling().name()) == "true") return std::nullopt;
+            if (fieldName == "rotated" && std::string(field.next_sibling().name()) == "true")
+                return std::nullopt;
             if (fieldName != "frame" && fieldName != "textureRect") continue;
             Box box;
-            if (std::sscanf(field.next_sibling("string").text().get(), "{{%d,%d},{%d,%d}}", &box.x, &box.y, &box.w,
-                            &box.h) == 4 &&
+            if (std::sscanf(field.next_sibling("string").text().get(), "{{%d,%d},{%d,%d}}", &box.x,
+                            &box.y, &box.w, &box.h) == 4 &&
                 box.w > 0 && box.h > 0) {
                 return box;
             }
@@ -49,7 +50,8 @@ std::optional<Box> frameOf(const std::string& plist, const std::string& name) {
 
 std::optional<engine::Image> readPng(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
     if (bytes.empty()) return std::nullopt;
     return engine::decodePng(bytes.data(), bytes.size());
 }
@@ -57,7 +59,8 @@ std::optional<engine::Image> readPng(const std::string& path) {
 // Straight-alpha "over", one pixel.
 void blend(std::uint8_t* dst, const float src[4]) {
     const float a = src[3];
-    for (int c = 0; c < 3; ++c) dst[c] = static_cast<std::uint8_t>(std::lround(src[c] * a + dst[c] * (1 - a)));
+    for (int c = 0; c < 3; ++c)
+        dst[c] = static_cast<std::uint8_t>(std::lround(src[c] * a + dst[c] * (1 - a)));
 }
 
 engine::Image drawIcon(const engine::Image& sheet, const Box& plane, int size) {
@@ -81,16 +84,20 @@ engine::Image drawIcon(const engine::Image& sheet, const Box& plane, int size) {
     }
     // The plane fills the middle 60 % (inside the safe zone of a round mask), sampled
     // bilinearly from the sheet.
-    const float scale = 0.6f * static_cast<float>(size) / static_cast<float>(std::max(plane.w, plane.h));
+    const float scale =
+        0.6f * static_cast<float>(size) / static_cast<float>(std::max(plane.w, plane.h));
     const float drawnW = plane.w * scale, drawnH = plane.h * scale;
     const float left = (size - drawnW) / 2, top = (size - drawnH) / 2;
     auto texel = [&](int x, int y, int c) {
         x = std::clamp(x, plane.x, plane.x + plane.w - 1);
         y = std::clamp(y, plane.y, plane.y + plane.h - 1);
-        return static_cast<float>(sheet.rgba[(static_cast<std::size_t>(y) * sheet.width + x) * 4 + c]);
+        return static_cast<float>(
+            sheet.rgba[(static_cast<std::size_t>(y) * sheet.width + x) * 4 + c]);
     };
-    for (int y = static_cast<int>(top); y < static_cast<int>(std::ceil(top + drawnH)) && y < size; ++y) {
-        for (int x = static_cast<int>(left); x < static_cast<int>(std::ceil(left + drawnW)) && x < size; ++x) {
+    for (int y = static_cast<int>(top); y < static_cast<int>(std::ceil(top + drawnH)) && y < size;
+         ++y) {
+        for (int x = static_cast<int>(left);
+             x < static_cast<int>(std::ceil(left + drawnW)) && x < size; ++x) {
             const float u = plane.x + (x + 0.5f - left) / scale - 0.5f;
             const float v = plane.y + (y + 0.5f - top) / scale - 0.5f;
             const int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
@@ -118,8 +125,10 @@ int main(int argc, char** argv) {
     const std::string assets = argv[1], out = argv[2];
     const std::optional<Box> plane = frameOf(assets + "/Image/plane.plist", "plane1-1.png");
     const std::optional<engine::Image> sheet = readPng(assets + "/Image/plane.png");
-    if (!plane || !sheet || plane->x + plane->w > sheet->width || plane->y + plane->h > sheet->height) {
-        std::fprintf(stderr, "wingfire_icons: no plane1-1.png frame in %s/Image/plane.plist\n", assets.c_str());
+    if (!plane || !sheet || plane->x + plane->w > sheet->width ||
+        plane->y + plane->h > sheet->height) {
+        std::fprintf(stderr, "wingfire_icons: no plane1-1.png frame in %s/Image/plane.plist\n",
+                     assets.c_str());
         return 1;
     }
     for (int size : {192, 512}) {

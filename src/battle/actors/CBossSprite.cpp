@@ -20,9 +20,9 @@
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/app/Director.h"
+#include "engine/core/Random.h"
 #include "engine/scene/AnimationCache.h"
 #include "engine/scene/ProgressTimer.h"
-#include "engine/core/Random.h"
 
 namespace {
 
@@ -245,9 +245,9 @@ void CBossSprite::explosion() {
         flash->runAction(engine::Sequence::create(
             {engine::DelayTime::create(burst.delay),
              engine::CallFuncN::create([](engine::Node* node) { node->setVisible(true); }),
-             engine::Animate::create(animation),
-             engine::CallFuncN::create(
-                 [](engine::Node* node) { node->removeFromParentAndCleanup(true); })}));
+             engine::Animate::create(animation), engine::CallFuncN::create([](engine::Node* node) {
+                 node->removeFromParentAndCleanup(true);
+             })}));
     }
 }
 

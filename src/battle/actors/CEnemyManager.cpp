@@ -11,10 +11,10 @@
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/app/Director.h"
+#include "engine/core/Random.h"
 #include "engine/platform/Audio.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/core/Random.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ constexpr Formation kFormations[] = {{20, 25, 1}, {50, 55, 2}, {75, 80, 3}};
 void preloadBossPictures(int level) {
     char boss[32];
     std::snprintf(boss, sizeof boss, "boss%d-1.png", level);
-    engine::TextureCache::getInstance().preloadImages({boss, "bosshpbg.png", "bossblood.png", "warning.png"});
+    engine::TextureCache::getInstance().preloadImages(
+        {boss, "bosshpbg.png", "bossblood.png", "warning.png"});
 }
 
 }  // namespace

@@ -48,22 +48,27 @@ void CHitGrid::build(const std::vector<engine::RefPtr<CRoleSprite>>& targets, en
         const int x0 = cellIndex(reach.minX, m_columns), x1 = cellIndex(reach.maxX, m_columns);
         const int y0 = cellIndex(reach.minY, m_rows), y1 = cellIndex(reach.maxY, m_rows);
         for (int y = y0; y <= y1; ++y) {
-            for (int x = x0; x <= x1; ++x) m_cells[static_cast<std::size_t>(y * m_columns + x)] |= bit;
+            for (int x = x0; x <= x1; ++x)
+                m_cells[static_cast<std::size_t>(y * m_columns + x)] |= bit;
         }
     }
 }
 
 std::uint64_t CHitGrid::cellsOf(const Box& box) const {
     const float minX = box.minX, maxX = box.maxX, minY = box.minY, maxY = box.maxY;
-    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY)) {
+    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) ||
+        !std::isfinite(maxY)) {
         return m_all;
     }
     if (m_cells.empty()) return 0;
     std::uint64_t found = 0;
-    const int x0 = cellIndex(std::min(minX, maxX), m_columns), x1 = cellIndex(std::max(minX, maxX), m_columns);
-    const int y0 = cellIndex(std::min(minY, maxY), m_rows), y1 = cellIndex(std::max(minY, maxY), m_rows);
+    const int x0 = cellIndex(std::min(minX, maxX), m_columns),
+              x1 = cellIndex(std::max(minX, maxX), m_columns);
+    const int y0 = cellIndex(std::min(minY, maxY), m_rows),
+              y1 = cellIndex(std::max(minY, maxY), m_rows);
     for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) found |= m_cells[static_cast<std::size_t>(y * m_columns + x)];
+        for (int x = x0; x <= x1; ++x)
+            found |= m_cells[static_cast<std::size_t>(y * m_columns + x)];
     }
     return found;
 }

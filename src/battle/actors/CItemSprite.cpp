@@ -12,10 +12,10 @@
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/app/Director.h"
+#include "engine/core/Random.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/AnimationCache.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/core/Random.h"
 
 namespace {
 
@@ -162,7 +162,8 @@ void CItemSprite::update(float /*dt*/) {
     if (!m_pSprite->isVisible()) return;
     CPlayerSprite* player = CGameManager::m_pPlayer;
     // A plane that is not shown (exploding) is out of play and collects nothing.
-    if (player == nullptr || player->m_pSprite == nullptr || !player->m_pSprite->isVisible()) return;
+    if (player == nullptr || player->m_pSprite == nullptr || !player->m_pSprite->isVisible())
+        return;
     if (!player->m_pSprite->getBoundingBox().intersectsRect(m_pSprite->getBoundingBox())) return;
     m_pSprite->setVisible(false);
     player->gainItem(m_iKind, m_iValue);

@@ -26,9 +26,10 @@ void expectNear(Vec2 actual, Vec2 expected) {
 TEST_F(CompositeActionsTest, SequenceRunsPartsInTurnAndPassesOnLeftoverTime) {
     Node* node = addNode();
     std::vector<Vec2> atCall;
-    auto* sequence = Sequence::create({MoveBy::create(0.25f, {100, 0}),
-                                       CallFunc::create([&] { atCall.push_back(node->getPosition()); }),
-                                       MoveBy::create(0.25f, {0, 100})});
+    auto* sequence =
+        Sequence::create({MoveBy::create(0.25f, {100, 0}),
+                          CallFunc::create([&] { atCall.push_back(node->getPosition()); }),
+                          MoveBy::create(0.25f, {0, 100})});
     EXPECT_FLOAT_EQ(sequence->getDuration(), 0.5f);
     node->runAction(sequence);
 
@@ -52,8 +53,9 @@ TEST_F(CompositeActionsTest, SequenceRunsPartsInTurnAndPassesOnLeftoverTime) {
 TEST_F(CompositeActionsTest, LongFrameRunsEveryPartItCovers) {
     Node* node = addNode();
     int calls = 0;
-    node->runAction(Sequence::create({MoveBy::create(0.1f, {10, 0}), CallFunc::create([&] { ++calls; }),
-                                      MoveBy::create(0.1f, {0, 10}), CallFunc::create([&] { ++calls; })}));
+    node->runAction(
+        Sequence::create({MoveBy::create(0.1f, {10, 0}), CallFunc::create([&] { ++calls; }),
+                          MoveBy::create(0.1f, {0, 10}), CallFunc::create([&] { ++calls; })}));
     frame(1.0f);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(node->getPosition(), Vec2(10, 10));
@@ -63,7 +65,8 @@ TEST_F(CompositeActionsTest, LongFrameRunsEveryPartItCovers) {
 TEST_F(CompositeActionsTest, NestedSequencesKeepTheirTiming) {
     Node* node = addNode();
     int calls = 0;
-    auto* inner = Sequence::create({MoveBy::create(0.25f, {100, 0}), MoveBy::create(0.25f, {0, 100})});
+    auto* inner =
+        Sequence::create({MoveBy::create(0.25f, {100, 0}), MoveBy::create(0.25f, {0, 100})});
     node->runAction(Sequence::create({inner, CallFunc::create([&] { ++calls; })}));
     frame(0.1f);
     expectNear(node->getPosition(), {40, 0});
@@ -97,8 +100,8 @@ TEST_F(CompositeActionsTest, RepeatForeverCarriesLeftoverTimeIntoTheNextPass) {
 
     Node* counter = addNode();
     int calls = 0;
-    counter->runAction(
-        RepeatForever::create(Sequence::create({DelayTime::create(0.25f), CallFunc::create([&] { ++calls; })})));
+    counter->runAction(RepeatForever::create(
+        Sequence::create({DelayTime::create(0.25f), CallFunc::create([&] { ++calls; })})));
     step(60);
     EXPECT_EQ(calls, 4);
     frame(1.0f);
@@ -188,11 +191,12 @@ TEST_F(CompositeActionsTest, NodeRemovedByItsOwnActionMidUpdateIsSafe) {
 
     // The self-remover also kills a node whose actions come later in the same update.
     self->runAction(MoveBy::create(1.0f, {100, 0}));
-    self->runAction(Sequence::create({DelayTime::create(0.05f), CallFuncN::create([victim](Node* n) {
-                                          victim->removeFromParent();
-                                          n->removeFromParent();
-                                      }),
-                                      MoveBy::create(1.0f, {0, 100})}));
+    self->runAction(
+        Sequence::create({DelayTime::create(0.05f), CallFuncN::create([victim](Node* n) {
+                              victim->removeFromParent();
+                              n->removeFromParent();
+                          }),
+                          MoveBy::create(1.0f, {0, 100})}));
     victim->runAction(MoveBy::create(1.0f, {100, 0}));
     bystander->runAction(MoveBy::create(1.0f, {60, 0}));
     step(3);

@@ -164,7 +164,8 @@ TEST_F(IntervalActionsTest, SplinePassesEveryControlPointInOrderAtTheSegmentBoun
 
 TEST_F(IntervalActionsTest, SplineBendsAsACardinalSplineOfTensionHalf) {
     RefPtr<PointArray> square(PointArray::create());
-    for (Vec2 p : {Vec2(0, 0), Vec2(100, 0), Vec2(100, 100), Vec2(0, 100)}) square->addControlPoint(p);
+    for (Vec2 p : {Vec2(0, 0), Vec2(100, 0), Vec2(100, 100), Vec2(0, 100)})
+        square->addControlPoint(p);
     auto* spline = CatmullRomTo::create(3.0f, square.get());
     // Midway along the middle side: 0.53125 (P1 + P2) - 0.03125 (P0 + P3). The textbook
     // Catmull-Rom curve would bulge further out, to x = 112.5.

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/StageFixture.h"
-#include "engine/app/Director.h"
 #include "engine/actions/IntervalActions.h"
+#include "engine/app/Director.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
@@ -16,7 +16,8 @@ namespace {
 // A scene that logs its stage hooks with the frame they came in, and notes its death.
 class LoggedScene : public Scene {
 public:
-    static LoggedScene* create(std::string name, std::vector<std::string>* log, bool* died = nullptr) {
+    static LoggedScene* create(std::string name, std::vector<std::string>* log,
+                               bool* died = nullptr) {
         LoggedScene* scene = createAutoreleased<LoggedScene>();
         scene->m_name = std::move(name);
         scene->m_log = log;
@@ -193,7 +194,8 @@ TEST_F(DirectorTest, PauseStopsTheGameButKeepsDrawing) {
     image.width = image.height = 4;
     image.rgba.assign(64, 255);
     RefPtr<Texture> texture = Texture::createWithImage(std::move(image), "director-test");
-    Sprite* sprite = Sprite::createWithSpriteFrame(SpriteFrame::create(texture.get(), {0, 0, 4, 4}));
+    Sprite* sprite =
+        Sprite::createWithSpriteFrame(SpriteFrame::create(texture.get(), {0, 0, 4, 4}));
     scene()->addChild(sprite);
     int calls = 0;
     sprite->scheduleCallback([&calls](float) { ++calls; }, "t", 0.0f);

@@ -1,5 +1,3 @@
-#include "engine/core/NumberText.h"
-
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -11,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "engine/core/NumberText.h"
+
 namespace engine {
 namespace {
 
@@ -20,21 +20,41 @@ namespace {
 template <class T>
 std::string shortest(T value, bool portableForm) {
     char buffer[64];
-    const std::to_chars_result result = portableForm ? portable::formatShortest(buffer, buffer + sizeof buffer, value)
-                                                     : std::to_chars(buffer, buffer + sizeof buffer, value);
+    const std::to_chars_result result =
+        portableForm ? portable::formatShortest(buffer, buffer + sizeof buffer, value)
+                     : std::to_chars(buffer, buffer + sizeof buffer, value);
     return result.ec == std::errc() ? std::string(buffer, result.ptr) : "(error)";
 }
 
 TEST(NumberText, PortableShortestTextIsTheStandardLibrarysText) {
-    const double doubles[] = {0.0, -0.0, 1.0, -1.0, 100.0, 1e20, 1e21, 1e22, 123456789012345680.0, 0.1, 0.001,
-                              1e-5, 1.5e-7, 3.141592653589793, 2.0 / 3.0, 1700000000.0, 1700000000.016667,
-                              640.0 * 1920 / 1080, 5e-324, std::numeric_limits<double>::max(),
-                              std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    const double doubles[] = {0.0,
+                              -0.0,
+                              1.0,
+                              -1.0,
+                              100.0,
+                              1e20,
+                              1e21,
+                              1e22,
+                              123456789012345680.0,
+                              0.1,
+                              0.001,
+                              1e-5,
+                              1.5e-7,
+                              3.141592653589793,
+                              2.0 / 3.0,
+                              1700000000.0,
+                              1700000000.016667,
+                              640.0 * 1920 / 1080,
+                              5e-324,
+                              std::numeric_limits<double>::max(),
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity()};
     for (double value : doubles) {
         SCOPED_TRACE(value);
         EXPECT_EQ(shortest(value, true), shortest(value, false));
     }
-    const float floats[] = {0.0f, 1.0f, 0.1f, 320.5f, 1137.7778f, 1e-3f, 3.4e38f, 1e10f, 16777216.0f, 1.17549435e-38f};
+    const float floats[] = {0.0f,  1.0f,    0.1f,  320.5f,      1137.7778f,
+                            1e-3f, 3.4e38f, 1e10f, 16777216.0f, 1.17549435e-38f};
     for (float value : floats) {
         SCOPED_TRACE(value);
         EXPECT_EQ(shortest(value, true), shortest(value, false));
@@ -57,10 +77,12 @@ TEST(NumberText, PortableShortestTextIsTheStandardLibrarysText) {
 }
 
 TEST(NumberText, PortableParsingTakesWhatTheStandardLibraryTakes) {
-    const char* const texts[] = {"0",    "-0",     "12",   "12.5",  ".5",   "5.",     "1e3",       "1E-3",  "1e",
-                                 "1e+",  "1.5e+2x", "+1",  " 1",    "-",    ".",      "-.e1",      "inf",   "-Infinity",
-                                 "nan",  "nan(1)", "infx", "0x1p3", "1e999", "-1e999", "1e-999",   "12abc", "",
-                                 "1700000000.25", "3.4028235e38", "1e-46"};
+    const char* const texts[] = {
+        "0",      "-0",     "12",   "12.5",          ".5",           "5.",
+        "1e3",    "1E-3",   "1e",   "1e+",           "1.5e+2x",      "+1",
+        " 1",     "-",      ".",    "-.e1",          "inf",          "-Infinity",
+        "nan",    "nan(1)", "infx", "0x1p3",         "1e999",        "-1e999",
+        "1e-999", "12abc",  "",     "1700000000.25", "3.4028235e38", "1e-46"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         const char* last = text + std::strlen(text);

@@ -1,9 +1,9 @@
-#include "engine/core/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
+
+#include "engine/core/Random.h"
 
 namespace engine {
 namespace {
@@ -23,7 +23,8 @@ TEST(Random, GivesWhatGnuLibcRandGivesForTheSameSeed) {
         SCOPED_TRACE(seed);
         const std::vector<int> mine = sequence(seed, 2000);
         std::srand(seed);
-        for (int i = 0; i < 2000; ++i) ASSERT_EQ(mine[static_cast<std::size_t>(i)], std::rand()) << "number " << i;
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_EQ(mine[static_cast<std::size_t>(i)], std::rand()) << "number " << i;
     }
 }
 #endif

@@ -119,7 +119,8 @@ TEST_F(RefTest, RefPtrOwnsOneReferenceForItsLifetime) {
         EXPECT_EQ(Tracked::s_alive, 1) << "owning pointers keep the object past the drain";
 
         // Self-assignment and reassignment keep the count right.
-        // Through a second name, as real self-assignment happens (and clang warns on the plain form).
+        // Through a second name, as real self-assignment happens (and clang warns on the plain
+        // form).
         const RefPtr<Tracked>& same = first;
         first = same;
         EXPECT_EQ(object->getReferenceCount(), 2u);

@@ -31,7 +31,9 @@ protected:
             m_lastDelta = touch->getDelta();
         };
         listener->onTouchEnded = [this, name](Touch*, Event*) { m_log.push_back("ended " + name); };
-        listener->onTouchCancelled = [this, name](Touch*, Event*) { m_log.push_back("cancelled " + name); };
+        listener->onTouchCancelled = [this, name](Touch*, Event*) {
+            m_log.push_back("cancelled " + name);
+        };
         dispatcher().addEventListenerWithSceneGraphPriority(listener, node);
         return listener;
     }
@@ -67,7 +69,8 @@ TEST_F(EventDispatcherTest, OnlyClaimersGetTheRestOfTheTouch) {
     listen(front, "front", false);
     listen(back, "back", true);
     touch({120, 340});
-    EXPECT_EQ(m_log, (std::vector<std::string>{"began front", "began back", "moved back", "ended back"}));
+    EXPECT_EQ(m_log,
+              (std::vector<std::string>{"began front", "began back", "moved back", "ended back"}));
     EXPECT_EQ(m_lastLocation, Vec2(120, 340));
     EXPECT_EQ(m_lastDelta, Vec2(5, 3));
 }
@@ -81,9 +84,14 @@ TEST_F(EventDispatcherTest, SwallowingClaimerHidesTheTouchFromTheRest) {
     };
     const Case cases[] = {
         {"claims and swallows", true, true, {"began front", "moved front", "ended front"}},
-        {"claims without swallowing", true, false,
+        {"claims without swallowing",
+         true,
+         false,
          {"began front", "began back", "moved front", "moved back", "ended front", "ended back"}},
-        {"swallows but does not claim", false, true, {"began front", "began back", "moved back", "ended back"}},
+        {"swallows but does not claim",
+         false,
+         true,
+         {"began front", "began back", "moved back", "ended back"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,14 +114,18 @@ TEST_F(EventDispatcherTest, ListenersAreVisitedFrontToBackInDrawingOrder) {
     Node* lowLater = addNode(scene(), 0);
     Node* behindLow = addNode(low, -1);
     Node* aboveLow = addNode(low, 3);
-    for (auto [node, name] : {std::pair{low, "low"}, {high, "high"}, {middle, "middle"},
-                              {lowLater, "lowLater"}, {behindLow, "behindLow"}, {aboveLow, "aboveLow"}}) {
+    for (auto [node, name] : {std::pair{low, "low"},
+                              {high, "high"},
+                              {middle, "middle"},
+                              {lowLater, "lowLater"},
+                              {behindLow, "behindLow"},
+                              {aboveLow, "aboveLow"}}) {
         listen(node, name, false);
     }
     listen(high, "high2", false);  // a node's listeners go in the order they were added
     touch();
-    EXPECT_EQ(beganOrder(), (std::vector<std::string>{"high", "high2", "middle", "lowLater", "aboveLow",
-                                                      "low", "behindLow"}));
+    EXPECT_EQ(beganOrder(), (std::vector<std::string>{"high", "high2", "middle", "lowLater",
+                                                      "aboveLow", "low", "behindLow"}));
 
     m_log.clear();
     high->setLocalZOrder(-1);
@@ -179,8 +191,8 @@ TEST_F(EventDispatcherTest, HandlersMayChangeTheListenersWhileATouchIsDelivered)
     listen(middle, "middle", true);
     RefPtr<EventListenerTouchOneByOne> stopper(listen(back, "back", true));
     touch();
-    EXPECT_EQ(m_log, (std::vector<std::string>{"began front", "began back", "moved back", "ended front",
-                                               "ended back"}));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"began front", "began back", "moved back",
+                                               "ended front", "ended back"}));
 
     // A handler that stops the event keeps it from the listeners behind.
     m_log.clear();

@@ -75,7 +75,8 @@ private:
         return bytes;
     }
 
-    static int open(sqlite3_vfs* /*vfs*/, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+    static int open(sqlite3_vfs* /*vfs*/, const char* name, sqlite3_file* file, int flags,
+                    int* outFlags) {
         File* ours = reinterpret_cast<File*>(file);
         ours->real = reinterpret_cast<sqlite3_file*>(ours + 1);
         ours->path[0] = '\0';
@@ -121,7 +122,8 @@ private:
             const std::string path = pathOf(f);
             long long& size = s_disk->m_sizes[path];
             const long long end = offset + amount;
-            const bool noRoom = s_disk->m_full || (s_disk->m_limit >= 0 && s_disk->used() + (end - size) > s_disk->m_limit);
+            const bool noRoom = s_disk->m_full || (s_disk->m_limit >= 0 &&
+                                                   s_disk->used() + (end - size) > s_disk->m_limit);
             if (end > size && noRoom) {
                 ++s_disk->m_refused;
                 return SQLITE_FULL;
@@ -140,9 +142,13 @@ private:
             if (rc == SQLITE_OK) s_disk->m_synced[pathOf(f)] = readWhole(pathOf(f));
             return rc;
         };
-        m.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); };
+        m.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
+            return real(f)->pMethods->xFileSize(real(f), size);
+        };
         m.xLock = [](sqlite3_file* f, int lock) { return real(f)->pMethods->xLock(real(f), lock); };
-        m.xUnlock = [](sqlite3_file* f, int lock) { return real(f)->pMethods->xUnlock(real(f), lock); };
+        m.xUnlock = [](sqlite3_file* f, int lock) {
+            return real(f)->pMethods->xUnlock(real(f), lock);
+        };
         m.xCheckReservedLock = [](sqlite3_file* f, int* out) {
             return real(f)->pMethods->xCheckReservedLock(real(f), out);
         };
@@ -160,7 +166,9 @@ private:
             return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
         };
         m.xShmBarrier = [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); };
-        m.xShmUnmap = [](sqlite3_file* f, int deleteFlag) { return real(f)->pMethods->xShmUnmap(real(f), deleteFlag); };
+        m.xShmUnmap = [](sqlite3_file* f, int deleteFlag) {
+            return real(f)->pMethods->xShmUnmap(real(f), deleteFlag);
+        };
         m.xFetch = [](sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
             return real(f)->pMethods->xFetch(real(f), offset, amount, out);
         };

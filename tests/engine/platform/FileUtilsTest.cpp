@@ -1,7 +1,3 @@
-#include "engine/platform/FileUtils.h"
-
-#include "engine/platform/TempDir.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,6 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/TempDir.h"
 
 namespace engine {
 namespace {
@@ -49,7 +48,8 @@ private:
 
 std::vector<std::string> directoryListing(const std::string& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -120,9 +120,10 @@ TEST_F(FileUtilsTest, NamesFromDataNeverLeaveTheKnownDirectories) {
     writeFile(secret, "secret");
     files().addSearchPath("Image", true);
     const std::string outside = fs::path(secret).filename().string();
-    for (const std::string& name : std::vector<std::string>{secret, "../" + outside, "../../" + outside, "Image/../../" + outside,
-                                   "sub/../../../" + outside, m_root / ("Image/../../" + outside),
-                                   "/etc/passwd", "../../../../../../../../etc/passwd"}) {
+    for (const std::string& name : std::vector<std::string>{
+             secret, "../" + outside, "../../" + outside, "Image/../../" + outside,
+             "sub/../../../" + outside, m_root / ("Image/../../" + outside), "/etc/passwd",
+             "../../../../../../../../etc/passwd"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(files().fullPathForFilename(name), "");
         EXPECT_EQ(files().getStringFromFile(name), "");
@@ -245,7 +246,8 @@ TEST_F(FileUtilsTest, DefaultWritableDirectoryFollowsTheDataHome) {
     const Case cases[] = {
         {"data home set", xdg, xdg + "/wingfire/"},
         {"data home unset", std::nullopt, home + "/.local/share/wingfire/"},
-        {"relative data home is ignored", std::string("relative/dir"), home + "/.local/share/wingfire/"},
+        {"relative data home is ignored", std::string("relative/dir"),
+         home + "/.local/share/wingfire/"},
         {"empty data home is ignored", std::string(), home + "/.local/share/wingfire/"},
     };
     files().setWritablePath("");
@@ -285,7 +287,7 @@ TEST_F(FileUtilsTest, WriteCreatesAMissingFile) {
 TEST_F(FileUtilsTest, FailedWriteLeavesTheOldFile) {
     const std::string path = m_writable / "myplane.json";
     writeFile(path, "old content\n");
-    rlimit saved {};
+    rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;

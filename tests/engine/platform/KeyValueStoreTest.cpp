@@ -1,8 +1,3 @@
-#include "engine/platform/KeyValueStore.h"
-
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/TempDir.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -12,6 +7,10 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/TempDir.h"
 
 namespace engine {
 namespace {
@@ -48,7 +47,9 @@ public:
     RawDatabase& operator=(const RawDatabase&) = delete;
     ~RawDatabase() { sqlite3_close(m_db); }
 
-    int exec(const std::string& sql) { return sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr); }
+    int exec(const std::string& sql) {
+        return sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
     // The first column of the first row, or "" when there is none.
     std::string query(const std::string& sql) {
         sqlite3_stmt* statement = nullptr;
@@ -151,11 +152,13 @@ TEST_F(KeyValueStoreTest, StoreFollowsAChangedWritableDirectory) {
 // A store with enough entries to span several pages, closed so that everything is in the file.
 std::string makeBigStore(const std::string& path) {
     RawDatabase db(path);
-    db.exec("CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) STRICT, WITHOUT ROWID");
+    db.exec(
+        "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) STRICT, "
+        "WITHOUT ROWID");
     db.exec("BEGIN");
     for (int i = 0; i < 400; ++i) {
-        db.exec("INSERT INTO entries VALUES('key-" + std::to_string(i) + std::string(40, 'k') + "', " +
-                std::to_string(i) + ")");
+        db.exec("INSERT INTO entries VALUES('key-" + std::to_string(i) + std::string(40, 'k') +
+                "', " + std::to_string(i) + ")");
     }
     db.exec("COMMIT");
     return path;
@@ -166,7 +169,8 @@ struct CorruptCase {
     std::function<void(const std::string& path)> damage;
 };
 
-class KeyValueStoreCorruptTest : public KeyValueStoreTest, public ::testing::WithParamInterface<CorruptCase> {};
+class KeyValueStoreCorruptTest : public KeyValueStoreTest,
+                                 public ::testing::WithParamInterface<CorruptCase> {};
 
 TEST_P(KeyValueStoreCorruptTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
     GetParam().damage(dbPath());
@@ -191,10 +195,12 @@ TEST_P(KeyValueStoreCorruptTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
 INSTANTIATE_TEST_SUITE_P(
     Files, KeyValueStoreCorruptTest,
     ::testing::Values(
-        CorruptCase{"Garbage", [](const std::string& path) { writeFile(path, std::string(5000, '\x5a')); }},
+        CorruptCase{"Garbage",
+                    [](const std::string& path) { writeFile(path, std::string(5000, '\x5a')); }},
         CorruptCase{"GarbageAfterAValidHeader",
                     [](const std::string& path) {
-                        writeFile(path, std::string("SQLite format 3\0", 16) + std::string(8000, '\x01'));
+                        writeFile(path,
+                                  std::string("SQLite format 3\0", 16) + std::string(8000, '\x01'));
                     }},
         CorruptCase{"TruncatedInsideAPage",
                     [](const std::string& path) { fs::resize_file(makeBigStore(path), 6000); }},
@@ -221,7 +227,9 @@ INSTANTIATE_TEST_SUITE_P(
                         RawDatabase db(path);
                         db.exec("CREATE VIEW entries AS SELECT 1 AS key, 2 AS value");
                     }}),
-    [](const ::testing::TestParamInfo<CorruptCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<CorruptCase>& param) {
+        return std::string(param.param.name);
+    });
 
 TEST_F(KeyValueStoreTest, LogGoesAsideWithTheFileAndEarlierCopiesAreKept) {
     writeFile(dbPath() + ".corrupt-1", "first damaged copy");
@@ -231,7 +239,8 @@ TEST_F(KeyValueStoreTest, LogGoesAsideWithTheFileAndEarlierCopiesAreKept) {
     makeBigStore(crashedPath);
     {
         RawDatabase writer(crashedPath);
-        writer.exec("PRAGMA journal_mode=WAL; UPDATE entries SET value = -1 WHERE key LIKE 'key-0%'");
+        writer.exec(
+            "PRAGMA journal_mode=WAL; UPDATE entries SET value = -1 WHERE key LIKE 'key-0%'");
         for (const char* suffix : {"", "-wal", "-shm"}) {
             fs::copy_file(crashedPath + suffix, dbPath() + suffix);
         }
@@ -293,7 +302,8 @@ TEST_F(KeyValueStoreTest, UnusableDirectoryFallsBackToMemory) {
 TEST_F(KeyValueStoreTest, LinksLeadingOutOfTheDataDirectoryAreNotOpened) {
     TempDir elsewhere;
     const std::string secret = elsewhere / "shadow";
-    for (const char* link : {"UserDefault.sqlite", "UserDefault.sqlite-wal", "UserDefault.sqlite-journal"}) {
+    for (const char* link :
+         {"UserDefault.sqlite", "UserDefault.sqlite-wal", "UserDefault.sqlite-journal"}) {
         SCOPED_TRACE(link);
         store().close();
         fs::remove_all(m_dir.path());

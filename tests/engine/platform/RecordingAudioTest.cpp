@@ -1,10 +1,10 @@
-#include "engine/platform/RecordingAudio.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <vector>
+
+#include "engine/platform/RecordingAudio.h"
 
 namespace engine {
 namespace {
@@ -92,7 +92,12 @@ TEST(RecordingAudioTest, RecordsEveryCallInOrderWithItsArguments) {
     const std::vector<Call> expected = {
         {.op = "playBackgroundMusic", .file = "Music/Stage.mp3", .loop = true},
         {.op = "playEffect", .file = "Music/Shoot.mp3"},
-        {.op = "playEffect", .file = "Music/Boom.mp3", .loop = true, .pitch = 1.5f, .pan = -0.5f, .gain = 0.25f},
+        {.op = "playEffect",
+         .file = "Music/Boom.mp3",
+         .loop = true,
+         .pitch = 1.5f,
+         .pan = -0.5f,
+         .gain = 0.25f},
         {.op = "pauseAllEffects"},
         {.op = "pauseBackgroundMusic"},
         {.op = "resumeAllEffects"},
@@ -120,19 +125,22 @@ TEST(RecordingAudioTest, TakesOutOnlyTheEffectsStartedSinceTheLastTake) {
     audio.playEffect("a.mp3");
     audio.playBackgroundMusic("m.mp3", true);
     audio.playEffect("b.mp3");
-    const std::vector<Call> firstTake = {{.op = "playEffect", .file = "a.mp3"}, {.op = "playEffect", .file = "b.mp3"}};
+    const std::vector<Call> firstTake = {{.op = "playEffect", .file = "a.mp3"},
+                                         {.op = "playEffect", .file = "b.mp3"}};
     EXPECT_EQ(audio.takeEffectsStarted(), firstTake);
     EXPECT_TRUE(audio.takeEffectsStarted().empty());
 
     audio.pauseAllEffects();
     audio.playEffect("c.mp3", false, 2.0f);
-    EXPECT_EQ(audio.takeEffectsStarted(), (std::vector<Call>{{.op = "playEffect", .file = "c.mp3", .pitch = 2.0f}}));
+    EXPECT_EQ(audio.takeEffectsStarted(),
+              (std::vector<Call>{{.op = "playEffect", .file = "c.mp3", .pitch = 2.0f}}));
     // The record of all calls is not shortened by taking.
     EXPECT_EQ(audio.getCalls().size(), 5u);
 
     audio.clearCalls();
     audio.playEffect("d.mp3");
-    EXPECT_EQ(audio.takeEffectsStarted(), (std::vector<Call>{{.op = "playEffect", .file = "d.mp3"}}));
+    EXPECT_EQ(audio.takeEffectsStarted(),
+              (std::vector<Call>{{.op = "playEffect", .file = "d.mp3"}}));
 }
 
 // An endless headless run: the log keeps the latest calls and stays small, and a take still

@@ -1,8 +1,8 @@
-#include "engine/platform/RegistryJavaBridge.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "engine/platform/RegistryJavaBridge.h"
 
 namespace engine {
 namespace {
@@ -15,7 +15,8 @@ constexpr const char* kShowSignature = "(Ljava/lang/String;)V";
 class RegistryJavaBridgeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_bridge.addStaticObjectMethod(kActivityClass, "MyActivity", kGetterSignature, [this] { return m_activity; });
+        m_bridge.addStaticObjectMethod(kActivityClass, "MyActivity", kGetterSignature,
+                                       [this] { return m_activity; });
         m_bridge.addVoidStringMethod(kActivityClass, "showInterstitial", kShowSignature,
                                      [this](JavaBridge::Object target, const std::string& text) {
                                          m_shown.emplace_back(target, text);
@@ -53,8 +54,9 @@ TEST_F(RegistryJavaBridgeTest, CallsReachTheRegisteredMethodsAndAreRecorded) {
 
     std::vector<std::string> ops;
     for (const auto& call : m_bridge.getCalls()) ops.push_back(call.op);
-    EXPECT_EQ(ops, (std::vector<std::string>{"getStaticMethodInfo", "callStaticObjectMethod", "getMethodInfo",
-                                             "newStringUTF", "callVoidMethod", "deleteLocalRef", "deleteLocalRef"}));
+    EXPECT_EQ(ops, (std::vector<std::string>{"getStaticMethodInfo", "callStaticObjectMethod",
+                                             "getMethodInfo", "newStringUTF", "callVoidMethod",
+                                             "deleteLocalRef", "deleteLocalRef"}));
     const RegistryJavaBridge::Call& show = m_bridge.getCalls()[4];
     EXPECT_EQ(show.className, kActivityClass);
     EXPECT_EQ(show.name, "showInterstitial");
@@ -76,9 +78,11 @@ TEST_F(RegistryJavaBridgeTest, LookupsMatchClassNameSignatureAndKindExactly) {
         {"static getter", true, kActivityClass, "MyActivity", kGetterSignature, true},
         {"instance method", false, kActivityClass, "showInterstitial", kShowSignature, true},
         {"getter asked as instance", false, kActivityClass, "MyActivity", kGetterSignature, false},
-        {"instance asked as static", true, kActivityClass, "showInterstitial", kShowSignature, false},
+        {"instance asked as static", true, kActivityClass, "showInterstitial", kShowSignature,
+         false},
         {"other class", true, "org/wingfire/app/Other", "MyActivity", kGetterSignature, false},
-        {"dotted class name", true, "org.wingfire.app.AppActivity", "MyActivity", kGetterSignature, false},
+        {"dotted class name", true, "org.wingfire.app.AppActivity", "MyActivity", kGetterSignature,
+         false},
         {"other signature", false, kActivityClass, "showInterstitial", "()V", false},
         {"other name", false, kActivityClass, "showBanner", kShowSignature, false},
     };
@@ -86,8 +90,9 @@ TEST_F(RegistryJavaBridgeTest, LookupsMatchClassNameSignatureAndKindExactly) {
         SCOPED_TRACE(c.what);
         JavaBridge::Method method;
         method.found = !c.found;
-        bool found = c.isStatic ? m_bridge.getStaticMethodInfo(method, c.className, c.name, c.signature)
-                                : m_bridge.getMethodInfo(method, c.className, c.name, c.signature);
+        bool found = c.isStatic
+                         ? m_bridge.getStaticMethodInfo(method, c.className, c.name, c.signature)
+                         : m_bridge.getMethodInfo(method, c.className, c.name, c.signature);
         EXPECT_EQ(found, c.found);
         EXPECT_EQ(method.found, c.found);
         EXPECT_EQ(method.isStatic, c.isStatic);
@@ -106,18 +111,23 @@ TEST_F(RegistryJavaBridgeTest, MethodsNotFoundHereAreNeverRun) {
 
     // A method found in another bridge carries ids that mean nothing here.
     RegistryJavaBridge other;
-    other.addStaticObjectMethod(kActivityClass, "MyActivity", kGetterSignature, [] { return nullptr; });
-    other.addVoidStringMethod(kActivityClass, "showInterstitial", kShowSignature, [](JavaBridge::Object, const std::string&) {});
+    other.addStaticObjectMethod(kActivityClass, "MyActivity", kGetterSignature,
+                                [] { return nullptr; });
+    other.addVoidStringMethod(kActivityClass, "showInterstitial", kShowSignature,
+                              [](JavaBridge::Object, const std::string&) {});
     JavaBridge::Method foreignGetter;
     JavaBridge::Method foreignShow;
-    ASSERT_TRUE(other.getStaticMethodInfo(foreignGetter, kActivityClass, "MyActivity", kGetterSignature));
-    ASSERT_TRUE(other.getMethodInfo(foreignShow, kActivityClass, "showInterstitial", kShowSignature));
+    ASSERT_TRUE(
+        other.getStaticMethodInfo(foreignGetter, kActivityClass, "MyActivity", kGetterSignature));
+    ASSERT_TRUE(
+        other.getMethodInfo(foreignShow, kActivityClass, "showInterstitial", kShowSignature));
     EXPECT_EQ(m_bridge.callStaticObjectMethod(foreignGetter), nullptr);
     m_bridge.callVoidMethod(m_activity, foreignShow, text);
 
     // A found method of the wrong kind is not run either.
     JavaBridge::Method getter;
-    ASSERT_TRUE(m_bridge.getStaticMethodInfo(getter, kActivityClass, "MyActivity", kGetterSignature));
+    ASSERT_TRUE(
+        m_bridge.getStaticMethodInfo(getter, kActivityClass, "MyActivity", kGetterSignature));
     m_bridge.callVoidMethod(m_activity, getter, text);
 
     EXPECT_TRUE(m_shown.empty());
@@ -145,7 +155,8 @@ TEST_F(RegistryJavaBridgeTest, RegisteringAgainReplacesTheBody) {
         return nullptr;
     });
     JavaBridge::Method getter;
-    ASSERT_TRUE(m_bridge.getStaticMethodInfo(getter, kActivityClass, "MyActivity", kGetterSignature));
+    ASSERT_TRUE(
+        m_bridge.getStaticMethodInfo(getter, kActivityClass, "MyActivity", kGetterSignature));
     EXPECT_EQ(m_bridge.callStaticObjectMethod(getter), nullptr);
     EXPECT_EQ(calls, 1);
 }
@@ -153,17 +164,21 @@ TEST_F(RegistryJavaBridgeTest, RegisteringAgainReplacesTheBody) {
 TEST(JavaBridgeInstanceTest, DefaultFindsNothingAndAnInstalledOneReplacesIt) {
     JavaBridge::setInstance(nullptr);
     JavaBridge::Method method;
-    EXPECT_FALSE(JavaBridge::getInstance().getStaticMethodInfo(method, kActivityClass, "MyActivity", kGetterSignature));
+    EXPECT_FALSE(JavaBridge::getInstance().getStaticMethodInfo(method, kActivityClass, "MyActivity",
+                                                               kGetterSignature));
 
     auto installed = std::make_unique<RegistryJavaBridge>();
-    installed->addStaticObjectMethod(kActivityClass, "MyActivity", kGetterSignature, [] { return nullptr; });
+    installed->addStaticObjectMethod(kActivityClass, "MyActivity", kGetterSignature,
+                                     [] { return nullptr; });
     JavaBridge* raw = installed.get();
     JavaBridge::setInstance(std::move(installed));
     EXPECT_EQ(&JavaBridge::getInstance(), raw);
-    EXPECT_TRUE(JavaBridge::getInstance().getStaticMethodInfo(method, kActivityClass, "MyActivity", kGetterSignature));
+    EXPECT_TRUE(JavaBridge::getInstance().getStaticMethodInfo(method, kActivityClass, "MyActivity",
+                                                              kGetterSignature));
 
     JavaBridge::setInstance(nullptr);
-    EXPECT_FALSE(JavaBridge::getInstance().getStaticMethodInfo(method, kActivityClass, "MyActivity", kGetterSignature));
+    EXPECT_FALSE(JavaBridge::getInstance().getStaticMethodInfo(method, kActivityClass, "MyActivity",
+                                                               kGetterSignature));
 }
 
 }  // namespace

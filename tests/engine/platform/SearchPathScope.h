@@ -12,7 +12,8 @@ namespace engine::test {
 /// root and writable directory); the old list comes back when the object goes.
 class SearchPathScope {
 public:
-    explicit SearchPathScope(const std::string& dir) : m_saved(FileUtils::getInstance().getSearchPaths()) {
+    explicit SearchPathScope(const std::string& dir)
+        : m_saved(FileUtils::getInstance().getSearchPaths()) {
         FileUtils::getInstance().addSearchPath(dir, true);
     }
     SearchPathScope(const SearchPathScope&) = delete;

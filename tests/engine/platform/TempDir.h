@@ -14,7 +14,8 @@ namespace engine::test {
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wingfire-platform-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "wingfire-platform-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         m_path = pattern;
     }
@@ -28,7 +29,9 @@ public:
     /// The directory, without a trailing '/'.
     [[nodiscard]] const std::string& path() const { return m_path; }
     /// A path inside the directory.
-    [[nodiscard]] std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+    [[nodiscard]] std::string operator/(const std::string& name) const {
+        return m_path + "/" + name;
+    }
 
 private:
     std::string m_path;

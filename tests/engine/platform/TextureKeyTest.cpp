@@ -1,8 +1,8 @@
-#include "engine/platform/TextureKey.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include "engine/platform/TextureKey.h"
 
 namespace engine {
 namespace {
@@ -20,16 +20,19 @@ TEST_F(TextureKeyTest, PartsLandAtTheirIndices) {
     TextureKey::setKeyPart(0xdeadbeefu, 4);
     TextureKey::setKeyPart(0x22222222u, 1);
     EXPECT_FALSE(TextureKey::isComplete());
-    EXPECT_EQ(TextureKey::getKey(), (std::array<std::uint32_t, 4>{0x11111111u, 0x22222222u, 0, 0xd3a1c2b4u}));
+    EXPECT_EQ(TextureKey::getKey(),
+              (std::array<std::uint32_t, 4>{0x11111111u, 0x22222222u, 0, 0xd3a1c2b4u}));
     // A part of value 0 counts as set.
     TextureKey::setKeyPart(0, 2);
     EXPECT_TRUE(TextureKey::isComplete());
-    EXPECT_EQ(TextureKey::getKey(), (std::array<std::uint32_t, 4>{0x11111111u, 0x22222222u, 0, 0xd3a1c2b4u}));
+    EXPECT_EQ(TextureKey::getKey(),
+              (std::array<std::uint32_t, 4>{0x11111111u, 0x22222222u, 0, 0xd3a1c2b4u}));
 }
 
 TEST_F(TextureKeyTest, RemembersWhetherTheKeyCameBeforeTheFirstLoad) {
     auto setAll = [] {
-        for (int i = 0; i < 4; ++i) TextureKey::setKeyPart(0x1000u + static_cast<std::uint32_t>(i), i);
+        for (int i = 0; i < 4; ++i)
+            TextureKey::setKeyPart(0x1000u + static_cast<std::uint32_t>(i), i);
     };
     struct Case {
         const char* name;
@@ -37,9 +40,21 @@ TEST_F(TextureKeyTest, RemembersWhetherTheKeyCameBeforeTheFirstLoad) {
         bool before;
     };
     const Case cases[] = {
-        {"key, then loads", [&] { setAll(); TextureKey::noteTextureLoad(); TextureKey::noteTextureLoad(); }, true},
+        {"key, then loads",
+         [&] {
+             setAll();
+             TextureKey::noteTextureLoad();
+             TextureKey::noteTextureLoad();
+         },
+         true},
         {"no load yet", [&] { setAll(); }, false},
-        {"load before any key", [&] { TextureKey::noteTextureLoad(); setAll(); TextureKey::noteTextureLoad(); }, false},
+        {"load before any key",
+         [&] {
+             TextureKey::noteTextureLoad();
+             setAll();
+             TextureKey::noteTextureLoad();
+         },
+         false},
         {"three parts, a load, the fourth part",
          [&] {
              for (int i = 0; i < 3; ++i) TextureKey::setKeyPart(1, i);

@@ -1,7 +1,3 @@
-#include "RenderTestSupport.h"
-
-#include "engine/render/Image.h"
-
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -9,6 +5,9 @@
 #include <cstring>
 #include <random>
 #include <vector>
+
+#include "RenderTestSupport.h"
+#include "engine/render/Image.h"
 
 namespace engine {
 namespace {
@@ -50,8 +49,12 @@ TEST(PngDecode, EveryColourTypeBecomesStraightRgba) {
         {"gray+alpha", PNG_FORMAT_GA, {10, 0, 250, 128}, {}, 0x0a0a0a00, 0xfafafa80},
         {"rgb", PNG_FORMAT_RGB, {255, 0, 0, 1, 2, 3}, {}, 0xff0000ff, 0x010203ff},
         {"rgba", PNG_FORMAT_RGBA, {200, 100, 50, 128, 9, 8, 7, 0}, {}, 0xc8643280, 0x09080700},
-        {"palette+tRNS", PNG_FORMAT_RGBA_COLORMAP, {1, 0}, {10, 20, 30, 255, 40, 50, 60, 64},
-         0x28323c40, 0x0a141eff},
+        {"palette+tRNS",
+         PNG_FORMAT_RGBA_COLORMAP,
+         {1, 0},
+         {10, 20, 30, 255, 40, 50, 60, 64},
+         0x28323c40,
+         0x0a141eff},
     };
     for (const ColourTypeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,10 +72,10 @@ TEST(PngDecode, EveryColourTypeBecomesStraightRgba) {
 TEST(PngDecode, EncodeRoundTripKeepsRowsTopFirstAndAlphaStraight) {
     test::TempDir dir;
     Image image = test::solidImage(3, 2, 0, 0, 0, 0);
-    image.rgba[0] = 255;                                    // top-left red channel
+    image.rgba[0] = 255;  // top-left red channel
     image.rgba[3] = 255;
     const std::size_t bottomRight = (1 * 3 + 2) * 4;
-    image.rgba[bottomRight + 0] = 200;                      // half-transparent, not premultiplied
+    image.rgba[bottomRight + 0] = 200;  // half-transparent, not premultiplied
     image.rgba[bottomRight + 1] = 100;
     image.rgba[bottomRight + 2] = 50;
     image.rgba[bottomRight + 3] = 128;
@@ -161,7 +164,8 @@ std::vector<std::uint8_t> testPixels(int width, int height, int channels) {
     std::mt19937 random(7);
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * channels);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
-        pixels[i] = (i / 13) % 3 == 0 ? static_cast<std::uint8_t>(random()) : static_cast<std::uint8_t>(i * 7);
+        pixels[i] = (i / 13) % 3 == 0 ? static_cast<std::uint8_t>(random())
+                                      : static_cast<std::uint8_t>(i * 7);
     }
     return pixels;
 }
@@ -187,7 +191,8 @@ TEST(PngDecode, TheQuickerRoadGivesLibpngsPixelsForEveryFilterAndChunking) {
     for (const Case& c : cases) {
         for (const auto& [width, height] : sizes) {
             SCOPED_TRACE(testing::Message() << c.name << ", " << width << "x" << height);
-            const auto bytes = encodeWith(c.how, width, height, testPixels(width, height, c.how.channels));
+            const auto bytes =
+                encodeWith(c.how, width, height, testPixels(width, height, c.how.channels));
             const auto reference = decodePngThroughLibpng(bytes.data(), bytes.size());
             ASSERT_TRUE(reference.has_value());
             EXPECT_EQ(decodePlainPng(bytes.data(), bytes.size()).has_value(), c.quick);

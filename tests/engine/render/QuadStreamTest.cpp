@@ -78,7 +78,8 @@ TEST(QuadStreamTest, EveryCallsQuadsLieInOneRunInTheOrderTheyCame) {
         ASSERT_EQ(stream.quadCount(), c.order.size());
         for (std::size_t q = 0; q < c.order.size(); ++q) {
             for (int corner = 0; corner < 4; ++corner) {
-                EXPECT_EQ(stream.vertices()[q * 4 + corner].r, c.order[q]) << "quad " << q << " corner " << corner;
+                EXPECT_EQ(stream.vertices()[q * 4 + corner].r, c.order[q])
+                    << "quad " << q << " corner " << corner;
             }
         }
     }
@@ -135,7 +136,12 @@ TEST(QuadStreamTest, ATransformedQuadIsTheQuadMovedWithOneColour) {
 
 TEST(QuadStreamTest, TextureCoordinatesPackIntoSixteenBitsClamped) {
     const std::vector<std::pair<float, int>> cases = {
-        {0.0f, 0}, {1.0f, 65535}, {0.5f, 32768}, {1.0f / 2048, 32}, {-0.25f, 0}, {1.5f, 65535},
+        {0.0f, 0},
+        {1.0f, 65535},
+        {0.5f, 32768},
+        {1.0f / 2048, 32},
+        {-0.25f, 0},
+        {1.5f, 65535},
         {std::numeric_limits<float>::quiet_NaN(), 0},
     };
     for (const auto& [t, packed] : cases) {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/platform/TempDir.h"
-#include "engine/render/Image.h"
-
 #include <cstdint>
 #include <string>
+
+#include "engine/platform/TempDir.h"
+#include "engine/render/Image.h"
 
 namespace engine::test {
 

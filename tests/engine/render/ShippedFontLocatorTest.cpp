@@ -1,11 +1,10 @@
-#include "engine/render/fonts/ShippedFontLocator.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "engine/platform/TempDir.h"
+#include "engine/render/fonts/ShippedFontLocator.h"
 
 namespace engine {
 namespace {
@@ -27,7 +26,8 @@ protected:
             if (!fs::exists(file)) GTEST_SKIP() << file << " is not installed";
             fs::copy_file(file, m_dir / fs::path(file).filename().string());
         }
-        fs::copy_file(std::string(WINGFIRE_SOURCE_DIR) + "/shell/web/fonts/aliases.txt", m_dir / "aliases.txt");
+        fs::copy_file(std::string(WINGFIRE_SOURCE_DIR) + "/shell/web/fonts/aliases.txt",
+                      m_dir / "aliases.txt");
         // Not a font, whatever its name says: skipped, never a crash.
         test::writeFile(m_dir / "broken.ttf", "not a font at all");
     }
@@ -75,14 +75,18 @@ TEST_F(ShippedFonts, NamesResolveToTheShippedFamiliesAndStyles) {
 
 TEST_F(ShippedFonts, FallbacksAreTheFacesThatHaveTheCharacter) {
     ShippedFontLocator fonts(m_dir.path());
-    const std::vector<FontFileMatch> han = fonts.fallbacks(U'机', font_style::kWeightBold, font_style::kSlantRoman);
+    const std::vector<FontFileMatch> han =
+        fonts.fallbacks(U'机', font_style::kWeightBold, font_style::kSlantRoman);
     ASSERT_EQ(han.size(), 2u);
-    for (const FontFileMatch& face : han) EXPECT_EQ(fs::path(face.file).filename(), "wqy-microhei.ttc");
+    for (const FontFileMatch& face : han)
+        EXPECT_EQ(fs::path(face.file).filename(), "wqy-microhei.ttc");
     // Every shipped face has "A"; the bold ones come first for bold text.
-    const std::vector<FontFileMatch> latin = fonts.fallbacks(U'A', font_style::kWeightBold, font_style::kSlantRoman);
+    const std::vector<FontFileMatch> latin =
+        fonts.fallbacks(U'A', font_style::kWeightBold, font_style::kSlantRoman);
     ASSERT_EQ(latin.size(), 5u);
     EXPECT_NE(latin[0].file.find("Bold"), std::string::npos);
-    EXPECT_TRUE(fonts.fallbacks(U'\U0010FFFD', font_style::kWeightRegular, font_style::kSlantRoman).empty());
+    EXPECT_TRUE(fonts.fallbacks(U'\U0010FFFD', font_style::kWeightRegular, font_style::kSlantRoman)
+                    .empty());
 }
 
 TEST(ShippedFontLocator, AnEmptyOrMissingDirectoryHasNoFonts) {
@@ -92,7 +96,8 @@ TEST(ShippedFontLocator, AnEmptyOrMissingDirectoryHasNoFonts) {
         ShippedFontLocator fonts(dir);
         EXPECT_EQ(fonts.faceCount(), 0u);
         EXPECT_FALSE(fonts.match("Arial", font_style::kWeightRegular, font_style::kSlantRoman));
-        EXPECT_TRUE(fonts.fallbacks(U'A', font_style::kWeightRegular, font_style::kSlantRoman).empty());
+        EXPECT_TRUE(
+            fonts.fallbacks(U'A', font_style::kWeightRegular, font_style::kSlantRoman).empty());
     }
 }
 

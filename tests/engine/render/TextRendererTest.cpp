@@ -87,7 +87,8 @@ TEST(TextRenderer, LineBreaksStackLines) {
 }
 
 TEST(TextRenderer, ChineseFallsBackToAFontThatHasIt) {
-    const RenderedText name = render("发现号", 32, {}, TextAlign::Center, "CourierNewPS-BoldItalicMT");
+    const RenderedText name =
+        render("发现号", 32, {}, TextAlign::Center, "CourierNewPS-BoldItalicMT");
     EXPECT_GT(name.size.width, 3 * 20);
     EXPECT_GT(name.size.height, 0);
     const InkBounds ink = inkBounds(name.image);
@@ -151,7 +152,8 @@ TEST(TextRenderer, MalformedUtf8StillRenders) {
 // Whether fontconfig's spacing property calls the face monospaced (or dual-width, as CJK
 // monospaced faces are).
 bool isMonospaced(FT_Face face) {
-    FcPattern* pattern = FcFreeTypeQueryFace(face, reinterpret_cast<const FcChar8*>(""), 0, nullptr);
+    FcPattern* pattern =
+        FcFreeTypeQueryFace(face, reinterpret_cast<const FcChar8*>(""), 0, nullptr);
     int spacing = FC_PROPORTIONAL;
     if (pattern != nullptr) {
         FcPatternGetInteger(pattern, FC_SPACING, 0, &spacing);
@@ -162,7 +164,8 @@ bool isMonospaced(FT_Face face) {
 
 TEST(FontLibrary, ResolvesNamesToTheClosestInstalledFont) {
     FontLibrary& fonts = FontLibrary::getInstance();
-    for (const char* name : {"", "Arial", "CourierNewPS-BoldItalicMT", "No Such Font", "missing.ttf"}) {
+    for (const char* name :
+         {"", "Arial", "CourierNewPS-BoldItalicMT", "No Such Font", "missing.ttf"}) {
         SCOPED_TRACE(name);
         ASSERT_NE(fonts.resolve(name).primary, nullptr);
     }

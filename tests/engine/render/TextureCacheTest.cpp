@@ -1,5 +1,10 @@
-#include "RenderTestSupport.h"
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
+
+#include "RenderTestSupport.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
 #include "engine/platform/FileUtils.h"
@@ -7,13 +12,6 @@
 #include "engine/platform/TextureKey.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 namespace engine {
 namespace {
@@ -169,11 +167,13 @@ TEST_F(TextureCacheTest, ClearingForgetsPreloadsSoAChangedFileIsReadAgain) {
 TEST_F(TextureCacheTest, AForkedProcessDecodesWhatItsParentHadPreloaded) {
     std::vector<std::string> files;
     for (int i = 0; i < 8; ++i) {
-        // Appended, not "f" + std::to_string(i): that form trips a false -Wrestrict of g++ 12 at -O3.
+        // Appended, not "f" + std::to_string(i): that form trips a false -Wrestrict of g++ 12 at
+        // -O3.
         std::string name = "f";
         name += std::to_string(i);
         files.push_back(m_dir / (name + ".png"));
-        ASSERT_TRUE(encodePng(test::solidImage(256, 256, 9, 9, static_cast<std::uint8_t>(i)), files.back()));
+        ASSERT_TRUE(encodePng(test::solidImage(256, 256, 9, 9, static_cast<std::uint8_t>(i)),
+                              files.back()));
     }
     TextureCache& cache = TextureCache::getInstance();
     cache.preloadImages(files);

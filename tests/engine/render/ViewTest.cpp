@@ -16,8 +16,9 @@ TEST(ViewTest, DesignOfTheFramesAspectFillsTheFrameUnderBothPolicies) {
     const Size frames[] = {{1080, 1920}, {1080, 2400}, {720, 1280}, {640, 960}};
     for (Size frame : frames) {
         for (ResolutionPolicy policy : {ResolutionPolicy::NoBorder, ResolutionPolicy::ShowAll}) {
-            SCOPED_TRACE(testing::Message() << frame.width << "x" << frame.height
-                                            << (policy == ResolutionPolicy::NoBorder ? " no border" : " show all"));
+            SCOPED_TRACE(testing::Message()
+                         << frame.width << "x" << frame.height
+                         << (policy == ResolutionPolicy::NoBorder ? " no border" : " show all"));
             RefPtr<View> view = View::create("test", frame);
             const float designHeight = 640.0f * frame.height / frame.width;
             view->setDesignResolutionSize(640, designHeight, policy);
@@ -46,15 +47,39 @@ TEST(ViewTest, NoBorderCropsAndShowAllFits) {
     };
     const Case cases[] = {
         // A taller phone than the design: no border crops the sides, show all bars top and bottom.
-        {"tall, no border", {1080, 2400}, ResolutionPolicy::NoBorder, 2.5f, {432, 960}, {104, 0},
-         {-260, 0, 1600, 2400}, {104, 960}},
-        {"tall, show all", {1080, 2400}, ResolutionPolicy::ShowAll, 1.6875f, {640, 960}, {0, 0},
-         {0, 390, 1080, 1620}, {0, 960 + 390 / 1.6875f}},
+        {"tall, no border",
+         {1080, 2400},
+         ResolutionPolicy::NoBorder,
+         2.5f,
+         {432, 960},
+         {104, 0},
+         {-260, 0, 1600, 2400},
+         {104, 960}},
+        {"tall, show all",
+         {1080, 2400},
+         ResolutionPolicy::ShowAll,
+         1.6875f,
+         {640, 960},
+         {0, 0},
+         {0, 390, 1080, 1620},
+         {0, 960 + 390 / 1.6875f}},
         // A squarer one: no border crops top and bottom, show all bars the sides.
-        {"square, no border", {1080, 1080}, ResolutionPolicy::NoBorder, 1.6875f, {640, 640}, {0, 160},
-         {0, -270, 1080, 1620}, {0, 800}},
-        {"square, show all", {1080, 1080}, ResolutionPolicy::ShowAll, 1.125f, {640, 960}, {0, 0},
-         {180, 0, 720, 1080}, {-160, 960}},
+        {"square, no border",
+         {1080, 1080},
+         ResolutionPolicy::NoBorder,
+         1.6875f,
+         {640, 640},
+         {0, 160},
+         {0, -270, 1080, 1620},
+         {0, 800}},
+        {"square, show all",
+         {1080, 1080},
+         ResolutionPolicy::ShowAll,
+         1.125f,
+         {640, 960},
+         {0, 0},
+         {180, 0, 720, 1080},
+         {-160, 960}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,7 +97,8 @@ TEST(ViewTest, NoBorderCropsAndShowAllFits) {
         EXPECT_NEAR(viewport.size.height, c.viewport.size.height, 1e-2);
         expectNear(view->convertFramePointToDesign({0, 0}), c.frameTopLeftInDesign);
         // The frame's centre is the design's centre under either policy.
-        expectNear(view->convertFramePointToDesign({c.frame.width / 2, c.frame.height / 2}), {320, 480});
+        expectNear(view->convertFramePointToDesign({c.frame.width / 2, c.frame.height / 2}),
+                   {320, 480});
     }
 }
 

@@ -1,14 +1,13 @@
-#include "engine/render/RenderTestSupport.h"
-
-#include "engine/core/Ref.h"
-#include "engine/core/RefPtr.h"
-#include "engine/render/Texture.h"
-#include "engine/scene/Animation.h"
-#include "engine/scene/AnimationCache.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/RefPtr.h"
+#include "engine/render/RenderTestSupport.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Animation.h"
+#include "engine/scene/AnimationCache.h"
 
 namespace engine {
 namespace {
@@ -45,7 +44,8 @@ TEST_F(AnimationTest, DurationIsFramesTimesDelay) {
     for (const Case& c : {Case{7, 0.1f, 1, 0.7f}, Case{3, 0.2f, 1, 0.6f}, Case{5, 0.2f, 4, 1.0f},
                           Case{1, 0.04f, 1, 0.04f}, Case{0, 0.5f, 1, 0.0f}}) {
         SCOPED_TRACE(c.frames);
-        Animation* animation = Animation::createWithSpriteFrames(frames(c.frames), c.delay, c.loops);
+        Animation* animation =
+            Animation::createWithSpriteFrames(frames(c.frames), c.delay, c.loops);
         ASSERT_NE(animation, nullptr);
         EXPECT_EQ(animation->getFrames().size(), c.frames);
         EXPECT_FLOAT_EQ(animation->getDelayPerUnit(), c.delay);

@@ -241,7 +241,8 @@ TEST_F(NodeTest, RemovingWithoutCleanupPausesUntilReadded) {
 TEST_F(NodeTest, RemoveAllChildrenEmptiesAndReleases) {
     Node* parent = Node::create();
     scene()->addChild(parent);
-    for (const char* name : {"c0", "c1", "c2"}) parent->addChild(Probe::create(name, &m_log), 0, name[1] - '0');
+    for (const char* name : {"c0", "c1", "c2"})
+        parent->addChild(Probe::create(name, &m_log), 0, name[1] - '0');
     step(1);
     m_log.clear();
     Node* kept = parent->getChildByTag(1);

@@ -1,14 +1,13 @@
-#include "engine/render/RenderTestSupport.h"
+#include <gtest/gtest.h>
+
+#include <string>
 
 #include "engine/core/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SearchPathScope.h"
+#include "engine/render/RenderTestSupport.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
 
 namespace engine {
 namespace {
@@ -19,9 +18,11 @@ std::string plist(const std::string& frames, const std::string& metadata) {
 <plist version="1.0">
 <dict>
     <key>frames</key>
-    <dict>)" + frames + R"(</dict>
+    <dict>)" +
+           frames + R"(</dict>
     <key>metadata</key>
-    <dict>)" + metadata + R"(</dict>
+    <dict>)" +
+           metadata + R"(</dict>
 </dict>
 </plist>
 )";
@@ -163,21 +164,24 @@ TEST_F(SpriteFrameCacheTest, FindsTheTexture) {
     const std::vector<Case> cases = {
         {"named in metadata", metadata(2, "other.png"), "a.plist", nullptr, m_dir / "other.png"},
         {"real name when the name is missing",
-         "<key>format</key><integer>2</integer><key>realTextureFileName</key><string>other.png</string>",
+         "<key>format</key><integer>2</integer><key>realTextureFileName</key><string>other.png</"
+         "string>",
          "b.plist", nullptr, m_dir / "other.png"},
         {"plist name with .png", "<key>format</key><integer>2</integer>", "sheet.plist", nullptr,
          m_dir / "sheet.png"},
         {"metadata names a missing file", metadata(2, "gone.png"), "sheet.plist", nullptr,
          m_dir / "sheet.png"},
-        {"given by the caller", metadata(2, "sheet.png"), "c.plist", "other.png", m_dir / "other.png"},
+        {"given by the caller", metadata(2, "sheet.png"), "c.plist", "other.png",
+         m_dir / "other.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SpriteFrameCache::getInstance().removeSpriteFrames();
         const std::string file = write(c.plistName, plist(oneFrame, c.metadata));
-        const bool loaded = c.textureArgument != nullptr
-                                ? SpriteFrameCache::getInstance().addSpriteFramesWithFile(file, c.textureArgument)
-                                : SpriteFrameCache::getInstance().addSpriteFramesWithFile(file);
+        const bool loaded =
+            c.textureArgument != nullptr
+                ? SpriteFrameCache::getInstance().addSpriteFramesWithFile(file, c.textureArgument)
+                : SpriteFrameCache::getInstance().addSpriteFramesWithFile(file);
         ASSERT_TRUE(loaded);
         ASSERT_NE(frame("f.png"), nullptr);
         EXPECT_EQ(frame("f.png")->getTexture()->getKey(), c.expectedTexture);
@@ -208,8 +212,8 @@ TEST_F(SpriteFrameCacheTest, UnreadableFilesAddNothing) {
     }
     EXPECT_FALSE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(m_dir / "absent.plist"));
     EXPECT_FALSE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(""));
-    EXPECT_FALSE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(
-        write("d.plist", whole), m_dir / "no-texture.png"));
+    EXPECT_FALSE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(write("d.plist", whole),
+                                                                         m_dir / "no-texture.png"));
 }
 
 TEST_F(SpriteFrameCacheTest, SkipsOnlyTheFramesThatCannotBeRead) {
@@ -243,9 +247,9 @@ TEST_F(SpriteFrameCacheTest, SkipsOnlyTheFramesThatCannotBeRead) {
 }
 
 TEST_F(SpriteFrameCacheTest, LoadsAPlistOnceAndForgetsOnRemoval) {
-    const std::string file = write(
-        "once.plist", plist(format2Frame("f.png", "{{0,0},{8,8}}", false, "{0,0}", "{8,8}"),
-                            metadata(2, "sheet.png")));
+    const std::string file =
+        write("once.plist", plist(format2Frame("f.png", "{{0,0},{8,8}}", false, "{0,0}", "{8,8}"),
+                                  metadata(2, "sheet.png")));
     SpriteFrameCache& cache = SpriteFrameCache::getInstance();
     ASSERT_TRUE(cache.addSpriteFramesWithFile(file));
     SpriteFrame* first = frame("f.png");

@@ -1,12 +1,11 @@
-#include "engine/render/RenderTestSupport.h"
+#include <gtest/gtest.h>
 
 #include "engine/core/Ref.h"
 #include "engine/platform/SearchPathScope.h"
+#include "engine/render/RenderTestSupport.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrame.h"
-
-#include <gtest/gtest.h>
 
 namespace engine {
 namespace {
@@ -29,7 +28,8 @@ TEST_F(SpriteFrameTest, FrameFromImageFileCoversTheWholeImage) {
     EXPECT_EQ(frame->getRect(), Rect(0, 0, 16, 12));
     EXPECT_EQ(frame->getOriginalSize(), Size(16, 12));
     EXPECT_FALSE(frame->isRotated());
-    EXPECT_EQ(frame->getTexture(), TextureCache::getInstance().getTextureForKey(m_dir / "button_normal.png"));
+    EXPECT_EQ(frame->getTexture(),
+              TextureCache::getInstance().getTextureForKey(m_dir / "button_normal.png"));
 
     EXPECT_EQ(SpriteFrame::createWithImageFile(m_dir / "missing.png"), nullptr);
     EXPECT_EQ(SpriteFrame::create(nullptr, Rect(0, 0, 1, 1)), nullptr);
@@ -38,7 +38,8 @@ TEST_F(SpriteFrameTest, FrameFromImageFileCoversTheWholeImage) {
 TEST_F(SpriteFrameTest, FrameTextureCoordinatesFollowTheRotation) {
     Texture* texture = Texture::createWithImage(test::solidImage(100, 50, 0, 0, 0), "sheet");
     // Shown 20 wide and 10 high; stored turned clockwise, so 10 across and 20 down at (40, 10).
-    SpriteFrame* rotated = SpriteFrame::create(texture, Rect(40, 10, 20, 10), true, Vec2(), Size(20, 10));
+    SpriteFrame* rotated =
+        SpriteFrame::create(texture, Rect(40, 10, 20, 10), true, Vec2(), Size(20, 10));
     ASSERT_NE(rotated, nullptr);
     EXPECT_EQ(rotated->getTextureRegion(), Rect(40, 10, 10, 20));
     const FrameTexCoords r = rotated->getTexCoords();

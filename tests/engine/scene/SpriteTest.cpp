@@ -29,13 +29,15 @@ protected:
 };
 
 TEST_F(SpriteTest, TakesItsSizeFromTheFrameAndCentresItsAnchor) {
-    Sprite* sprite = Sprite::createWithSpriteFrame(SpriteFrame::create(m_atlas.get(), {0, 0, 16, 24}));
+    Sprite* sprite =
+        Sprite::createWithSpriteFrame(SpriteFrame::create(m_atlas.get(), {0, 0, 16, 24}));
     EXPECT_EQ(sprite->getContentSize(), Size(16, 24));
     EXPECT_EQ(sprite->getAnchorPoint(), Vec2(0.5f, 0.5f));
     EXPECT_EQ(sprite->getTexture(), m_atlas.get());
 
     // A trimmed frame: the content is the original, untrimmed size.
-    sprite->setSpriteFrame(SpriteFrame::create(m_atlas.get(), {16, 0, 10, 10}, false, {1, -1}, {20, 30}));
+    sprite->setSpriteFrame(
+        SpriteFrame::create(m_atlas.get(), {16, 0, 10, 10}, false, {1, -1}, {20, 30}));
     EXPECT_EQ(sprite->getContentSize(), Size(20, 30));
     sprite->setSpriteFrame(static_cast<SpriteFrame*>(nullptr));
     EXPECT_EQ(sprite->getContentSize(), Size(0, 0));
@@ -91,7 +93,8 @@ public:
 };
 
 TEST_F(SpriteTest, QuadLiesWhereTheBoundingBoxIsAndFlipsMirrorTheTexture) {
-    Sprite* sprite = Sprite::createWithSpriteFrame(SpriteFrame::create(m_atlas.get(), {0, 0, 32, 16}));
+    Sprite* sprite =
+        Sprite::createWithSpriteFrame(SpriteFrame::create(m_atlas.get(), {0, 0, 32, 16}));
     sprite->setPosition(100, 200);
     sprite->setScale(2);
     CapturingRenderer capture;
@@ -116,7 +119,8 @@ TEST_F(SpriteTest, BatchNodeGrowsPastItsInitialCapacity) {
     EXPECT_EQ(batch->getTexture(), nullptr);
     EXPECT_EQ(batch->getCapacity(), 2u);
     for (int i = 0; i < 5; ++i) {
-        batch->addChild(Sprite::createWithSpriteFrame(SpriteFrame::create(m_atlas.get(), {0, 0, 8, 8})));
+        batch->addChild(
+            Sprite::createWithSpriteFrame(SpriteFrame::create(m_atlas.get(), {0, 0, 8, 8})));
     }
     EXPECT_EQ(batch->getChildrenCount(), 5u);
     EXPECT_GE(batch->getCapacity(), 5u);

@@ -175,7 +175,9 @@ TEST_F(SchedulerTest, ScheduledDuringATickStartsInTheNextOne) {
     scene()->addChild(node);
     std::vector<int> inner;
     node->scheduleOnceCallback(
-        [this, node, &inner](float) { node->scheduleCallback(recordInto(inner), "inner", 0.0f, 1); },
+        [this, node, &inner](float) {
+            node->scheduleCallback(recordInto(inner), "inner", 0.0f, 1);
+        },
         "outer", 0.0f);
     step(5);
     EXPECT_EQ(inner, (std::vector<int>{2, 3}));

@@ -97,8 +97,8 @@ TEST_F(PageViewTest, SnapsToAPageAfterASwipe) {
         touchBegan(from);
         step();
         for (int i = 1; i <= c.moves; ++i) {
-            touchMoved(
-                from + Vec2(c.distance * static_cast<float>(i) / static_cast<float>(c.moves), 0));
+            touchMoved(from +
+                       Vec2(c.distance * static_cast<float>(i) / static_cast<float>(c.moves), 0));
             step();
         }
         // While held the content follows the finger (less so when pulled past an end).

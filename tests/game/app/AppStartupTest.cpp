@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "game/GameTestSupport.h"
 #include "app/CGameEvents.h"
 #include "app/CLoadLogo.h"
 #include "engine/render/View.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/GameTestSupport.h"
 
 namespace game::test {
 namespace {
@@ -24,8 +24,12 @@ class AppStartupTest : public GameTest {};
 
 TEST_F(AppStartupTest, DesignWidthIs640AndHeightFollowsTheFrame) {
     const std::vector<FrameCase> cases = {
-        {{540, 960}, 640.0f * 16 / 9},   {{720, 1280}, 640.0f * 16 / 9}, {{1080, 1920}, 640.0f * 16 / 9},
-        {{1440, 2560}, 640.0f * 16 / 9}, {{1080, 2400}, 640.0f * 20 / 9}, {{720, 1600}, 640.0f * 20 / 9},
+        {{540, 960}, 640.0f * 16 / 9},
+        {{720, 1280}, 640.0f * 16 / 9},
+        {{1080, 1920}, 640.0f * 16 / 9},
+        {{1440, 2560}, 640.0f * 16 / 9},
+        {{1080, 2400}, 640.0f * 20 / 9},
+        {{720, 1600}, 640.0f * 20 / 9},
         {{640, 960}, 960.0f},
     };
     for (const FrameCase& c : cases) {
@@ -134,7 +138,8 @@ TEST_F(AppStartupTest, LogoStartsTitleMusicEvenWithSoundOffAndFadesToSceneOneAft
     EXPECT_EQ(audio().getMusicState(), engine::MusicState::Playing);
     EXPECT_EQ(audio().getMusicFile(), "Music/Title.mp3");
     EXPECT_TRUE(audio().isMusicLooping());
-    auto* fade = dynamic_cast<engine::TransitionCrossFade*>(Director::getInstance().getRunningScene());
+    auto* fade =
+        dynamic_cast<engine::TransitionCrossFade*>(Director::getInstance().getRunningScene());
     ASSERT_NE(fade, nullptr);
     EXPECT_FLOAT_EQ(fade->getDuration(), 0.5f);
     engine::Scene* menuScene = fade->getInScene();
@@ -182,7 +187,8 @@ TEST_F(AppStartupTest, BackgroundOnlyStopsTheFrameLoopAndForegroundRestartsIt) {
     EXPECT_TRUE(audio().getCalls().empty());
     // The logo's timer kept its half second and needs only the other half.
     platform().advance(0.5);
-    EXPECT_NE(dynamic_cast<engine::TransitionCrossFade*>(Director::getInstance().getRunningScene()), nullptr);
+    EXPECT_NE(dynamic_cast<engine::TransitionCrossFade*>(Director::getInstance().getRunningScene()),
+              nullptr);
 }
 
 TEST_F(AppStartupTest, SceneNumbersOutsideOneToFiveChangeNothing) {
@@ -223,7 +229,8 @@ TEST_F(AppStartupTest, EverySceneNumberIsBuiltCompletelyBeforeTheCrossFade) {
         EXPECT_EQ(Director::getInstance().getRunningScene(), before);
 
         platform().step();
-        auto* fade = dynamic_cast<engine::TransitionCrossFade*>(Director::getInstance().getRunningScene());
+        auto* fade =
+            dynamic_cast<engine::TransitionCrossFade*>(Director::getInstance().getRunningScene());
         ASSERT_NE(fade, nullptr);
         EXPECT_FLOAT_EQ(fade->getDuration(), 0.5f);
         EXPECT_EQ(fade->getInScene(), built->getParent());
@@ -237,7 +244,8 @@ TEST_F(AppStartupTest, AScreenThatCannotBeBuiltGivesAnEmptyScene) {
     launch();
     CGameEvents::startFlipInterface(3);
     platform().step();
-    auto* fade = dynamic_cast<engine::TransitionCrossFade*>(Director::getInstance().getRunningScene());
+    auto* fade =
+        dynamic_cast<engine::TransitionCrossFade*>(Director::getInstance().getRunningScene());
     ASSERT_NE(fade, nullptr);
     engine::Scene* next = fade->getInScene();
     platform().advance(0.5);

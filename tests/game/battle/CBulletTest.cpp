@@ -202,22 +202,27 @@ TEST_F(CBulletTest, NewBulletsTakeTheLowestFreeTagThroughAnyRunOfVolleysAndSweep
     std::mt19937 random(5);
     auto lowestFree = [] {
         int tag = 0;
-        while (tag < bullets()->m_iTagCount && bullets()->m_pBatch->getChildByTag(tag) != nullptr) ++tag;
+        while (tag < bullets()->m_iTagCount && bullets()->m_pBatch->getChildByTag(tag) != nullptr)
+            ++tag;
         return tag;
     };
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         const int expected = lowestFree();
         ASSERT_EQ(bullets()->getFreeTag(), expected);
-        if (expected == bullets()->m_iTagCount) bullets()->m_iTagCount = expected;  // nothing was taken
+        if (expected == bullets()->m_iTagCount)
+            bullets()->m_iTagCount = expected;  // nothing was taken
         const int volley = 1 + static_cast<int>(random() % 12);
         bullets()->createBullet(5, 1, volley, 100, 100);
         for (int spent = static_cast<int>(random() % 9); spent > 0; --spent) {
-            const int tag = static_cast<int>(random() % static_cast<unsigned>(bullets()->m_iTagCount));
-            if (engine::Node* body = bullets()->m_pBatch->getChildByTag(tag)) body->setVisible(false);
+            const int tag =
+                static_cast<int>(random() % static_cast<unsigned>(bullets()->m_iTagCount));
+            if (engine::Node* body = bullets()->m_pBatch->getChildByTag(tag))
+                body->setVisible(false);
         }
         if (round % 17 == 0) {
-            const int tag = static_cast<int>(random() % static_cast<unsigned>(bullets()->m_iTagCount));
+            const int tag =
+                static_cast<int>(random() % static_cast<unsigned>(bullets()->m_iTagCount));
             if (engine::Node* body = bullets()->m_pBatch->getChildByTag(tag)) {
                 bullets()->m_pBatch->removeChild(body, true);
                 bullets()->removeChildByTag(tag, true);

@@ -10,9 +10,9 @@
 #include "battle/actors/CEnemySprite.h"
 #include "battle/actors/CItemSprite.h"
 #include "battle/actors/CMoveTrackArray.h"
+#include "engine/core/Random.h"
 #include "engine/core/RefPtr.h"
 #include "game/battle/BattleTestSupport.h"
-#include "engine/core/Random.h"
 
 namespace game::test {
 namespace {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "battle/CGameMap.h"
-#include "engine/render/View.h"
 #include "engine/core/Clock.h"
-#include "game/battle/BattleTestSupport.h"
 #include "engine/core/Random.h"
+#include "engine/render/View.h"
+#include "game/battle/BattleTestSupport.h"
 
 namespace game::test {
 namespace {

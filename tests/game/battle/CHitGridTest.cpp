@@ -44,35 +44,47 @@ protected:
 TEST_F(CHitGridTest, CandidatesHoldEveryHitInTheOrderOfTheTargets) {
     launch({kW, kH});
     std::mt19937 random(18);
-    auto uniform = [&](float from, float to) { return std::uniform_real_distribution<float>(from, to)(random); };
+    auto uniform = [&](float from, float to) {
+        return std::uniform_real_distribution<float>(from, to)(random);
+    };
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const int count = round % 25 == 24 ? 70 : 1 + static_cast<int>(random() % 16);
         std::vector<engine::RefPtr<CRoleSprite>> targets;
         for (int i = 0; i < count; ++i) {
-            TargetRole* role = TargetRole::create({uniform(-200, kW + 200), uniform(-200, kH + 300)},
-                                                  {uniform(0, 200), uniform(0, 200)}, 100);
+            TargetRole* role =
+                TargetRole::create({uniform(-200, kW + 200), uniform(-200, kH + 300)},
+                                   {uniform(0, 200), uniform(0, 200)}, 100);
             engine::Sprite* body = role->m_pSprite;
             body->setRotation(uniform(0, 360));
             body->setScaleX(uniform(-2, 3));
             body->setScaleY(uniform(-2, 3));
             body->setAnchorPoint({uniform(-0.5f, 1.5f), uniform(-0.5f, 1.5f)});
             switch (random() % 12) {
-                case 0: body->setVisible(false); break;
-                case 1: body->setIgnoreAnchorPointForPosition(true); break;
-                case 2: body->setPosition(std::numeric_limits<float>::quiet_NaN(), 100); break;
-                default: break;
+                case 0:
+                    body->setVisible(false);
+                    break;
+                case 1:
+                    body->setIgnoreAnchorPointForPosition(true);
+                    break;
+                case 2:
+                    body->setPosition(std::numeric_limits<float>::quiet_NaN(), 100);
+                    break;
+                default:
+                    break;
             }
             targets.emplace_back(role);
         }
         CHitGrid grid;
         grid.build(targets, {kW, kH});
         for (int shot = 0; shot < 60; ++shot) {
-            engine::Rect box(uniform(-300, kW + 300), uniform(-300, kH + 300), uniform(0, 60), uniform(0, 90));
+            engine::Rect box(uniform(-300, kW + 300), uniform(-300, kH + 300), uniform(0, 60),
+                             uniform(0, 90));
             if (shot == 59) box.origin.x = std::numeric_limits<float>::quiet_NaN();
             std::vector<std::size_t> candidates;
             grid.forEachCandidate(box, [&](std::size_t i) { candidates.push_back(i); });
-            for (std::size_t i = 1; i < candidates.size(); ++i) ASSERT_LT(candidates[i - 1], candidates[i]);
+            for (std::size_t i = 1; i < candidates.size(); ++i)
+                ASSERT_LT(candidates[i - 1], candidates[i]);
             for (std::size_t i = 0; i < targets.size(); ++i) {
                 if (!hits(*targets[i], box)) continue;
                 ASSERT_NE(std::find(candidates.begin(), candidates.end(), i), candidates.end())
@@ -95,7 +107,8 @@ std::vector<long long> fingerprint() {
     state.push_back(static_cast<long long>(CGameManager::m_pBulletManager->getChildrenCount()));
     const CItemManager* items = CGameManager::m_pItemManager;
     for (int tag = 0; tag < items->m_iTagCount; ++tag) {
-        if (auto* item = dynamic_cast<CItemSprite*>(items->getChildByTag(tag))) state.push_back(item->m_iKind);
+        if (auto* item = dynamic_cast<CItemSprite*>(items->getChildByTag(tag)))
+            state.push_back(item->m_iKind);
     }
     GameData* data = GameData::shareGameData();
     state.insert(state.end(), {data->m_iMoney, data->m_iCoin, CGameManager::m_pPlayer->m_iHp,
@@ -112,7 +125,8 @@ TEST_F(CHitGridTest, RandomBattlesPlayTheSameWithAndWithoutTheGrid) {
         TempDir writable[2];
         std::size_t mostItems = 0;
         for (int way = 0; way < 2; ++way) {
-            SCOPED_TRACE("level " + std::to_string(level) + (way == 0 ? ", grid" : ", every target"));
+            SCOPED_TRACE("level " + std::to_string(level) +
+                         (way == 0 ? ", grid" : ", every target"));
             CHitGrid::setEveryTargetACandidate(way == 1);
             engine::Director::getInstance().reset();
             restartProcess();
@@ -128,9 +142,9 @@ TEST_F(CHitGridTest, RandomBattlesPlayTheSameWithAndWithoutTheGrid) {
                 const float x = 320 + 280 * std::sin(static_cast<float>(frame) / 40.0f);
                 player()->m_pSprite->setPosition(x, 150);
                 if (frame % 3 == 0) {
-                    bullets()->createBullet(1 + static_cast<int>(random() % 5), 1 + static_cast<int>(random() % 12),
-                                            1 + static_cast<int>(random() % 7),
-                                            static_cast<float>(random() % 640), 0);
+                    bullets()->createBullet(
+                        1 + static_cast<int>(random() % 5), 1 + static_cast<int>(random() % 12),
+                        1 + static_cast<int>(random() % 7), static_cast<float>(random() % 640), 0);
                 }
                 step();
                 runs[way].push_back(fingerprint());
@@ -140,7 +154,8 @@ TEST_F(CHitGridTest, RandomBattlesPlayTheSameWithAndWithoutTheGrid) {
         restartProcess();
         // The battle did go on: enemies were hit, died and dropped.
         int changes = 0;
-        for (std::size_t frame = 1; frame < runs[0].size(); ++frame) changes += runs[0][frame] != runs[0][frame - 1];
+        for (std::size_t frame = 1; frame < runs[0].size(); ++frame)
+            changes += runs[0][frame] != runs[0][frame - 1];
         EXPECT_GT(changes, 300) << "level " << level;
         EXPECT_GT(mostItems, 0u) << "nothing dropped, level " << level;
         ASSERT_EQ(runs[0].size(), runs[1].size());
@@ -167,14 +182,17 @@ TEST_F(CHitGridTest, InRealBattlesEveryHitOfEveryBulletIsACandidate) {
             const float x = 320 + 280 * std::sin(static_cast<float>(frame) / 40.0f);
             player()->m_pSprite->setPosition(x, 150);
             if (frame % 3 == 0) {
-                bullets()->createBullet(1 + static_cast<int>(random() % 5), 1 + static_cast<int>(random() % 12),
-                                        1 + static_cast<int>(random() % 7), static_cast<float>(random() % 640), 0);
+                bullets()->createBullet(
+                    1 + static_cast<int>(random() % 5), 1 + static_cast<int>(random() % 12),
+                    1 + static_cast<int>(random() % 7), static_cast<float>(random() % 640), 0);
             }
             step();
-            const std::vector<engine::RefPtr<CRoleSprite>>& targets = bullets()->getEnemyTargets(enemies());
+            const std::vector<engine::RefPtr<CRoleSprite>>& targets =
+                bullets()->getEnemyTargets(enemies());
             const CHitGrid& grid = bullets()->getEnemyGrid();
             for (CBulletSprite* bullet : liveBullets(bullets())) {
-                if (bullet->m_iTrackKind > 10) continue;  // hidden ones too: they may have hit this frame
+                if (bullet->m_iTrackKind > 10)
+                    continue;  // hidden ones too: they may have hit this frame
                 const engine::Rect box = bullet->m_pSprite->getBoundingBox();
                 std::vector<std::size_t> candidates;
                 grid.forEachCandidate(box, [&](std::size_t i) { candidates.push_back(i); });

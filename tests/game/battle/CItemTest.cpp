@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "battle/actors/CItemSprite.h"
-#include "engine/render/View.h"
 #include "engine/core/RefPtr.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/View.h"
 #include "game/battle/BattleTestSupport.h"
 
 namespace game::test {

@@ -79,7 +79,8 @@ TEST_F(OutOfHarmTest, OnceTheBossIsDestroyedNothingHurtsThePlaneAndTheLevelIsWon
     };
     for (const Case c : {Case{Threat::EnemyFire, false}, Case{Threat::RammingEnemy, false},
                          Case{Threat::RammingEnemy, true}}) {
-        SCOPED_TRACE(::testing::Message() << nameOf(c.threat) << (c.bossRammed ? ", boss rammed" : ""));
+        SCOPED_TRACE(::testing::Message()
+                     << nameOf(c.threat) << (c.bossRammed ? ", boss rammed" : ""));
         bootLevel();
         GameData::shareGameData()->setMapMaxLevel(0);
         enemies()->createBoss(0);
@@ -132,8 +133,7 @@ TEST_F(OutOfHarmTest, AnExplodingPlaneIsOutOfPlay) {
         std::function<void()> check;
     };
     const std::vector<Case> cases = {
-        {"an enemy on the body takes no ram damage",
-         [this] { aim(Threat::RammingEnemy); },
+        {"an enemy on the body takes no ram damage", [this] { aim(Threat::RammingEnemy); },
          [this] { EXPECT_EQ(m_enemy->m_iHp, m_enemy->m_iMaxHp); }},
         {"a coin on the body is not picked up",
          [] {

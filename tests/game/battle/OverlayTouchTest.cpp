@@ -41,9 +41,9 @@ struct Look {
 };
 
 std::ostream& operator<<(std::ostream& out, const Look& look) {
-    return out << "smallplane " << look.smallPlanes << ", " << look.pauseLayers
-               << " pause layers, " << look.resultLayers << " result layers, " << look.wingmen
-               << " wingmen, plane at (" << look.plane.x << ", " << look.plane.y << "), "
+    return out << "smallplane " << look.smallPlanes << ", " << look.pauseLayers << " pause layers, "
+               << look.resultLayers << " result layers, " << look.wingmen << " wingmen, plane at ("
+               << look.plane.x << ", " << look.plane.y << "), "
                << (look.paused ? "paused" : "running") << ", background at " << look.background;
 }
 

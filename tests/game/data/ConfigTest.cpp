@@ -87,7 +87,9 @@ protected:
         engine::FileUtils::getInstance().setResourceRoot(m_root.path());
     }
 
-    void writeLevel(const std::string& name, const std::string& text) { writeFile(m_root / name, text); }
+    void writeLevel(const std::string& name, const std::string& text) {
+        writeFile(m_root / name, text);
+    }
     static std::map<int, EnemyType> read(const char* name) {
         Config::sharedConfig()->readJson(name);
         return Config::sharedConfig()->getEnemyType();
@@ -171,7 +173,8 @@ std::string manyRows(int count) {
     std::string text = R"({"data":[)";
     for (int i = 0; i < count; ++i) {
         if (i > 0) text += ',';
-        text += R"({"type":)" + std::to_string(i) + R"(,"picture":"enemy.png","hp":100,"shootspace":1.0})";
+        text += R"({"type":)" + std::to_string(i) +
+                R"(,"picture":"enemy.png","hp":100,"shootspace":1.0})";
     }
     return text + "]}";
 }
@@ -187,8 +190,12 @@ TEST_F(LevelFileTest, BadFilesGiveAnEmptyTableOrDefaultsAndNeverCrash) {
         {"data is an object", R"({"data":{"type":1,"hp":3}})", {}},
         {"data is a string", R"({"data":"rows"})", {}},
         {"rows are not objects", R"({"data":[1,"two",[3],null,{"type":4}]})", {4}},
-        {"strings where numbers belong", R"({"data":[{"type":"2","hp":"many","shootspace":"1.5"}]})", {0}},
-        {"huge numbers", R"({"data":[{"type":1,"hp":1e40,"scorevalue":99999999999999999999,"shootspace":1e300}]})", {1}},
+        {"strings where numbers belong",
+         R"({"data":[{"type":"2","hp":"many","shootspace":"1.5"}]})",
+         {0}},
+        {"huge numbers",
+         R"({"data":[{"type":1,"hp":1e40,"scorevalue":99999999999999999999,"shootspace":1e300}]})",
+         {1}},
         {"number too big to parse", R"({"data":[{"type":1,"hp":1e999}]})", {}},
         {"nesting deeper than the reader goes", std::string(100000, '['), {}},
         {"binary garbage", std::string("\x00\xff\xfe{\"data\"", 10), {}},

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include <climits>
@@ -17,7 +16,9 @@ using engine::KeyValueStore;
 
 class GameDataTest : public GameTest {
 protected:
-    static int stored(const std::string& key) { return KeyValueStore::getInstance().getIntegerForKey(key, -12345); }
+    static int stored(const std::string& key) {
+        return KeyValueStore::getInstance().getIntegerForKey(key, -12345);
+    }
 
     // The value that the store's files hold, the main file and its write-ahead log, copied as
     // a process killed at this moment would leave them: what has been committed, as opposed to
@@ -26,13 +27,16 @@ protected:
         TempDir copy;
         std::filesystem::copy_file(writablePath("UserDefault.sqlite"), copy / "copy.sqlite");
         if (std::filesystem::exists(writablePath("UserDefault.sqlite-wal"))) {
-            std::filesystem::copy_file(writablePath("UserDefault.sqlite-wal"), copy / "copy.sqlite-wal");
+            std::filesystem::copy_file(writablePath("UserDefault.sqlite-wal"),
+                                       copy / "copy.sqlite-wal");
         }
         sqlite3* db = nullptr;
         int value = -12345;
-        if (sqlite3_open_v2((copy / "copy.sqlite").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        if (sqlite3_open_v2((copy / "copy.sqlite").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+            SQLITE_OK) {
             sqlite3_stmt* select = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT value FROM entries WHERE key = ?1", -1, &select, nullptr) == SQLITE_OK) {
+            if (sqlite3_prepare_v2(db, "SELECT value FROM entries WHERE key = ?1", -1, &select,
+                                   nullptr) == SQLITE_OK) {
                 sqlite3_bind_text(select, 1, key.c_str(), -1, SQLITE_TRANSIENT);
                 if (sqlite3_step(select) == SQLITE_ROW) value = sqlite3_column_int(select, 0);
             }
@@ -83,9 +87,11 @@ TEST_F(GameDataTest, FirstStartGivesTheDefaults) {
 
 TEST_F(GameDataTest, StartReadsEveryKeyFromTheStore) {
     const std::vector<std::pair<std::string, int>> values = {
-        {"level", 4}, {"maplevel", 9}, {"smallplane", 0}, {"xp", 77}, {"money", 12}, {"coin", -3}, {"selectplane", 5},
+        {"level", 4},  {"maplevel", 9}, {"smallplane", 0},  {"xp", 77},
+        {"money", 12}, {"coin", -3},    {"selectplane", 5},
     };
-    for (const auto& [key, value] : values) KeyValueStore::getInstance().setIntegerForKey(key, value);
+    for (const auto& [key, value] : values)
+        KeyValueStore::getInstance().setIntegerForKey(key, value);
     restartProcess();
     GameData* data = GameData::shareGameData();
     EXPECT_EQ(data->m_iLevel, 4);
@@ -104,7 +110,8 @@ TEST_F(GameDataTest, LevelsClampAtFourteenOnlyAndOnlyTheHighestIsStored) {
         int level;
         int expected;
     };
-    for (Case c : {Case{20, 14}, Case{15, 14}, Case{14, 14}, Case{3, 3}, Case{0, 0}, Case{-2, -2}}) {
+    for (Case c :
+         {Case{20, 14}, Case{15, 14}, Case{14, 14}, Case{3, 3}, Case{0, 0}, Case{-2, -2}}) {
         SCOPED_TRACE(c.level);
         GameData* data = GameData::shareGameData();
         auto before = KeyValueStore::getInstance().entries();

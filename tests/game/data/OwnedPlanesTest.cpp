@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "game/GameTestSupport.h"
 #include "data/JsonFields.h"
+#include "game/GameTestSupport.h"
 
 namespace game::test {
 namespace {
@@ -75,14 +74,17 @@ TEST_F(OwnedPlanesTest, UpgradeLevelsRaiseHitPointsAndAttackOnLoading) {
     };
     // Levels outside 0 to 10 are damage; they are read as the nearest of the two.
     const std::vector<Case> cases = {
-        {3, 3, 2, 1950, 18},  {1, 0, 0, 1000, 10},  {6, 10, 10, 5000, 40}, {2, 7, 9, 2040, 22},
-        {4, 1, 3, 1980, 23},  {5, -10, -20, tableRow(5).hp, tableRow(5).ap},
-        {1, 2000000000, 0, 2000, 10}, {6, 0, -2000000000, 2500, 20}, {2, 11, INT_MAX, 2400, 24},
+        {3, 3, 2, 1950, 18},          {1, 0, 0, 1000, 10},
+        {6, 10, 10, 5000, 40},        {2, 7, 9, 2040, 22},
+        {4, 1, 3, 1980, 23},          {5, -10, -20, tableRow(5).hp, tableRow(5).ap},
+        {1, 2000000000, 0, 2000, 10}, {6, 0, -2000000000, 2500, 20},
+        {2, 11, INT_MAX, 2400, 24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type * 1000 + c.index0);
         restartProcess();
-        writeSave(R"([{"index":4,"index0":)" + std::to_string(c.index0) + R"(,"index1":)" + std::to_string(c.index1) +
+        writeSave(R"([{"index":4,"index0":)" + std::to_string(c.index0) + R"(,"index1":)" +
+                  std::to_string(c.index1) +
                   R"(,"index2":1,"index3":2,"index4":3,"index5":4,"level":0,"pos":0,"type":)" +
                   std::to_string(c.type) + "}]\n");
         std::vector<PlaneType> list = heros();
@@ -91,8 +93,9 @@ TEST_F(OwnedPlanesTest, UpgradeLevelsRaiseHitPointsAndAttackOnLoading) {
         EXPECT_EQ(list[0].ap, c.ap);
         // Stored values are taken as they are, the index included.
         EXPECT_EQ(list[0].index, 4);
-        EXPECT_EQ((std::vector<int>{list[0].index2, list[0].index3, list[0].index4, list[0].index5}),
-                  (std::vector<int>{1, 2, 3, 4}));
+        EXPECT_EQ(
+            (std::vector<int>{list[0].index2, list[0].index3, list[0].index4, list[0].index5}),
+            (std::vector<int>{1, 2, 3, 4}));
         EXPECT_EQ(list[0].index0, std::clamp(c.index0, 0, 10));
         EXPECT_EQ(list[0].index1, std::clamp(c.index1, 0, 10));
         EXPECT_EQ(list[0].price, tableRow(c.type).price);
@@ -114,10 +117,11 @@ TEST_F(OwnedPlanesTest, AddHeroNumbersThePlaneAndSavesTheWholeList) {
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1].index, 1);
     EXPECT_EQ(list[1].type, 2);
-    EXPECT_EQ(savedText(),
-              R"([{"index":0,"index0":0,"index1":0,"index2":0,"index3":0,"index4":0,"index5":0,"level":1,"pos":1,"type":1},)"
-              R"({"index":1,"index0":0,"index1":0,"index2":0,"index3":0,"index4":0,"index5":0,"level":0,"pos":0,"type":2}])"
-              "\n");
+    EXPECT_EQ(
+        savedText(),
+        R"([{"index":0,"index0":0,"index1":0,"index2":0,"index3":0,"index4":0,"index5":0,"level":1,"pos":1,"type":1},)"
+        R"({"index":1,"index0":0,"index1":0,"index2":0,"index3":0,"index4":0,"index5":0,"level":0,"pos":0,"type":2}])"
+        "\n");
 
     restartProcess();
     list = heros();
@@ -168,9 +172,10 @@ TEST_F(OwnedPlanesTest, PlanesOfUnknownTypesAreDroppedOnLoadingAndFromTheNextSav
     EXPECT_EQ(list[0].type, 2);
     EXPECT_EQ(list[0].index, 1);
     EXPECT_TRUE(GameData::shareGameData()->saveHero());
-    EXPECT_EQ(savedText(),
-              R"([{"index":1,"index0":0,"index1":0,"index2":0,"index3":0,"index4":0,"index5":0,"level":0,"pos":0,"type":2}])"
-              "\n");
+    EXPECT_EQ(
+        savedText(),
+        R"([{"index":1,"index0":0,"index1":0,"index2":0,"index3":0,"index4":0,"index5":0,"level":0,"pos":0,"type":2}])"
+        "\n");
     EXPECT_EQ(readFile(saveFile() + ".corrupt-1"), text);
 }
 
@@ -194,7 +199,8 @@ struct BadSaveCase {
 TEST_F(OwnedPlanesTest, BadSaveFilesNeverCrashAndNeverLoseWhatCouldBeRead) {
     // Normal play owns each type once; a list of thousands is damage (it took minutes to show).
     std::string bigList = "[";
-    for (int i = 0; i < 20000; ++i) bigList += std::string(i ? "," : "") + R"({"type":)" + std::to_string(i % 6 + 1) + "}";
+    for (int i = 0; i < 20000; ++i)
+        bigList += std::string(i ? "," : "") + R"({"type":)" + std::to_string(i % 6 + 1) + "}";
     bigList += "]";
 
     // 5 MB: a reader of such files takes gigabytes for tens of megabytes.
@@ -207,16 +213,32 @@ TEST_F(OwnedPlanesTest, BadSaveFilesNeverCrashAndNeverLoseWhatCouldBeRead) {
         {"root is a number", "7", {}, false, true},
         {"nested too deep", std::string(50000, '['), {}, false, true},
         {"elements that are not objects", R"([3,"plane",null,[1],{"type":4}])", {4}, true, true},
-        {"strings where numbers belong", R"([{"type":"2"},{"type":3,"index0":"ten"}])", {3}, true, true},
+        {"strings where numbers belong",
+         R"([{"type":"2"},{"type":3,"index0":"ten"}])",
+         {3},
+         true,
+         true},
         {"a type given as a string", R"([{"type":1},{"type":"3","index0":4}])", {1}, true, true},
         {"huge numbers", R"([{"type":1,"index0":1e30,"index":99999999999999}])", {1}, true, true},
-        {"levels out of range", R"([{"type":1,"index1":-5},{"type":2,"index0":300000}])", {1, 2}, true, true},
-        {"one type twice", R"([{"type":2,"index0":3},{"type":1},{"type":2,"index0":9}])", {2, 1}, true, true},
+        {"levels out of range",
+         R"([{"type":1,"index1":-5},{"type":2,"index0":300000}])",
+         {1, 2},
+         true,
+         true},
+        {"one type twice",
+         R"([{"type":2,"index0":3},{"type":1},{"type":2,"index0":9}])",
+         {2, 1},
+         true,
+         true},
         {"very large", bigList, {1, 2, 3, 4, 5, 6}, true, true},
         {"larger than any save the game writes", hugeList, {}, false, true},
         {"byte-order mark", bom + R"([{"type":1},{"type":5,"index3":2}])", {1, 5}, true, false},
         {"only a byte-order mark", bom, {}, false, true},
-        {"a clean list", R"([{"type":3,"index":0,"index0":10,"level":1,"pos":1,"exlevel":0,"xp":7}])", {3}, true, false},
+        {"a clean list",
+         R"([{"type":3,"index":0,"index0":10,"level":1,"pos":1,"exlevel":0,"xp":7}])",
+         {3},
+         true,
+         false},
     };
     for (const BadSaveCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -297,7 +319,8 @@ TEST_F(OwnedPlanesTest, AnUnreadableSaveIsNeverTakenForAMissingOne) {
         const std::vector<PlaneType> list = data->getHeros();
         if (list.size() != 1 || list[0].type != 1) _exit(11);
         // Saves would replace the player's planes: they fail, and the caller learns it.
-        if (data->addHero(tableRow(2)) != 0 || data->setHero(tableRow(1)) || data->saveHero()) _exit(12);
+        if (data->addHero(tableRow(2)) != 0 || data->setHero(tableRow(1)) || data->saveHero())
+            _exit(12);
         if (data->buyHero(tableRow(3), 100) || data->m_iMoney != 2000) _exit(13);
         _exit(0);
     }
@@ -328,14 +351,15 @@ TEST_F(OwnedPlanesTest, StartUpSweepsTheTemporaryFilesOfCutSaves) {
     TempDir elsewhere;
     writeFile(elsewhere / "precious", "keep");
     writeSave(kStartingPlaneSaved);
-    const std::vector<std::string> stale = {"myplane.json.tmp-" + dead + "-0", "myplane.json.tmp-" + dead + "-417"};
+    const std::vector<std::string> stale = {"myplane.json.tmp-" + dead + "-0",
+                                            "myplane.json.tmp-" + dead + "-417"};
     const std::vector<std::string> kept = {
-        "myplane.json.tmp-" + alive + "-3",   // a save of a game that still runs
-        "myplane.json.tmp-" + dead,           // not a name the game makes
-        "myplane.json.tmp-" + dead + "-x",    //
-        "myplane.json.tmp-notes",             //
-        "other.json.tmp-" + dead + "-1",      // another file's
-        "myplane.json.corrupt-1",             // a copy kept for the player
+        "myplane.json.tmp-" + alive + "-3",  // a save of a game that still runs
+        "myplane.json.tmp-" + dead,          // not a name the game makes
+        "myplane.json.tmp-" + dead + "-x",   //
+        "myplane.json.tmp-notes",            //
+        "other.json.tmp-" + dead + "-1",     // another file's
+        "myplane.json.corrupt-1",            // a copy kept for the player
     };
     for (const std::string& name : stale) writeFile(writablePath(name), "[");
     for (const std::string& name : kept) writeFile(writablePath(name), "[");

@@ -220,10 +220,12 @@ TEST_F(ShengJiLayerTest, LevelTenIsTheTopAndTheShopComesFirstWhenShort) {
 // Levels a damaged save gives are read within 0 to 10: a raise never pays the player (it did
 // at -5) and no price overflows (it did at 300000 and 2147483647).
 TEST_F(ShengJiLayerTest, DamagedLevelsGiveNeitherNegativeNorOverflowingPrices) {
-    const std::string save = planesSave({planeEntry(0, 1, {2147483647, -5, 300000, -2147483647 - 1, 10, 4})});
+    const std::string save =
+        planesSave({planeEntry(0, 1, {2147483647, -5, 300000, -2147483647 - 1, 10, 4})});
     openUpgrades(2000, &save);
     const std::vector<std::string> shown = {"110000", "300", "4400", "1000", "22000", "15000"};
-    for (int row = 0; row < 6; ++row) EXPECT_EQ(price(row)->getString(), shown[static_cast<std::size_t>(row)]) << row;
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(price(row)->getString(), shown[static_cast<std::size_t>(row)]) << row;
     EXPECT_FLOAT_EQ(bar(0)->getPercentage(), 100);
     EXPECT_FLOAT_EQ(bar(1)->getPercentage(), 0);
     press(raise(1));
@@ -283,9 +285,9 @@ TEST_F(ShengJiLayerTest, ShortOfMoneyOpensTheShopAndChangesNothing) {
 }
 
 TEST_F(ShengJiLayerTest, ArrowsMoveBetweenOwnedPlanesAndStopAtTheEnds) {
-    const std::string save = planesSave({planeEntry(0, 1, {1, 0, 0, 0, 0, 0}),
-                                         planeEntry(1, 2, {2, 3, 0, 0, 0, 0}),
-                                         planeEntry(2, 5, {3, 0, 0, 0, 0, 10})});
+    const std::string save =
+        planesSave({planeEntry(0, 1, {1, 0, 0, 0, 0, 0}), planeEntry(1, 2, {2, 3, 0, 0, 0, 0}),
+                    planeEntry(2, 5, {3, 0, 0, 0, 0, 10})});
     openUpgrades(100000, &save);
     ShengJiLayer* layer = upgrades();
     ASSERT_EQ(layer->getPageView()->getPageCount(), 3);

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/actions/Action.h"
+#include "engine/core/Random.h"
 #include "game/menus/MenuTestSupport.h"
 #include "menus/GameMapLayer.h"
 #include "menus/PlaneLayer.h"
 #include "menus/ShengJiLayer.h"
 #include "menus/StartMenu.h"
-#include "engine/core/Random.h"
 
 namespace game::test {
 namespace {

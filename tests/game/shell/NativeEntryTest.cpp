@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/GameTestSupport.h"
 #include "NativeEntry.h"
+#include "game/GameTestSupport.h"
 
 namespace game::test {
 namespace {

@@ -45,7 +45,8 @@ TEST_F(HeadlessPlatformTest, PlatformLaunchesTheApplicationAndPassesLifeCycleCal
     EXPECT_TRUE(platform().launch(app));
     platform().enterBackground();
     platform().enterForeground();
-    EXPECT_EQ(app.calls, (std::vector<std::string>{"attrs", "launched", "background", "foreground"}));
+    EXPECT_EQ(app.calls,
+              (std::vector<std::string>{"attrs", "launched", "background", "foreground"}));
     EXPECT_EQ(View::getGLContextAttrs().depthBits, 24);
 
     app.launchResult = false;
