@@ -1,5 +1,6 @@
 #include "engine/render/DecodeWorkers.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,13 +9,34 @@
 
 namespace engine {
 
+namespace {
+
+// Every live set of workers, for the fork handlers.
+std::mutex s_liveMutex;
+std::vector<DecodeWorkers*> s_live;
+
+}  // namespace
+
 DecodeWorkers::DecodeWorkers(unsigned threads) : m_process(static_cast<long>(::getpid())) {
+    static std::once_flag handlers;
+    std::call_once(handlers, [] {
+        ::pthread_atfork(&DecodeWorkers::holdAllForFork, &DecodeWorkers::releaseAllInParent,
+                         &DecodeWorkers::releaseAllInChild);
+    });
+    {
+        std::lock_guard lock(s_liveMutex);
+        s_live.push_back(this);
+    }
     const unsigned count = std::max(threads, 1u);
     m_threads.reserve(count);
     for (unsigned i = 0; i < count; ++i) m_threads.emplace_back(&DecodeWorkers::work, this);
 }
 
 DecodeWorkers::~DecodeWorkers() {
+    {
+        std::lock_guard lock(s_liveMutex);
+        s_live.erase(std::remove(s_live.begin(), s_live.end(), this), s_live.end());
+    }
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
@@ -57,14 +79,52 @@ void DecodeWorkers::work() {
         Job job;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            m_wake.wait(lock, [this] { return m_stopping || (!m_holding && !m_jobs.empty()); });
             if (m_stopping) return;
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
+            ++m_busy;
         }
-        const std::vector<unsigned char> bytes = FileUtils::readBytesAt(job.fullPath);
-        job.result.set_value(decodePng(bytes.data(), bytes.size()));
+        {
+            const std::vector<unsigned char> bytes = FileUtils::readBytesAt(job.fullPath);
+            job.result.set_value(decodePng(bytes.data(), bytes.size()));
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            --m_busy;
+        }
+        m_idle.notify_all();
     }
+}
+
+void DecodeWorkers::holdAllForFork() {
+    // Locked here, unlocked after the fork in the parent and in the child alike.
+    s_liveMutex.lock();
+    for (DecodeWorkers* workers : s_live) {
+        std::unique_lock lock(workers->m_mutex);
+        workers->m_holding = true;
+        workers->m_idle.wait(lock, [workers] { return workers->m_busy == 0; });
+        static_cast<void>(lock.release());
+    }
+}
+
+void DecodeWorkers::releaseAllInParent() {
+    for (DecodeWorkers* workers : s_live) {
+        workers->m_holding = false;
+        workers->m_mutex.unlock();
+        workers->m_wake.notify_all();
+    }
+    s_liveMutex.unlock();
+}
+
+void DecodeWorkers::releaseAllInChild() {
+    // The child has none of the worker threads (see runHere()), so nobody is woken: a signal to
+    // a condition whose waiters were the parent's threads could wait for them for ever.
+    for (DecodeWorkers* workers : s_live) {
+        workers->m_holding = false;
+        workers->m_mutex.unlock();
+    }
+    s_liveMutex.unlock();
 }
 
 }  // namespace engine

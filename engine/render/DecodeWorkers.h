@@ -52,11 +52,20 @@ private:
     };
 
     void work();
+    /// Fork handlers: a fork waits until no worker is inside a decode (where it may hold the
+    /// allocator's or a library's locks, which the child would inherit held) and holds the rest
+    /// off until it is done.
+    static void holdAllForFork();
+    static void releaseAllInParent();
+    static void releaseAllInChild();
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_jobs;
     bool m_stopping = false;
+    std::condition_variable m_idle;
+    int m_busy = 0;
+    bool m_holding = false;
     std::vector<std::thread> m_threads;
     long m_process;
 };
