@@ -9,6 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/jobs.sh
+source scripts/packages.sh
 
 PORT=8080
 HOST=127.0.0.1
@@ -37,24 +38,13 @@ PACKAGES=(
   libmp3lame-dev
   fonts-dejavu-core fonts-wqy-microhei
 )
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
 # Node may come from elsewhere than Debian; any node and npm on the path will do.
 if command -v node >/dev/null && command -v npm >/dev/null; then
   filtered=()
-  for p in "${missing[@]}"; do [ "$p" = nodejs ] || [ "$p" = npm ] || filtered+=("$p"); done
-  missing=("${filtered[@]+"${filtered[@]}"}")
+  for p in "${PACKAGES[@]}"; do [ "$p" = nodejs ] || [ "$p" = npm ] || filtered+=("$p"); done
+  PACKAGES=("${filtered[@]}")
 fi
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "web.sh: installing ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing web.sh "${PACKAGES[@]}"
 
 # Debian's emscripten runs offline with the system's python and finds Debian's acorn this way.
 export EMSDK_PYTHON=/usr/bin/python3

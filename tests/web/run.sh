@@ -5,14 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-if ! command -v chromium >/dev/null; then
-  echo "web tests: installing chromium"
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends chromium
-fi
+source scripts/packages.sh
+# Any chromium on the path will do; Debian's otherwise.
+command -v chromium >/dev/null || install_missing "web tests" chromium
 WINGFIRE_WERROR="${WINGFIRE_WERROR:-ON}" bash scripts/web.sh --build-only
 cd tests/web
 # puppeteer-core brings no browser of its own; the tests start Debian's.
