@@ -231,6 +231,22 @@ bool writeUnlockedProfile(std::string& error) {
     return true;
 }
 
+std::optional<autopilot::Recording> loadReplay(CommandLine& line) {
+    if (!line.replayFile) return std::nullopt;
+    autopilot::RecordingReadResult read = autopilot::readRecordingFile(*line.replayFile);
+    if (!read.recording) {
+        std::fprintf(stderr, "wingfire: %s\n", read.error.c_str());
+        return std::nullopt;
+    }
+    const autopilot::RecordingStart& start = read.recording->start;
+    line.frame = start.frame;
+    line.seed = start.seed;
+    line.clock = start.clock;
+    setenv("TZ", start.timeZone.c_str(), 1);
+    tzset();
+    return std::move(read.recording);
+}
+
 bool seedDataDir(const autopilot::RecordingStart& start, std::string& error) {
     if (hasProgress(error)) return false;
     engine::KeyValueStore& store = engine::KeyValueStore::getInstance();

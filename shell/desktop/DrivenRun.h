@@ -50,6 +50,10 @@ std::string pinTimeZone(double unixSeconds);
 /// store or a save file, so that no progress is ever replaced.
 bool writeUnlockedProfile(std::string& error);
 
+/// Reads the recording `line.replayFile` names and pins the run to how it started: frame size,
+/// seed, clock and time zone. Null, with the reason on stderr, when it cannot be read.
+std::optional<autopilot::Recording> loadReplay(CommandLine& line);
+
 /// Fills the writable directory with the store and save file a recording started from. Refuses
 /// like writeUnlockedProfile when the directory already holds either.
 bool seedDataDir(const autopilot::RecordingStart& start, std::string& error);

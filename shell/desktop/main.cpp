@@ -286,19 +286,8 @@ int main(int argc, char** argv) {
     DrivenSetup setup;
     std::optional<std::string> temporaryDataDir;
     if (line.replayFile) {
-        wingfire::autopilot::RecordingReadResult read =
-            wingfire::autopilot::readRecordingFile(*line.replayFile);
-        if (!read.recording) {
-            std::fprintf(stderr, "wingfire: %s\n", read.error.c_str());
-            return 2;
-        }
-        setup.replay = std::move(read.recording);
-        const wingfire::autopilot::RecordingStart& start = setup.replay->start;
-        line.frame = start.frame;
-        line.seed = start.seed;
-        line.clock = start.clock;
-        setenv("TZ", start.timeZone.c_str(), 1);
-        tzset();
+        setup.replay = wingfire::loadReplay(line);
+        if (!setup.replay) return 2;
         if (!line.dataDir) {
             temporaryDataDir = makeTemporaryDataDir();
             if (!temporaryDataDir) {

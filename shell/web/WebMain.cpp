@@ -129,18 +129,8 @@ int start(const std::vector<std::string>& args) {
 
     std::optional<wingfire::autopilot::Recording> replay;
     if (line.replayFile) {
-        wingfire::autopilot::RecordingReadResult read =
-            wingfire::autopilot::readRecordingFile(*line.replayFile);
-        if (!read.recording) {
-            std::fprintf(stderr, "wingfire: %s\n", read.error.c_str());
-            return 2;
-        }
-        replay = std::move(read.recording);
-        line.frame = replay->start.frame;
-        line.seed = replay->start.seed;
-        line.clock = replay->start.clock;
-        setenv("TZ", replay->start.timeZone.c_str(), 1);
-        tzset();
+        replay = wingfire::loadReplay(line);
+        if (!replay) return 2;
         // A replay never touches the player's progress.
         files.setWritablePath(kReplayDataDir);
         std::string error;
