@@ -254,11 +254,12 @@ public:
                      std::size_t count) override {
         m_stream.add(texture, quads, count);
     }
-    void submitTransformedQuad(engine::Texture* texture, const engine::Quad& local,
+    void submitTransformedQuad(engine::Texture* texture, const engine::SpriteQuad& local,
                                const engine::AffineTransform& toWorld, engine::Color3B color,
                                std::uint8_t opacity) override {
         m_stream.addTransformed(texture, local, toWorld, color, opacity);
     }
+    [[nodiscard]] engine::QuadStream* getQuadStream() override { return &m_stream; }
     void endFrame() override {
         m_stream.finish();
         m_lastMs =

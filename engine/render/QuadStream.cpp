@@ -32,6 +32,8 @@ BatchPlanner::Bounds boundsOf(const PackedVertex* q) {
 void QuadStream::begin(const BatchPlanner::Bounds& visible, float margin) {
     m_planner.clear();
     m_calls.clear();
+    m_runs.clear();
+    m_runCall = SIZE_MAX;
     m_visible = visible;
     m_margin = margin;
     m_quadCount = 0;
@@ -39,37 +41,22 @@ void QuadStream::begin(const BatchPlanner::Bounds& visible, float margin) {
     m_outOfOrder = false;
 }
 
-PackedVertex* QuadStream::reserveQuad() {
-    if (m_callOfQuad.size() <= m_quadCount) {
-        // Grown, never shrunk: after the first frames a frame writes into memory it already has.
-        const std::size_t quads = std::max<std::size_t>(256, m_callOfQuad.size() * 2);
-        m_callOfQuad.resize(quads);
-        m_vertices.resize(quads * 4);
-    }
-    return m_vertices.data() + m_quadCount * 4;
+void QuadStream::grow() {
+    // Grown, never shrunk: after the first frames a frame writes into memory it already has.
+    m_capacity = std::max<std::size_t>(256, m_capacity * 2);
+    m_vertices.resize(m_capacity * 4);
 }
 
-bool QuadStream::place(Texture* texture, const BatchPlanner::Bounds& b, bool tinted) {
-    // Wholly outside what is seen: spent bullets, the background's upper tile.
-    if (b.maxX <= m_visible.minX || b.minX >= m_visible.maxX || b.maxY <= m_visible.minY ||
-        b.minY >= m_visible.maxY) {
-        return false;
-    }
-    const std::size_t before = m_calls.size();
-    const std::size_t index = m_planner.place(texture, b, m_margin);
-    if (index == before) {
+void QuadStream::startRun(Texture* texture, std::size_t call) {
+    if (call == m_calls.size()) {
         Call& fresh = m_calls.emplace_back();
         fresh.texture = texture;
         fresh.firstQuad = m_quadCount;
-    } else if (index + 1 != before) {
+    } else if (call + 1 != m_calls.size()) {
         m_outOfOrder = true;
     }
-    Call& call = m_calls[index];
-    ++call.quadCount;
-    call.tinted = call.tinted || tinted;
-    m_callOfQuad[m_quadCount] = static_cast<std::uint32_t>(index);
-    ++m_quadCount;
-    return true;
+    m_runs.push_back({call, m_quadCount});
+    m_runCall = call;
 }
 
 void QuadStream::add(Texture* texture, const Quad* quads, std::size_t count) {
@@ -86,31 +73,10 @@ void QuadStream::add(Texture* texture, const Quad* quads, std::size_t count) {
     }
 }
 
-void QuadStream::addTransformed(Texture* texture, const Quad& local, const AffineTransform& t,
-                                Color3B color, std::uint8_t opacity) {
-    ++m_submitted;
-    PackedVertex* out = reserveQuad();
-    auto write = [&](const Vertex& in, PackedVertex& v) {
-        v.x = t.a * in.position.x + t.c * in.position.y + t.tx;
-        v.y = t.b * in.position.x + t.d * in.position.y + t.ty;
-        v.u = packTexCoord(in.texCoord.x);
-        v.v = packTexCoord(in.texCoord.y);
-        v.r = color.r;
-        v.g = color.g;
-        v.b = color.b;
-        v.a = opacity;
-    };
-    write(local.bl, out[0]);
-    write(local.br, out[1]);
-    write(local.tl, out[2]);
-    write(local.tr, out[3]);
-    place(texture, boundsOf(out), (color.r & color.g & color.b & opacity) != 255);
-}
-
 void QuadStream::finish() {
     if (!m_outOfOrder) return;
-    // Some quads joined an earlier call: a stable counting sort by call puts every call's quads
-    // in one run, each in the order it was submitted.
+    // Some quads joined an earlier call: a stable counting sort of the runs by call puts every
+    // call's quads in one run, each in the order it was submitted.
     std::size_t next = 0;
     std::vector<std::size_t> cursor(m_calls.size());
     for (std::size_t c = 0; c < m_calls.size(); ++c) {
@@ -119,9 +85,12 @@ void QuadStream::finish() {
         next += m_calls[c].quadCount;
     }
     if (m_sorted.size() < m_vertices.size()) m_sorted.resize(m_vertices.size());
-    for (std::size_t q = 0; q < m_quadCount; ++q) {
-        const std::size_t to = cursor[m_callOfQuad[q]]++;
-        std::copy_n(m_vertices.data() + q * 4, 4, m_sorted.data() + to * 4);
+    for (std::size_t r = 0; r < m_runs.size(); ++r) {
+        const std::size_t first = m_runs[r].firstQuad;
+        const std::size_t end = r + 1 < m_runs.size() ? m_runs[r + 1].firstQuad : m_quadCount;
+        std::size_t& to = cursor[m_runs[r].call];
+        std::copy_n(m_vertices.data() + first * 4, (end - first) * 4, m_sorted.data() + to * 4);
+        to += end - first;
     }
     std::swap(m_vertices, m_sorted);
     m_outOfOrder = false;

@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class QuadStream;
 class Texture;
 class View;
 
@@ -27,6 +28,27 @@ struct Quad {
     Vertex bl, br, tl, tr;
 };
 
+/// A picture in its node's own space as a sprite keeps it: an axis-aligned rectangle and the
+/// texture coordinates of its corners, both as given and packed as a GPU vertex stores them
+/// (see QuadStream), so a frame packs nothing.
+struct SpriteQuad {
+    /// Texture coordinates of one corner packed into 16 bits each.
+    struct PackedTexCoord {
+        std::uint16_t u = 0, v = 0;
+    };
+    /// The bottom-left and the top-right corners.
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    /// Corners bl, br, tl, tr.
+    PackedTexCoord packed[4];
+    Vec2 texCoords[4];
+
+    /// Sets the texture coordinates of the corners bl, br, tl, tr.
+    void setTexCoords(Vec2 bl, Vec2 br, Vec2 tl, Vec2 tr);
+    /// The quad with its corners moved by `toWorld`, all of one colour.
+    [[nodiscard]] Quad toQuad(const AffineTransform& toWorld, Color3B color,
+                              std::uint8_t opacity) const;
+};
+
 /// What the scene graph draws through. Nodes never touch the platform: they submit quads here
 /// during a visit, and a backend turns them into draw calls, sorting the quads into calls as
 /// BatchPlanner does (quads of one texture in a row, and those that can join an earlier call
@@ -39,21 +61,19 @@ public:
     /// Draws `count` quads of one texture (null draws untextured, white-tinted quads).
     virtual void submitQuads(Texture* texture, const Quad* quads, std::size_t count) = 0;
     /// Draws one quad given in a node's own space, moved into the world by `toWorld`, every
-    /// corner with `color` and `opacity`: what a sprite draws. A backend may write it out
-    /// without the world quad ever being made; by default it is made and submitted.
-    virtual void submitTransformedQuad(Texture* texture, const Quad& local,
+    /// corner with `color` and `opacity`: what a sprite draws. By default the world quad is made
+    /// and submitted.
+    virtual void submitTransformedQuad(Texture* texture, const SpriteQuad& local,
                                        const AffineTransform& toWorld, Color3B color,
                                        std::uint8_t opacity) {
-        Quad quad = local;
-        for (Vertex* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
-            v->position = toWorld.apply(v->position);
-            v->r = color.r;
-            v->g = color.g;
-            v->b = color.b;
-            v->a = opacity;
-        }
+        const Quad quad = local.toQuad(toWorld, color, opacity);
         submitQuads(texture, &quad, 1);
     }
+    /// The vertex array this renderer writes the frame's quads into, when it takes them there
+    /// right now; null otherwise. A sprite written into it with QuadStream::addTransformed is
+    /// drawn as submitTransformedQuad would draw it, without the virtual calls (what a frame of
+    /// many sprites spends most of its own time on).
+    [[nodiscard]] virtual QuadStream* getQuadStream() { return nullptr; }
     /// Ends the frame and presents it.
     virtual void endFrame() = 0;
     /// Draw calls of the last finished frame.

@@ -82,10 +82,7 @@ void Node::setRotation(float degreesClockwise) {
     m_transformDirty = true;
 }
 
-const AffineTransform& Node::getNodeToParentTransform() const {
-    // Kept until a setter changes the geometry: most nodes stand still in most frames, and the
-    // visit of every frame asks for every node's transform.
-    if (!m_transformDirty) return m_transform;
+const AffineTransform& Node::updateTransform() const {
     Vec2 anchor = getAnchorPointInPoints();
     float x = m_position.x;
     float y = m_position.y;
@@ -384,10 +381,8 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform,
                  std::uint8_t parentOpacity, const Color3B& parentColor) {
     if (!m_visible) return;
     const AffineTransform transform = parentTransform.after(getNodeToParentTransform());
-    const auto opacity = static_cast<std::uint8_t>(m_opacity * parentOpacity / 255);
-    const Color3B color{static_cast<std::uint8_t>(m_color.r * parentColor.r / 255),
-                        static_cast<std::uint8_t>(m_color.g * parentColor.g / 255),
-                        static_cast<std::uint8_t>(m_color.b * parentColor.b / 255)};
+    const std::uint8_t opacity = mixOpacity(parentOpacity);
+    const Color3B color = mixColor(parentColor);
     // Most nodes drawn are leaves (every sprite of a batch): nothing to sort or walk.
     if (m_children.empty()) {
         draw(renderer, transform, opacity, color);

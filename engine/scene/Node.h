@@ -82,7 +82,12 @@ public:
 
     /// The transform from this node's space to its parent's, owned by the node (valid until
     /// its geometry changes).
-    [[nodiscard]] const AffineTransform& getNodeToParentTransform() const;
+    [[nodiscard]] const AffineTransform& getNodeToParentTransform() const {
+        // Kept until a setter changes the geometry: most nodes stand still in most frames, and
+        // the visit of every frame asks for every node's transform.
+        if (!m_transformDirty) return m_transform;
+        return updateTransform();
+    }
     /// The transform from this node's space to the world (the scene's space).
     [[nodiscard]] AffineTransform getNodeToWorldTransform() const;
     [[nodiscard]] AffineTransform getWorldToNodeTransform() const;
@@ -200,6 +205,10 @@ public:
     virtual void draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity,
                       const Color3B& color);
 
+    /// Whether this is a Sprite, whose visit and draw are its own and final: a batch node draws
+    /// such children without virtual calls.
+    [[nodiscard]] bool isSprite() const { return m_isSprite; }
+
     /// The class name as written in the code (for scene dumps).
     [[nodiscard]] virtual const char* getClassName() const { return "Node"; }
 
@@ -217,41 +226,57 @@ public:
 protected:
     void setParent(Node* parent) { m_parent = parent; }
     void detachChild(Node* child, std::size_t index, bool cleanup);
+    /// Marks the node as a Sprite (see isSprite()).
+    void setIsSprite() { m_isSprite = true; }
+
+    /// What this node draws with under its parent's opacity and colour (a visit's arithmetic).
+    [[nodiscard]] std::uint8_t mixOpacity(std::uint8_t parentOpacity) const {
+        return static_cast<std::uint8_t>(m_opacity * parentOpacity / 255);
+    }
+    [[nodiscard]] Color3B mixColor(const Color3B& parentColor) const {
+        return {static_cast<std::uint8_t>(m_color.r * parentColor.r / 255),
+                static_cast<std::uint8_t>(m_color.g * parentColor.g / 255),
+                static_cast<std::uint8_t>(m_color.b * parentColor.b / 255)};
+    }
 
 private:
     void indexTag(Node* child);
     void unindexTag(Node* child);
+    const AffineTransform& updateTransform() const;
 
-    Vec2 m_position;
-    // Next to the position, so that a move touches one cache line of the node.
+    // What a frame's visit does not read comes first, so that what it reads (below) lies at the
+    // end of the node, next to a subclass's own fields its drawing reads (a sprite's quad): a
+    // frame visits every node, and a sprite's visit then touches as few cache lines as it can.
+    int m_tag = kInvalidTag;
+    std::uint64_t m_orderOfArrival = 0;
+    Node* m_parent = nullptr;
+    std::string m_name;
+    // Children by tag, so per-frame lookups by tag (bullets, enemies) stay constant time.
+    std::unordered_map<int, std::vector<Node*>> m_childrenByTag;
+    bool m_running = false;
+    bool m_paused = false;
+    mutable bool m_childrenSorted = true;
+
+    int m_localZOrder = 0;
     mutable bool m_transformDirty = true;
-    Vec2 m_anchorPoint;
-    Size m_contentSize;
-    float m_scaleX = 1.0f;
-    float m_scaleY = 1.0f;
+    bool m_visible = true;
+    bool m_ignoreAnchor = false;
+    bool m_isSprite = false;
+    bool m_cascadeColor = false;
+    std::uint8_t m_opacity = 255;
+    Color3B m_color;
+    Vec2 m_position;
     float m_rotation = 0.0f;
     // The sine and cosine of the rotation they were last worked out for.
     mutable float m_trigRotation = 0.0f;
     mutable float m_cosR = 1.0f;
     mutable float m_sinR = 0.0f;
+    float m_scaleX = 1.0f;
+    float m_scaleY = 1.0f;
+    Vec2 m_anchorPoint;
+    Size m_contentSize;
     mutable AffineTransform m_transform;
-    bool m_visible = true;
-    bool m_ignoreAnchor = false;
-    bool m_running = false;
-    bool m_paused = false;
-    bool m_cascadeColor = false;
-    std::uint8_t m_opacity = 255;
-    Color3B m_color;
-
-    int m_tag = kInvalidTag;
-    int m_localZOrder = 0;
-    std::uint64_t m_orderOfArrival = 0;
-    std::string m_name;
-    Node* m_parent = nullptr;
     mutable std::vector<Node*> m_children;
-    mutable bool m_childrenSorted = true;
-    // Children by tag, so per-frame lookups by tag (bullets, enemies) stay constant time.
-    std::unordered_map<int, std::vector<Node*>> m_childrenByTag;
 };
 
 }  // namespace engine

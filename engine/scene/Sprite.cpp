@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/QuadStream.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -70,16 +71,16 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
 
 Texture* Sprite::getTexture() const { return m_frame ? m_frame->getTexture() : nullptr; }
 
-void Sprite::updateLocalQuad() const {
+void Sprite::updateLocalQuad() {
     m_localQuadDirty = false;
     const Rect& rect = m_frame->getRect();
     const Size original = m_frame->getOriginalSize();
     const Vec2 offset = m_frame->getOffset();
     // A trimmed frame sits inside its original picture, moved by the packer's offset.
-    float x0 = (original.width - rect.size.width) / 2 + offset.x;
-    float y0 = (original.height - rect.size.height) / 2 + offset.y;
-    float x1 = x0 + rect.size.width;
-    float y1 = y0 + rect.size.height;
+    m_localQuad.x0 = (original.width - rect.size.width) / 2 + offset.x;
+    m_localQuad.y0 = (original.height - rect.size.height) / 2 + offset.y;
+    m_localQuad.x1 = m_localQuad.x0 + rect.size.width;
+    m_localQuad.y1 = m_localQuad.y0 + rect.size.height;
 
     FrameTexCoords uv = m_frame->getTexCoords();
     if (m_flippedX) {
@@ -90,21 +91,43 @@ void Sprite::updateLocalQuad() const {
         std::swap(uv.bl, uv.tl);
         std::swap(uv.br, uv.tr);
     }
-    m_localQuad.bl.position = {x0, y0};
-    m_localQuad.br.position = {x1, y0};
-    m_localQuad.tl.position = {x0, y1};
-    m_localQuad.tr.position = {x1, y1};
-    m_localQuad.bl.texCoord = uv.bl;
-    m_localQuad.br.texCoord = uv.br;
-    m_localQuad.tl.texCoord = uv.tl;
-    m_localQuad.tr.texCoord = uv.tr;
+    m_localQuad.setTexCoords(uv.bl, uv.br, uv.tl, uv.tr);
+}
+
+inline void Sprite::drawWith(Renderer& renderer, QuadStream* stream,
+                             const AffineTransform& transform, std::uint8_t opacity,
+                             const Color3B& color) {
+    if (!m_frame || opacity == 0) return;
+    if (m_localQuadDirty) updateLocalQuad();
+    if (stream != nullptr) {
+        stream->addTransformed(m_frame->getTexture(), m_localQuad, transform, color, opacity);
+    } else {
+        renderer.submitTransformedQuad(m_frame->getTexture(), m_localQuad, transform, color,
+                                       opacity);
+    }
+}
+
+inline void Sprite::visitWith(Renderer& renderer, QuadStream* stream,
+                              const AffineTransform& parentTransform, std::uint8_t parentOpacity,
+                              const Color3B& parentColor) {
+    // A sprite with children draws them around itself as any node does.
+    if (!getChildren().empty()) {
+        Node::visit(renderer, parentTransform, parentOpacity, parentColor);
+        return;
+    }
+    if (!isVisible()) return;
+    drawWith(renderer, stream, parentTransform.after(getNodeToParentTransform()),
+             mixOpacity(parentOpacity), mixColor(parentColor));
+}
+
+void Sprite::visit(Renderer& renderer, const AffineTransform& parentTransform,
+                   std::uint8_t parentOpacity, const Color3B& parentColor) {
+    visitWith(renderer, renderer.getQuadStream(), parentTransform, parentOpacity, parentColor);
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity,
                   const Color3B& color) {
-    if (!m_frame || opacity == 0) return;
-    if (m_localQuadDirty) updateLocalQuad();
-    renderer.submitTransformedQuad(m_frame->getTexture(), m_localQuad, transform, color, opacity);
+    drawWith(renderer, renderer.getQuadStream(), transform, opacity, color);
 }
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& filename, std::size_t capacity) {
@@ -126,6 +149,45 @@ Texture* SpriteBatchNode::getTexture() const { return m_texture.get(); }
 void SpriteBatchNode::addChild(Node* child, int zOrder, int tag) {
     Node::addChild(child, zOrder, tag);
     m_capacity = std::max(m_capacity, getChildrenCount());
+}
+
+void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentTransform,
+                            std::uint8_t parentOpacity, const Color3B& parentColor) {
+    if (!isVisible()) return;
+    const AffineTransform transform = parentTransform.after(getNodeToParentTransform());
+    const std::uint8_t opacity = mixOpacity(parentOpacity);
+    const Color3B color = mixColor(parentColor);
+    const Color3B& childColor = isCascadeColorEnabled() ? color : parentColor;
+    sortAllChildren();
+    QuadStream* stream = renderer.getQuadStream();
+    // The order of Node::visit: children below z 0, the node itself, the rest.
+    const std::vector<Node*>& children = getChildren();
+    auto visitChild = [&](Node* child) {
+        if (child->isSprite()) {
+            static_cast<Sprite*>(child)->visitWith(renderer, stream, transform, opacity,
+                                                   childColor);
+        } else {
+            child->visit(renderer, transform, opacity, childColor);
+        }
+    };
+    auto visitChildren = [&](std::size_t from, std::size_t to) {
+        // A few children's transforms first, then their drawing: each transform of a turned
+        // sprite waits on a division and a sine, and side by side those waits overlap. The
+        // transforms are the same; a drawing that moves a later sibling makes it dirty again.
+        constexpr std::size_t kAhead = 8;
+        for (std::size_t i = from; i < to; i += kAhead) {
+            const std::size_t end = std::min(to, i + kAhead);
+            for (std::size_t k = i; k < end; ++k) {
+                if (children[k]->isVisible()) (void)children[k]->getNodeToParentTransform();
+            }
+            for (std::size_t k = i; k < end; ++k) visitChild(children[k]);
+        }
+    };
+    std::size_t firstAbove = 0;
+    while (firstAbove < children.size() && children[firstAbove]->getLocalZOrder() < 0) ++firstAbove;
+    visitChildren(0, firstAbove);
+    draw(renderer, transform, opacity, color);
+    visitChildren(firstAbove, children.size());
 }
 
 }  // namespace engine

@@ -12,9 +12,14 @@ namespace engine {
 class Texture;
 
 /// A node that shows one sprite frame (a rectangle of a texture). A sprite asked for a missing
-/// image or frame is still made: it is empty, of size 0, and draws nothing.
+/// image or frame is still made: it is empty, of size 0, and draws nothing. Its visit and draw
+/// are final, so that a batch node can draw its sprites without virtual calls: a node that
+/// draws something else derives from Node.
 class Sprite : public Node {
 public:
+    /// Prefer the create functions.
+    Sprite() { setIsSprite(); }
+
     /// An auto-released sprite with no picture.
     static Sprite* create();
     /// An auto-released sprite of a whole image file, found through the search paths.
@@ -54,21 +59,32 @@ public:
     [[nodiscard]] bool isFlippedX() const { return m_flippedX; }
     [[nodiscard]] bool isFlippedY() const { return m_flippedY; }
 
+    void visit(Renderer& renderer, const AffineTransform& parentTransform,
+               std::uint8_t parentOpacity, const Color3B& parentColor) final;
     void draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity,
-              const Color3B& color) override;
+              const Color3B& color) final;
     [[nodiscard]] const char* getClassName() const override { return "Sprite"; }
 
 private:
-    void updateLocalQuad() const;
+    friend class SpriteBatchNode;
 
+    // visit() and draw() with the renderer's vertex array (null: through the renderer), inline
+    // for a batch node's loop.
+    void visitWith(Renderer& renderer, QuadStream* stream, const AffineTransform& parentTransform,
+                   std::uint8_t parentOpacity, const Color3B& parentColor);
+    void drawWith(Renderer& renderer, QuadStream* stream, const AffineTransform& transform,
+                  std::uint8_t opacity, const Color3B& color);
+    void updateLocalQuad();
+
+    // Right after the node's fields a visit reads, and in the order a draw reads them.
     RefPtr<SpriteFrame> m_frame;
-    std::string m_pictureName;
-    // The picture's corners in the sprite's own space with their texture coordinates; frames
-    // never change, so this is rebuilt only when the frame or a flip does.
-    mutable Quad m_localQuad;
-    mutable bool m_localQuadDirty = true;
+    bool m_localQuadDirty = true;
     bool m_flippedX = false;
     bool m_flippedY = false;
+    // The picture's corners in the sprite's own space with their texture coordinates; frames
+    // never change, so this is rebuilt only when the frame or a flip does.
+    SpriteQuad m_localQuad;
+    std::string m_pictureName;
 };
 
 /// A container for sprites of one texture. Consecutive quads of one texture cost one draw
@@ -84,6 +100,9 @@ public:
     [[nodiscard]] std::size_t getCapacity() const { return m_capacity; }
     void addChild(Node* child, int zOrder, int tag) override;
     using Node::addChild;
+    /// Draws as any node does, its sprites in one tight loop.
+    void visit(Renderer& renderer, const AffineTransform& parentTransform,
+               std::uint8_t parentOpacity, const Color3B& parentColor) override;
     [[nodiscard]] const char* getClassName() const override { return "SpriteBatchNode"; }
 
 private:

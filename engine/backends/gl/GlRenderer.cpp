@@ -367,7 +367,7 @@ void GlRenderer::submitQuads(Texture* texture, const Quad* quads, std::size_t co
     if (m_inFrame && count > 0) m_stream.add(texture, quads, count);
 }
 
-void GlRenderer::submitTransformedQuad(Texture* texture, const Quad& local,
+void GlRenderer::submitTransformedQuad(Texture* texture, const SpriteQuad& local,
                                        const AffineTransform& toWorld, Color3B color,
                                        std::uint8_t opacity) {
     if (m_inFrame) m_stream.addTransformed(texture, local, toWorld, color, opacity);

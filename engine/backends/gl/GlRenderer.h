@@ -66,8 +66,10 @@ public:
 
     void beginFrame(Size designSize) override;
     void submitQuads(Texture* texture, const Quad* quads, std::size_t count) override;
-    void submitTransformedQuad(Texture* texture, const Quad& local, const AffineTransform& toWorld,
-                               Color3B color, std::uint8_t opacity) override;
+    void submitTransformedQuad(Texture* texture, const SpriteQuad& local,
+                               const AffineTransform& toWorld, Color3B color,
+                               std::uint8_t opacity) override;
+    [[nodiscard]] QuadStream* getQuadStream() override { return m_inFrame ? &m_stream : nullptr; }
     void endFrame() override;
     [[nodiscard]] int getDrawCalls() const override { return m_drawCalls; }
     [[nodiscard]] std::size_t getQuadCount() const override { return m_quads; }

@@ -104,34 +104,62 @@ TEST(QuadStreamTest, QuadsOutsideTheVisibleRectangleAreLeftOutButCounted) {
 }
 
 TEST(QuadStreamTest, ATransformedQuadIsTheQuadMovedWithOneColour) {
-    const Quad local = markedQuad(-5, -5, 255);
-    AffineTransform t;
-    // Turned a quarter, doubled, moved to (30, 40).
-    t.a = 0;
-    t.b = -2;
-    t.c = 2;
-    t.d = 0;
-    t.tx = 30;
-    t.ty = 40;
-    QuadStream stream;
-    stream.begin({0, 0, 100, 100}, 1.0f);
-    stream.addTransformed(nullptr, local, t, Color3B{10, 20, 30}, 128);
-    stream.finish();
-    ASSERT_EQ(stream.quadCount(), 1u);
-    const Vertex* in[4] = {&local.bl, &local.br, &local.tl, &local.tr};
-    for (int k = 0; k < 4; ++k) {
-        const Vec2 expected = t.apply(in[k]->position);
-        const PackedVertex& v = stream.vertices()[k];
-        EXPECT_FLOAT_EQ(v.x, expected.x);
-        EXPECT_FLOAT_EQ(v.y, expected.y);
-        EXPECT_EQ(v.u, QuadStream::packTexCoord(in[k]->texCoord.x));
-        EXPECT_EQ(v.v, QuadStream::packTexCoord(in[k]->texCoord.y));
-        EXPECT_EQ(v.r, 10);
-        EXPECT_EQ(v.g, 20);
-        EXPECT_EQ(v.b, 30);
-        EXPECT_EQ(v.a, 128);
+    SpriteQuad local;
+    local.x0 = -5;
+    local.y0 = -3;
+    local.x1 = 7;
+    local.y1 = 4;
+    local.setTexCoords({0.25f, 1}, {1, 0.75f}, {0, 0}, {0.5f, 0.125f});
+    const Vec2 corners[4] = {{-5, -3}, {7, -3}, {-5, 4}, {7, 4}};
+    // Turned a quarter and doubled, turned by an uneven angle and squeezed, and mirrored: each
+    // corner where AffineTransform::apply puts it, to the bit, and the quad kept or dropped by
+    // the same bounds as those corners give.
+    std::vector<AffineTransform> transforms(3);
+    transforms[0] = {0, -2, 2, 0, 30, 40};
+    const float c = std::cos(0.7f), s = std::sin(0.7f);
+    transforms[1] = {c * 1.3f, s * 1.3f, -s * 0.6f, c * 0.6f, 50.1f, 60.3f};
+    transforms[2] = {-1, 0, 0, 1, 20, 20};
+    for (const AffineTransform& t : transforms) {
+        QuadStream stream;
+        stream.begin({0, 0, 100, 100}, 1.0f);
+        stream.addTransformed(nullptr, local, t, Color3B{10, 20, 30}, 128);
+        stream.finish();
+        ASSERT_EQ(stream.quadCount(), 1u);
+        for (int k = 0; k < 4; ++k) {
+            const Vec2 expected = t.apply(corners[k]);
+            const PackedVertex& v = stream.vertices()[k];
+            EXPECT_EQ(v.x, expected.x) << k;
+            EXPECT_EQ(v.y, expected.y) << k;
+            EXPECT_EQ(v.u, QuadStream::packTexCoord(local.texCoords[k].x));
+            EXPECT_EQ(v.v, QuadStream::packTexCoord(local.texCoords[k].y));
+            EXPECT_EQ(v.r, 10);
+            EXPECT_EQ(v.g, 20);
+            EXPECT_EQ(v.b, 30);
+            EXPECT_EQ(v.a, 128);
+        }
+        EXPECT_TRUE(stream.calls()[0].tinted);
+        // The same quad through the whole-quad path lands on the same vertices.
+        const Quad whole = local.toQuad(t, Color3B{10, 20, 30}, 128);
+        QuadStream viaQuads;
+        viaQuads.begin({0, 0, 100, 100}, 1.0f);
+        viaQuads.add(nullptr, &whole, 1);
+        viaQuads.finish();
+        ASSERT_EQ(viaQuads.quadCount(), 1u);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(viaQuads.vertices()[k].x, stream.vertices()[k].x);
+            EXPECT_EQ(viaQuads.vertices()[k].y, stream.vertices()[k].y);
+            EXPECT_EQ(viaQuads.vertices()[k].u, stream.vertices()[k].u);
+        }
     }
-    EXPECT_TRUE(stream.calls()[0].tinted);
+    // Just outside on each side, and just touching: dropped exactly when the corners say so.
+    for (const float shift : {-7.0f, -6.9f, 104.9f, 105.0f}) {
+        const AffineTransform t{1, 0, 0, 1, shift, 50};
+        QuadStream stream;
+        stream.begin({0, 0, 100, 100}, 1.0f);
+        stream.addTransformed(nullptr, local, t, Color3B{}, 255);
+        const bool inside = t.apply({7, 0}).x > 0 && t.apply({-5, 0}).x < 100;
+        EXPECT_EQ(stream.quadCount(), inside ? 1u : 0u) << shift;
+    }
 }
 
 TEST(QuadStreamTest, TextureCoordinatesPackIntoSixteenBitsClamped) {
