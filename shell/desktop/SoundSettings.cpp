@@ -18,20 +18,27 @@ int volumeOf(const Json::Value& root, const char* key, int fallback) {
     return volume >= 0 && volume <= 100 ? volume : fallback;
 }
 
+// The settings file's object; an empty object when it is missing, unreadable or no JSON object.
+Json::Value readSettingsObject(const std::string& file) {
+    Json::Value root(Json::objectValue);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return root;
+    std::ostringstream text;
+    text << in.rdbuf();
+    Json::CharReaderBuilder builder;
+    Json::Value parsed;
+    std::string errors;
+    std::istringstream stream(text.str());
+    if (!Json::parseFromStream(builder, stream, &parsed, &errors) || !parsed.isObject())
+        return root;
+    return parsed;
+}
+
 }  // namespace
 
 SoundSettings readSoundSettings(const std::string& file) {
     SoundSettings settings;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return settings;
-    std::ostringstream text;
-    text << in.rdbuf();
-    Json::CharReaderBuilder builder;
-    Json::Value root;
-    std::string errors;
-    std::istringstream stream(text.str());
-    if (!Json::parseFromStream(builder, stream, &root, &errors) || !root.isObject())
-        return settings;
+    const Json::Value root = readSettingsObject(file);
     settings.music = volumeOf(root, "music", settings.music);
     settings.effects = volumeOf(root, "effects", settings.effects);
     if (root["mute"].isBool()) settings.muted = root["mute"].asBool();
@@ -39,7 +46,8 @@ SoundSettings readSoundSettings(const std::string& file) {
 }
 
 bool writeSoundSettings(const std::string& file, const SoundSettings& settings) {
-    Json::Value root(Json::objectValue);
+    // What the sound does not own (the renderer, keys of a later version) stays as it was.
+    Json::Value root = readSettingsObject(file);
     root["music"] = settings.music;
     root["effects"] = settings.effects;
     root["mute"] = settings.muted;
@@ -59,6 +67,11 @@ bool writeSoundSettings(const std::string& file, const SoundSettings& settings) 
         return false;
     }
     return true;
+}
+
+std::string readRendererSetting(const std::string& file) {
+    const Json::Value value = readSettingsObject(file)["renderer"];
+    return value.isString() ? value.asString() : std::string();
 }
 
 }  // namespace wingfire

@@ -4,7 +4,8 @@
 
 namespace wingfire {
 
-/// The player's sound settings, kept in "settings.json" in the data directory.
+/// The player's sound settings, kept in "settings.json" in the data directory beside the other
+/// settings of the program (the renderer).
 struct SoundSettings {
     /// Music volume, 0 to 100.
     int music = 100;
@@ -21,7 +22,11 @@ struct SoundSettings {
 [[nodiscard]] SoundSettings readSoundSettings(const std::string& file);
 
 /// Writes the settings to `file` whole or not at all (through a temporary file renamed over
-/// it); false when that fails.
+/// it), keeping the file's other keys; false when that fails.
 bool writeSoundSettings(const std::string& file, const SoundSettings& settings);
+
+/// The "renderer" key of the settings in `file` as written ("gl" or "sdl" are the choices);
+/// empty when the file or the key is missing, or the key is no string.
+[[nodiscard]] std::string readRendererSetting(const std::string& file);
 
 }  // namespace wingfire

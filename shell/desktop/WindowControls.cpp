@@ -11,13 +11,9 @@
 
 namespace wingfire {
 
-namespace {
-
 std::string settingsFile() {
     return engine::FileUtils::getInstance().getWritablePath() + "settings.json";
 }
-
-}  // namespace
 
 void setUpWindowControls(engine::SdlPlatform& platform, const CommandLine& line) {
     if (engine::SdlAudio* audio = platform.getAudio()) {

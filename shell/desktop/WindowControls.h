@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "CommandLine.h"
 
 namespace engine {
@@ -14,5 +16,8 @@ namespace wingfire {
 /// pause and continue buttons, in plain runs only: a recording, a replay, the autopilot or a
 /// script keep the game's input to themselves.
 void setUpWindowControls(engine::SdlPlatform& platform, const CommandLine& line);
+
+/// "settings.json" in the data directory (the writable path).
+[[nodiscard]] std::string settingsFile();
 
 }  // namespace wingfire

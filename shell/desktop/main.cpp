@@ -28,6 +28,7 @@
 #include "GameSnapshot.h"
 #include "Recording.h"
 #include "SdlInputCapture.h"
+#include "SoundSettings.h"
 #include "WindowControls.h"
 #include "engine/app/Director.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
@@ -84,21 +85,28 @@ struct DrivenSetup {
     std::optional<wingfire::autopilot::Recording> replay;
 };
 
-// What draws: --renderer, else the WINGFIRE_RENDERER setting, else the platform's choice (GL
-// in a window when a context opens).
+// What draws: --renderer, else the WINGFIRE_RENDERER variable, else "renderer" in
+// settings.json, else the platform's choice (GL in a window when a context opens).
 engine::RendererKind chooseRenderer(const wingfire::CommandLine& line) {
-    std::string name = line.renderer.value_or("");
-    if (name.empty()) {
-        const char* setting = std::getenv("WINGFIRE_RENDERER");
-        name = setting ? setting : "";
-        if (!name.empty() && name != "gl" && name != "sdl") {
-            std::fprintf(stderr,
-                         "wingfire: WINGFIRE_RENDERER is gl or sdl, not '%s'; choosing by itself\n",
-                         name.c_str());
-        }
+    if (line.renderer)
+        return *line.renderer == "gl" ? engine::RendererKind::Gl : engine::RendererKind::Sdl;
+    std::string name;
+    std::string source;
+    if (const char* variable = std::getenv("WINGFIRE_RENDERER"); variable && *variable) {
+        name = variable;
+        source = "WINGFIRE_RENDERER";
+    } else {
+        const std::string file = wingfire::settingsFile();
+        name = wingfire::readRendererSetting(file);
+        source = "\"renderer\" in ";
+        source += file;
     }
     if (name == "gl") return engine::RendererKind::Gl;
     if (name == "sdl") return engine::RendererKind::Sdl;
+    if (!name.empty()) {
+        std::fprintf(stderr, "wingfire: %s is gl or sdl, not '%s'; choosing by itself\n",
+                     source.c_str(), name.c_str());
+    }
     return engine::RendererKind::Automatic;
 }
 

@@ -58,5 +58,20 @@ TEST(SoundSettings, AFailedWriteLeavesTheOldFile) {
     EXPECT_EQ(readSoundSettings(file), (SoundSettings{20, 30, false}));
 }
 
+TEST(SoundSettings, KeepTheOtherSettingsOfTheFile) {
+    engine::test::TempDir dir;
+    const std::string file = dir / "settings.json";
+    engine::test::writeFile(file, R"({"renderer": "sdl", "music": 10, "later": [1, 2]})");
+    EXPECT_EQ(readRendererSetting(file), "sdl");
+    ASSERT_TRUE(writeSoundSettings(file, {55, 66, true}));
+    EXPECT_EQ(readSoundSettings(file), (SoundSettings{55, 66, true}));
+    EXPECT_EQ(readRendererSetting(file), "sdl");
+    EXPECT_NE(engine::test::readFile(file).find("\"later\""), std::string::npos);
+
+    engine::test::writeFile(file, R"({"renderer": 3})");
+    EXPECT_EQ(readRendererSetting(file), "");
+    EXPECT_EQ(readRendererSetting(dir / "missing.json"), "");
+}
+
 }  // namespace
 }  // namespace wingfire

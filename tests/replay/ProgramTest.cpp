@@ -28,10 +28,12 @@ struct Outcome {
     std::string err;
 };
 
-Outcome runWingfire(const std::string& args) {
+// Runs the program with `args`; `environment` ("NAME=value ...", after `env`) goes before it.
+Outcome runWingfire(const std::string& args, const std::string& environment = "") {
     TempDir dir;
-    const std::string command = "env SDL_AUDIODRIVER=dummy '" + std::string(WINGFIRE_EXE) + "' " +
-                                args + " > '" + dir / "out" + "' 2> '" + dir / "err" + "'";
+    const std::string command = "env SDL_AUDIODRIVER=dummy " + environment + "'" +
+                                std::string(WINGFIRE_EXE) + "' " + args + " > '" + dir / "out" +
+                                "' 2> '" + dir / "err" + "'";
     const int raw = std::system(command.c_str());
     Outcome outcome;
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -161,6 +163,42 @@ TEST_F(ProgramTest, RefusesFlagsThatDoNotGoTogether) {
         const Outcome run = runWingfire(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(ProgramTest, TheRendererComesFromTheFlagTheVariableOrTheSettingsFile) {
+    struct Case {
+        const char* name;
+        const char* settings;  // settings.json, or null for none
+        const char* variable;  // WINGFIRE_RENDERER, or null
+        const char* flag;      // --renderer, or null
+        const char* says;
+    };
+    // Offscreen draws with SDL's software renderer unless GL is asked for (then through EGL);
+    // the program names the renderer it drew with.
+    const std::vector<Case> cases = {
+        {"nothing asked", nullptr, nullptr, nullptr, "software renderer"},
+        {"the settings file", R"({"renderer": "gl"})", nullptr, nullptr, "gl renderer"},
+        {"the variable over the file", R"({"renderer": "gl"})", "sdl", nullptr,
+         "software renderer"},
+        {"the flag over both", R"({"renderer": "sdl"})", "sdl", "gl", "gl renderer"},
+        {"a wrong name", R"({"renderer": "vulkan"})", nullptr, nullptr,
+         "not 'vulkan'; choosing by itself"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        if (c.settings != nullptr) writeFile(dir / "data/settings.json", c.settings);
+        // The GL driver keeps memory for the process's life, which a leak check calls a leak.
+        std::string environment = "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" ";
+        if (c.variable != nullptr)
+            environment += std::string("WINGFIRE_RENDERER=") + c.variable + " ";
+        std::string args =
+            "--offscreen --frames 1 --frame 270x480 --data-dir " + quoted(dir / "data");
+        if (c.flag != nullptr) args += std::string(" --renderer ") + c.flag;
+        const Outcome run = runWingfire(args, environment);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     }
 }
 
