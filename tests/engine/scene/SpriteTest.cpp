@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/StageFixture.h"
+#include "engine/render/QuadStream.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
@@ -128,6 +131,113 @@ TEST_F(SpriteTest, BatchNodeGrowsPastItsInitialCapacity) {
     step(1);
     EXPECT_EQ(renderer().getQuadCount(), 5u);
     EXPECT_EQ(renderer().getDrawCalls(), 1);
+}
+
+// Takes sprites into a vertex array, as the GL renderer does.
+class StreamRenderer final : public Renderer {
+public:
+    void beginFrame(Size) override { stream.begin({-1000, -1000, 1000, 1000}, 1.0f); }
+    void submitQuads(Texture* texture, const Quad* quads, std::size_t count) override {
+        stream.add(texture, quads, count);
+    }
+    void endFrame() override { stream.finish(); }
+    [[nodiscard]] int getDrawCalls() const override {
+        return static_cast<int>(stream.calls().size());
+    }
+    [[nodiscard]] std::size_t getQuadCount() const override { return stream.quadCount(); }
+    QuadStream* getQuadStream() override { return &stream; }
+    QuadStream stream;
+};
+
+// Every quad handed over, in order, as whole quads.
+class RecordingRenderer final : public Renderer {
+public:
+    void beginFrame(Size) override {}
+    void submitQuads(Texture*, const Quad* quads, std::size_t count) override {
+        quads_.insert(quads_.end(), quads, quads + count);
+    }
+    void endFrame() override {}
+    [[nodiscard]] int getDrawCalls() const override { return 0; }
+    [[nodiscard]] std::size_t getQuadCount() const override { return quads_.size(); }
+    std::vector<Quad> quads_;
+};
+
+TEST_F(SpriteTest, ABatchDrawsItsSpritesAsAnyNodeDrawsThem) {
+    // One tree under a batch node and under a plain node: children added out of drawing order,
+    // below and above z 0, hidden, transparent, flipped, trimmed, turned and scaled, tinted with
+    // cascading colour, a sprite with children of its own and a plain node holding one. The
+    // batch writes into a vertex array; the plain node hands whole quads over one by one.
+    auto build = [this](Node* root) {
+        root->setPosition(30, 40);
+        root->setRotation(12.5f);
+        root->setOpacity(200);
+        root->setColor({250, 128, 64});
+        root->setCascadeColorEnabled(true);
+        auto sprite = [this](Rect rect, Vec2 at, float rotation) {
+            Sprite* s = Sprite::createWithSpriteFrame(SpriteFrame::create(m_atlas.get(), rect));
+            s->setPosition(at);
+            s->setRotation(rotation);
+            return s;
+        };
+        root->addChild(sprite({0, 0, 8, 8}, {10, 10}, 33.3f), 2);
+        root->addChild(sprite({8, 0, 8, 8}, {-20, 5}, -71), -1);
+        Sprite* flipped = sprite({16, 0, 16, 8}, {0, 0}, 0);
+        flipped->setFlippedX(true);
+        flipped->setFlippedY(true);
+        flipped->setScaleX(1.7f);
+        flipped->setScaleY(-0.4f);
+        root->addChild(flipped);
+        Sprite* hidden = sprite({0, 8, 8, 8}, {1, 1}, 0);
+        hidden->setVisible(false);
+        root->addChild(hidden);
+        Sprite* clear = sprite({0, 8, 8, 8}, {2, 2}, 0);
+        clear->setOpacity(0);
+        root->addChild(clear);
+        Sprite* trimmed = Sprite::createWithSpriteFrame(
+            SpriteFrame::create(m_atlas.get(), {32, 0, 10, 12}, true, {1, -2}, {16, 16}));
+        trimmed->setColor({10, 200, 90});
+        trimmed->setOpacity(128);
+        root->addChild(trimmed, 0);
+        Sprite* parent = sprite({0, 16, 8, 8}, {50, -30}, 200);
+        parent->addChild(sprite({8, 16, 8, 8}, {4, 4}, 10), -3);
+        parent->addChild(sprite({16, 16, 8, 8}, {-4, 4}, 20), 1);
+        root->addChild(parent, 1);
+        Node* holder = Node::create();
+        holder->setPosition(-5, -60);
+        holder->addChild(sprite({24, 16, 8, 8}, {3, 3}, 45));
+        root->addChild(holder, -2);
+        root->addChild(sprite({40, 16, 8, 8}, {70, 70}, 90.0f), 2);
+    };
+    SpriteBatchNode* batch = SpriteBatchNode::create("no/such/atlas.png");
+    Node* plain = Node::create();
+    build(batch);
+    build(plain);
+    StreamRenderer streamed;
+    streamed.beginFrame({640, 960});
+    batch->visit(streamed, AffineTransform::identity(), 255, Color3B::WHITE);
+    streamed.endFrame();
+    RecordingRenderer recorded;
+    plain->visit(recorded, AffineTransform::identity(), 255, Color3B::WHITE);
+
+    ASSERT_EQ(recorded.quads_.size(), 9u);
+    ASSERT_EQ(streamed.stream.quadCount(), recorded.quads_.size());
+    for (std::size_t q = 0; q < recorded.quads_.size(); ++q) {
+        const Quad& whole = recorded.quads_[q];
+        const Vertex* corners[4] = {&whole.bl, &whole.br, &whole.tl, &whole.tr};
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(testing::Message() << "quad " << q << " corner " << k);
+            const PackedVertex& v = streamed.stream.vertices()[q * 4 + static_cast<std::size_t>(k)];
+            // To the bit: the positions come from the same transforms by the same sums.
+            EXPECT_EQ(v.x, corners[k]->position.x);
+            EXPECT_EQ(v.y, corners[k]->position.y);
+            EXPECT_EQ(v.u, QuadStream::packTexCoord(corners[k]->texCoord.x));
+            EXPECT_EQ(v.v, QuadStream::packTexCoord(corners[k]->texCoord.y));
+            EXPECT_EQ(v.r, corners[k]->r);
+            EXPECT_EQ(v.g, corners[k]->g);
+            EXPECT_EQ(v.b, corners[k]->b);
+            EXPECT_EQ(v.a, corners[k]->a);
+        }
+    }
 }
 
 }  // namespace
