@@ -157,37 +157,41 @@ void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentTra
     const AffineTransform transform = parentTransform.after(getNodeToParentTransform());
     const std::uint8_t opacity = mixOpacity(parentOpacity);
     const Color3B color = mixColor(parentColor);
-    const Color3B& childColor = isCascadeColorEnabled() ? color : parentColor;
+    const Color3B childColor = isCascadeColorEnabled() ? color : parentColor;
     sortAllChildren();
     QuadStream* stream = renderer.getQuadStream();
     // The order of Node::visit: children below z 0, the node itself, the rest.
     const std::vector<Node*>& children = getChildren();
-    auto visitChild = [&](Node* child) {
-        if (child->isSprite()) {
-            static_cast<Sprite*>(child)->visitWith(renderer, stream, transform, opacity,
-                                                   childColor);
-        } else {
-            child->visit(renderer, transform, opacity, childColor);
-        }
-    };
-    auto visitChildren = [&](std::size_t from, std::size_t to) {
-        // A few children's transforms first, then their drawing: each transform of a turned
-        // sprite waits on a division and a sine, and side by side those waits overlap. The
-        // transforms are the same; a drawing that moves a later sibling makes it dirty again.
-        constexpr std::size_t kAhead = 8;
-        for (std::size_t i = from; i < to; i += kAhead) {
-            const std::size_t end = std::min(to, i + kAhead);
-            for (std::size_t k = i; k < end; ++k) {
-                if (children[k]->isVisible()) (void)children[k]->getNodeToParentTransform();
-            }
-            for (std::size_t k = i; k < end; ++k) visitChild(children[k]);
-        }
-    };
     std::size_t firstAbove = 0;
     while (firstAbove < children.size() && children[firstAbove]->getLocalZOrder() < 0) ++firstAbove;
-    visitChildren(0, firstAbove);
+    visitChildren(renderer, stream, transform, opacity, childColor, 0, firstAbove);
     draw(renderer, transform, opacity, color);
-    visitChildren(firstAbove, children.size());
+    visitChildren(renderer, stream, transform, opacity, childColor, firstAbove, SIZE_MAX);
+}
+
+void SpriteBatchNode::visitChildren(Renderer& renderer, QuadStream* stream,
+                                    const AffineTransform& transform, std::uint8_t opacity,
+                                    Color3B color, std::size_t from, std::size_t to) {
+    // A few children's transforms first, then their drawing: each transform of a turned sprite
+    // waits on a division and a sine, and side by side those waits overlap. The transforms are
+    // the same; a drawing that moves a later sibling makes it dirty again. The count is read
+    // again after every child, as Node::visit does, in case a drawing adds or removes one.
+    constexpr std::size_t kAhead = 8;
+    const std::vector<Node*>& children = getChildren();
+    for (std::size_t i = from; i < std::min(to, children.size()); i += kAhead) {
+        const std::size_t end = std::min(i + kAhead, std::min(to, children.size()));
+        for (std::size_t k = i; k < end; ++k) {
+            if (children[k]->isVisible()) (void)children[k]->getNodeToParentTransform();
+        }
+        for (std::size_t k = i; k < end && k < children.size(); ++k) {
+            Node* child = children[k];
+            if (child->isSprite()) {
+                static_cast<Sprite*>(child)->visitWith(renderer, stream, transform, opacity, color);
+            } else {
+                child->visit(renderer, transform, opacity, color);
+            }
+        }
+    }
 }
 
 }  // namespace engine

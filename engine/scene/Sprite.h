@@ -106,6 +106,10 @@ public:
     [[nodiscard]] const char* getClassName() const override { return "SpriteBatchNode"; }
 
 private:
+    // Visits the children from `from` up to `to` (or the last).
+    void visitChildren(Renderer& renderer, QuadStream* stream, const AffineTransform& transform,
+                       std::uint8_t opacity, Color3B color, std::size_t from, std::size_t to);
+
     RefPtr<Texture> m_texture;
     std::size_t m_capacity = 0;
 };
