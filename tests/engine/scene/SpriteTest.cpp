@@ -240,5 +240,36 @@ TEST_F(SpriteTest, ABatchDrawsItsSpritesAsAnyNodeDrawsThem) {
     }
 }
 
+// Takes a sibling out of its parent while it is drawn.
+class SiblingRemover final : public Node {
+public:
+    Node* victim = nullptr;
+    void draw(Renderer&, const AffineTransform&, std::uint8_t, const Color3B&) override {
+        if (victim) getParent()->removeChild(victim);
+        victim = nullptr;
+    }
+};
+
+TEST_F(SpriteTest, ABatchWhoseChildRemovesALaterSiblingWhileDrawingDrawsTheRest) {
+    SpriteBatchNode* batch = SpriteBatchNode::create("no/such/atlas.png");
+    auto sprite = [this] {
+        return Sprite::createWithSpriteFrame(SpriteFrame::create(m_atlas.get(), {0, 0, 8, 8}));
+    };
+    batch->addChild(sprite());
+    auto* remover = new SiblingRemover();
+    remover->autorelease();
+    batch->addChild(remover);
+    batch->addChild(sprite());
+    Sprite* last = sprite();
+    batch->addChild(last);
+    remover->victim = last;
+    StreamRenderer streamed;
+    streamed.beginFrame({640, 960});
+    batch->visit(streamed, AffineTransform::identity(), 255, Color3B::WHITE);
+    streamed.endFrame();
+    EXPECT_EQ(streamed.stream.quadCount(), 2u);
+    EXPECT_EQ(batch->getChildrenCount(), 3u);
+}
+
 }  // namespace
 }  // namespace engine
