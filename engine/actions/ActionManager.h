@@ -37,6 +37,9 @@ public:
     void update(float dt);
     /// Number of running actions of every target.
     [[nodiscard]] std::size_t getActionCount() const;
+    /// The number of updates begun so far. Something that steps itself in step with the actions
+    /// does as an action run now would: first in the update after this number.
+    [[nodiscard]] std::uint64_t getTickIndex() const { return m_tickIndex; }
 
 private:
     struct Element;

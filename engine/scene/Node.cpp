@@ -263,6 +263,46 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     }
 }
 
+std::size_t Node::removeChildrenIf(const std::function<bool(const Node&)>& spent, bool cleanup) {
+    // One erase per child would move the rest of the vector each time: with thousands of
+    // children (a screen of bullets) the sweep cost grew with the square of their number.
+    std::vector<Node*> removed;
+    for (Node* child : m_children) {
+        if (spent(*child)) removed.push_back(child);
+    }
+    if (removed.empty()) return 0;
+    // Held over the leave hooks, which may add or remove children, these among them.
+    for (Node* child : removed) child->retain();
+    for (Node* child : removed) {
+        if (child->m_parent != this) continue;
+        if (m_running) {
+            child->onExitTransitionDidStart();
+            child->onExit();
+        }
+        if (cleanup && child->m_parent == this) child->cleanup();
+    }
+    std::size_t count = 0;
+    for (Node*& child : removed) {
+        if (child->m_parent != this) {
+            // Taken away by a hook, which released it as it did.
+            child->release();
+            child = nullptr;
+            continue;
+        }
+        unindexTag(child);
+        child->setParent(nullptr);
+        ++count;
+    }
+    // Every child still here has this node as its parent; the ones let go above do not.
+    std::erase_if(m_children, [this](const Node* child) { return child->m_parent != this; });
+    for (Node* child : removed) {
+        if (child == nullptr) continue;
+        child->release();  // the hold over the hooks
+        child->release();  // the parent's own reference
+    }
+    return count;
+}
+
 Node* Node::getScene() const {
     const Node* node = this;
     while (node->m_parent) node = node->m_parent;

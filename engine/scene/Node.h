@@ -115,6 +115,11 @@ public:
     void removeFromParent() { removeFromParentAndCleanup(true); }
     void removeFromParentAndCleanup(bool cleanup);
     virtual void removeAllChildrenWithCleanup(bool cleanup);
+    /// Removes every child for which `spent` holds, in one pass that keeps the order of the
+    /// rest, and releases them. Each removed child leaves the stage (and is cleaned up) while
+    /// all of them are still children, before any comes off; its leave hooks may change the
+    /// tree. Returns the number removed.
+    std::size_t removeChildrenIf(const std::function<bool(const Node&)>& spent, bool cleanup);
     void removeAllChildren() { removeAllChildrenWithCleanup(true); }
     void reorderChild(Node* child, int zOrder);
     /// Puts the children into drawing order if an add or reorder has disturbed it.

@@ -5,12 +5,31 @@
 #include "battle/actors/CBulletSprite.h"
 #include "battle/actors/CEnemyManager.h"
 #include "battle/actors/CRoleSprite.h"
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/app/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
 
 namespace {
 // The boss is the enemy layer's child under this tag.
 constexpr int kBossTag = 100;
+// Rounding allowance of a flight's end, the one every timed action uses, so that sixty frames
+// of 1/60 s end a one-second flight.
+constexpr double kEpsilon = 1e-6;
+
+engine::ActionManager& actionManager() {
+    return engine::Director::getInstance().getActionManager();
+}
+
+// Steps the flights of the bullet layer it runs on, in the frame's actions; never done.
+class FlightStep final : public engine::Action {
+public:
+    bool init() { return true; }
+    void step(float dt) override {
+        if (auto* layer = static_cast<CBulletManager*>(getTarget())) layer->flyBullets(dt);
+    }
+    [[nodiscard]] bool isDone() const override { return false; }
+};
 }  // namespace
 
 CBulletManager* CBulletManager::create() { return engine::createAutoreleased<CBulletManager>(); }
@@ -22,6 +41,7 @@ bool CBulletManager::init() {
     m_pBatch = engine::SpriteBatchNode::create("bullet.png", 29);
     addChild(m_pBatch);
     scheduleUpdate();
+    runAction(engine::createAutoreleased<FlightStep>());
     return true;
 }
 
@@ -42,51 +62,128 @@ void CBulletManager::createBullet(int kind, int type, int count, float x, float 
         const int tag = getFreeTag();
         m_pBatch->addChild(bullet->m_pSprite, 1, tag);
         addChild(bullet, 1, tag);
+        if (bullet->m_pSprite->getParent() == m_pBatch) {
+            m_tagHeld[static_cast<std::size_t>(tag)] = 1;
+            fly(bullet);
+        }
         m_batchChildren = m_pBatch->getChildrenCount();
     }
+}
+
+void CBulletManager::fly(CBulletSprite* bullet) {
+    Flight flight;
+    flight.bullet = bullet;
+    flight.body = bullet->m_pSprite;
+    flight.delta = bullet->m_flightMove;
+    flight.duration = std::max(0.0f, bullet->m_flightSeconds);
+    flight.addedInTick = actionManager().getTickIndex();
+    m_flights.push_back(std::move(flight));
+}
+
+void CBulletManager::flyBullets(float dt) {
+    const std::uint64_t tick = actionManager().getTickIndex();
+    bool anyGone = false;
+    for (Flight& flight : m_flights) {
+        engine::Sprite* body = flight.body.get();
+        // A body taken out of the batch node has lost its flight, as a node removed loses its
+        // actions; one off the stage stands still.
+        if (body->getParent() != m_pBatch) {
+            flight.ended = true;
+            anyGone = true;
+            continue;
+        }
+        if (flight.addedInTick == tick || !body->isRunning()) continue;
+        if (!flight.started) {
+            flight.start = body->getPosition();
+            flight.started = true;
+        }
+        // As a move-then-call sequence steps: the clock in double precision, the progress
+        // rounded to float, and the end reached within the rounding allowance.
+        flight.elapsed += dt;
+        const double duration = flight.duration;
+        const bool reaches = flight.elapsed + kEpsilon >= duration;
+        const float t =
+            reaches ? 1.0f : std::max(0.0f, static_cast<float>(flight.elapsed / duration));
+        body->setPosition(flight.start + flight.delta * t);
+        if (reaches) {
+            flight.bullet->setDelFunc(body);
+            flight.ended = true;
+            anyGone = true;
+        }
+    }
+    if (anyGone) std::erase_if(m_flights, [](const Flight& flight) { return flight.ended; });
+}
+
+void CBulletManager::noteHeldTags() {
+    const auto tagCount = static_cast<std::size_t>(std::max(0, m_iTagCount));
+    if (m_pBatch->getChildrenCount() == m_batchChildren && m_tagHeld.size() == tagCount) return;
+    // The batch node changed behind this layer's back: every tag may be free again.
+    m_tagHeld.assign(tagCount, 0);
+    for (const engine::Node* body : m_pBatch->getChildren()) {
+        if (body->getTag() >= 0 && body->getTag() < m_iTagCount) {
+            m_tagHeld[static_cast<std::size_t>(body->getTag())] = 1;
+        }
+    }
+    m_iFirstMaybeFree = 0;
+    m_batchChildren = m_pBatch->getChildrenCount();
 }
 
 int CBulletManager::getFreeTag() {
     if (m_pBatch != nullptr) {
         // Every tag below m_iFirstMaybeFree is held, so the search starts there instead of at 0,
-        // which with thousands of bullets in the air made each new one cost thousands of
-        // lookups. Only this layer adds and removes bodies; should anything else have changed
-        // the batch node's child count, the search starts from 0 again.
-        if (m_pBatch->getChildrenCount() != m_batchChildren) m_iFirstMaybeFree = 0;
+        // and which tags are held is kept beside the batch node instead of looked up in it.
+        noteHeldTags();
         for (int tag = m_iFirstMaybeFree; tag < m_iTagCount; ++tag) {
-            if (m_pBatch->getChildByTag(tag) == nullptr) {
+            if (m_tagHeld[static_cast<std::size_t>(tag)] == 0) {
                 m_iFirstMaybeFree = tag;
                 return tag;
             }
         }
     }
     m_iFirstMaybeFree = m_iTagCount;
+    m_tagHeld.resize(static_cast<std::size_t>(m_iTagCount) + 1, 0);
     return m_iTagCount++;
 }
 
 void CBulletManager::update(float /*dt*/) {
     if (m_pBatch == nullptr) return;
-    // The spent bodies are found in one walk over the batch node's children instead of a
-    // lookup of every tag, and swept in tag order as before; with thousands of bullets in the
-    // air the lookups cost more than the rest of the sweep.
-    // A change of the batch node that this layer did not make, before its own, still counts.
-    if (m_pBatch->getChildrenCount() != m_batchChildren) m_iFirstMaybeFree = 0;
-    m_spentTags.clear();
+    noteHeldTags();
+    // The spent tags: those of the hidden bodies.
+    const auto tagCount = static_cast<std::size_t>(std::max(0, m_iTagCount));
+    auto spentTag = [&](const engine::Node& node) {
+        const int tag = node.getTag();
+        return tag >= 0 && tag < m_iTagCount && m_tagSpent[static_cast<std::size_t>(tag)] != 0;
+    };
+    m_tagSpent.assign(tagCount, 0);
+    int lowest = m_iTagCount;
     for (const engine::Node* body : m_pBatch->getChildren()) {
         if (!body->isVisible() && body->getTag() >= 0 && body->getTag() < m_iTagCount) {
-            m_spentTags.push_back(body->getTag());
+            m_tagSpent[static_cast<std::size_t>(body->getTag())] = 1;
+            lowest = std::min(lowest, body->getTag());
         }
     }
-    std::sort(m_spentTags.begin(), m_spentTags.end());
-    m_spentTags.erase(std::unique(m_spentTags.begin(), m_spentTags.end()), m_spentTags.end());
-    for (int tag : m_spentTags) {
-        engine::Node* body = m_pBatch->getChildByTag(tag);
-        if (body == nullptr || body->isVisible()) continue;
-        m_pBatch->removeChild(body, true);
-        removeChildByTag(tag, true);
-        m_iFirstMaybeFree = std::min(m_iFirstMaybeFree, tag);
+    if (lowest == m_iTagCount) return;
+    // Bodies and bullets of the spent tags go in one pass over each child list; with
+    // thousands of bullets in the air, one removal at a time moved the rest of the list for
+    // each and looked each tag up twice.
+    // A body that stays holds its tag still (only a body of another layer's making could share
+    // a spent one).
+    for (std::size_t tag = 0; tag < tagCount; ++tag) {
+        if (m_tagSpent[tag] != 0) m_tagHeld[tag] = 0;
     }
+    m_pBatch->removeChildrenIf(
+        [&](const engine::Node& body) {
+            if (!body.isVisible() && spentTag(body)) return true;
+            if (spentTag(body)) m_tagHeld[static_cast<std::size_t>(body.getTag())] = 1;
+            return false;
+        },
+        true);
+    removeChildrenIf(
+        [&](const engine::Node& child) { return &child != m_pBatch && spentTag(child); }, true);
+    m_iFirstMaybeFree = std::min(m_iFirstMaybeFree, lowest);
     m_batchChildren = m_pBatch->getChildrenCount();
+    std::erase_if(m_flights,
+                  [this](const Flight& flight) { return flight.body->getParent() != m_pBatch; });
 }
 
 void CBulletManager::onExit() {
@@ -95,6 +192,8 @@ void CBulletManager::onExit() {
     // batch node took with it.
     removeAllChildrenWithCleanup(true);
     m_pBatch = nullptr;
+    m_flights.clear();
+    m_tagHeld.clear();
     m_targets.clear();
     m_pTargetsLayer = nullptr;
 }

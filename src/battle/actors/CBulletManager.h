@@ -11,9 +11,18 @@
 class CEnemyManager;
 class CRoleSprite;
 
-/// The bullet layer: fires volleys, draws every bullet body through one batch node over
-/// "bullet.png", and sweeps spent (hidden) bullets away each frame. Every live bullet uses one
-/// tag twice: its body is the batch node's child and the bullet this layer's child under it.
+class CBulletSprite;
+
+/// The bullet layer: fires volleys, flies every bullet, draws every bullet body through one
+/// batch node over "bullet.png", and sweeps spent (hidden) bullets away each frame. Every live
+/// bullet uses one tag twice: its body is the batch node's child and the bullet this layer's
+/// child under it.
+///
+/// The flights move in one pass among the frame's actions, each as a move-then-call sequence
+/// would (the same progress arithmetic, a first step in the frame after the bullet was made,
+/// standing still while the body is off the stage), rather than through one action each.
+/// No other action reads or changes a bullet body, and a flight reads nothing but itself, so
+/// where among the actions the pass runs cannot be seen.
 class CBulletManager : public engine::Layer {
 public:
     /// An auto-released bullet layer, or null when the layer cannot be set up.
@@ -32,6 +41,11 @@ public:
 
     /// Removes hidden bullets, body and bullet, freeing their tags.
     void update(float dt) override;
+    /// Moves every flying bullet by `dt` seconds of its flight and hides the ones that end;
+    /// the layer's own action calls it where the frame's actions are stepped.
+    void flyBullets(float dt);
+    /// Number of bullets still flying (for tests).
+    [[nodiscard]] std::size_t getFlightCount() const { return m_flights.size(); }
     /// Takes the batch node, and the bullets with it, away with the layer.
     void onExit() override;
 
@@ -55,9 +69,31 @@ public:
     int m_iTagCount = 0;
 
 private:
+    // A bullet's flight: its move over its duration, then setDelFunc().
+    struct Flight {
+        engine::RefPtr<CBulletSprite> bullet;
+        engine::RefPtr<engine::Sprite> body;
+        engine::Vec2 start;
+        engine::Vec2 delta;
+        double elapsed = 0;
+        float duration = 0;
+        // The action manager's update in which the flight began; it first moves in the next.
+        std::uint64_t addedInTick = 0;
+        bool started = false;
+        bool ended = false;
+    };
+
+    void fly(CBulletSprite* bullet);
+    // Whether a live bullet's body holds the tag, by walking the batch node's children afresh
+    // when they changed behind this layer's back.
+    void noteHeldTags();
+
+    std::vector<Flight> m_flights;
+    // Per tag below m_iTagCount: whether a body in the batch node holds it.
+    std::vector<std::uint8_t> m_tagHeld;
+    std::vector<std::uint8_t> m_tagSpent;
     std::vector<engine::RefPtr<CRoleSprite>> m_targets;
     CHitGrid m_grid;
-    std::vector<int> m_spentTags;
     // The lowest tag that may be free (all below are held), and the batch node's child count
     // as this layer last left it.
     int m_iFirstMaybeFree = 0;

@@ -10,8 +10,6 @@
 #include "battle/actors/CEnemyManager.h"
 #include "battle/actors/CHitGrid.h"
 #include "battle/actors/CPlayerSprite.h"
-#include "engine/actions/CompositeActions.h"
-#include "engine/actions/IntervalActions.h"
 #include "engine/app/Director.h"
 
 namespace {
@@ -198,10 +196,8 @@ void CBulletSprite::setMoveTrack(int count, int index) {
     const engine::Vec2 end = start + track.move;
     if (track.facing == Facing::Move) m_pSprite->setRotation(CalDirection(start, end));
     if (track.facing == Facing::Reverse) m_pSprite->setRotation(CalDirection(end, start));
-
-    m_pSprite->runAction(engine::Sequence::create(
-        {engine::MoveBy::create(track.duration, track.move),
-         engine::CallFuncN::create([this](engine::Node* sender) { setDelFunc(sender); })}));
+    m_flightMove = track.move;
+    m_flightSeconds = track.duration;
 }
 
 float CBulletSprite::CalDirection(engine::Vec2 from, engine::Vec2 to) {

@@ -21,8 +21,9 @@ public:
     /// Fills the frame name and damage from the bullet type; a type outside 1 to 41 gives
     /// neither.
     void setAttr();
-    /// Runs the flight of the track kind for place `index` of a volley of `count`, ending in
-    /// setDelFunc(); some kinds first turn the body to face their move.
+    /// Sets the flight of the track kind for place `index` of a volley of `count`, which the
+    /// bullet layer flies and ends in setDelFunc(); some kinds first turn the body to face
+    /// their move.
     void setMoveTrack(int count, int index);
     /// Clockwise heading in degrees from straight up for the way from `from` to `to`.
     [[nodiscard]] static float CalDirection(engine::Vec2 from, engine::Vec2 to);
@@ -41,6 +42,10 @@ public:
     int m_iTrackKind = 0;
     /// Damage from the type table.
     int m_iDamage = 0;
+    /// The flight set by setMoveTrack(): from the body's place at its first step, a move by
+    /// m_flightMove in m_flightSeconds.
+    engine::Vec2 m_flightMove;
+    float m_flightSeconds = 0.0f;
 
 private:
     friend class CBulletManager;

@@ -257,6 +257,63 @@ TEST_F(NodeTest, RemoveAllChildrenEmptiesAndReleases) {
     kept->release();
 }
 
+TEST_F(NodeTest, RemovingChildrenByAPredicateKeepsTheRestInOrderWithTheirTags) {
+    Node* parent = Node::create();
+    scene()->addChild(parent);
+    // Two children share tag 3; the odd ones go, one of them with a pending action and timer.
+    int calls = 0;
+    for (int i = 0; i < 8; ++i) {
+        Probe* child = Probe::create("c" + std::to_string(i), &m_log);
+        parent->addChild(child, i == 6 ? -1 : 0, i == 5 ? 3 : i);
+        child->runAction(MoveBy::create(1.0f, {60, 0}));
+        child->scheduleCallback([&calls](float) { ++calls; }, "t", 0.0f);
+    }
+    step(1);
+    m_log.clear();
+    Node* five = parent->getChildByTag(5);
+    EXPECT_EQ(five, nullptr);
+    Node* gone = *std::find_if(parent->getChildren().begin(), parent->getChildren().end(),
+                               [](const Node* child) { return child->getName() == "c5"; });
+    gone->retain();
+
+    const std::size_t removed = parent->removeChildrenIf(
+        [](const Node& child) { return (child.getName().back() - '0') % 2 == 1; }, true);
+    EXPECT_EQ(removed, 4u);
+    EXPECT_EQ(namesInDrawingOrder(parent), (std::vector<std::string>{"c6", "c0", "c2", "c4"}));
+    EXPECT_EQ(parent->getChildByTag(3), nullptr) << "both holders of tag 3 are gone";
+    EXPECT_EQ(parent->getChildByTag(1), nullptr);
+    EXPECT_EQ(parent->getChildByTag(4)->getName(), "c4");
+    EXPECT_EQ(parent->getChildByTag(6)->getName(), "c6");
+    EXPECT_EQ(std::count_if(m_log.begin(), m_log.end(),
+                            [](const std::string& line) { return line.rfind("exit", 0) == 0; }),
+              4);
+    // Cleaned up and let go: the parent's reference is dropped, nothing of it runs any more.
+    EXPECT_EQ(gone->getParent(), nullptr);
+    EXPECT_EQ(gone->getReferenceCount(), 1u);
+    EXPECT_EQ(gone->getNumberOfRunningActions(), 0u);
+    EXPECT_FALSE(gone->isCallbackScheduled("t"));
+    calls = 0;
+    step(1);
+    EXPECT_EQ(calls, 4);
+    gone->release();
+
+    // A leave hook that takes a sibling due to go and one due to stay leaves the rest whole.
+    auto* c0 = static_cast<Probe*>(parent->getChildByTag(0));
+    Node* c4 = parent->getChildByTag(4);
+    Node* c2 = parent->getChildByTag(2);
+    c0->onExitHook = [c4, c2] {
+        c4->removeFromParent();
+        c2->removeFromParent();
+    };
+    EXPECT_EQ(
+        parent->removeChildrenIf(
+            [](const Node& child) { return child.getTag() == 0 || child.getTag() == 4; }, true),
+        1u);
+    EXPECT_EQ(namesInDrawingOrder(parent), (std::vector<std::string>{"c6"}));
+    EXPECT_EQ(parent->removeChildrenIf([](const Node&) { return false; }, true), 0u);
+    step(1);
+}
+
 TEST_F(NodeTest, BoundingBoxIsTheContentInTheParentsSpace) {
     struct Case {
         const char* name;

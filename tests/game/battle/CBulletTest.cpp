@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/core/RefPtr.h"
 #include "game/battle/BattleTestSupport.h"
 
@@ -132,6 +134,53 @@ TEST_F(CBulletTest, KindFourFliesAFanThatWidens120PerBullet) {
     // The outer bullets face their way out of the fan.
     EXPECT_NEAR(three[0]->getRotation(), 360 - 7.125f, 0.01f);
     EXPECT_NEAR(three[2]->getRotation(), 7.125f, 0.01f);
+    EXPECT_TRUE(liveBullets(bullets()).empty());
+}
+
+TEST_F(CBulletTest, AFlightMovesAndEndsFrameForFrameAsAMoveThenHideSequence) {
+    // The layer flies its bullets itself; each must land where a move-by followed by a call
+    // that hides the body would put it, to the last bit and in the same frame, so that hits
+    // and recordings stay as they were. Flights of 1 to 4 s, some ending between frames.
+    struct Case {
+        int kind, type, count;
+    };
+    const std::vector<Case> cases = {{5, 1, 1},   {11, 14, 2}, {12, 14, 3}, {13, 31, 5},
+                                     {16, 31, 3}, {22, 14, 4}, {23, 14, 3}, {4, 1, 5}};
+    struct Pair {
+        engine::RefPtr<engine::Sprite> body;
+        engine::RefPtr<engine::Node> twin;
+    };
+    std::vector<Pair> pairs;
+    // Nothing to hit: the plane out of every line of fire, no enemies coming.
+    player()->m_pSprite->setPosition(-1000, -1000);
+    CGameManager::m_pEnemyManager->unscheduleAllCallbacks();
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        const Vec2 at{100.0f + 37.3f * static_cast<float>(c),
+                      700.0f - 41.7f * static_cast<float>(c)};
+        for (const auto& body : fire(cases[c].kind, cases[c].type, cases[c].count, at)) {
+            const auto* bullet =
+                dynamic_cast<CBulletSprite*>(bullets()->getChildByTag(body->getTag()));
+            ASSERT_NE(bullet, nullptr);
+            engine::Node* twin = engine::Node::create();
+            twin->setPosition(body->getPosition());
+            bullets()->getParent()->addChild(twin);
+            twin->runAction(engine::Sequence::create(
+                {engine::MoveBy::create(bullet->m_flightSeconds, bullet->m_flightMove),
+                 engine::CallFuncN::create([](engine::Node* node) { node->setVisible(false); })}));
+            pairs.push_back({body, twin});
+        }
+    }
+    ASSERT_EQ(pairs.size(), 26u);
+    for (int frame = 1; frame <= 250; ++frame) {
+        step();
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "bullet " << i << ", frame " << frame);
+            ASSERT_EQ(pairs[i].body->getPositionX(), pairs[i].twin->getPositionX());
+            ASSERT_EQ(pairs[i].body->getPositionY(), pairs[i].twin->getPositionY());
+            ASSERT_EQ(pairs[i].body->isVisible(), pairs[i].twin->isVisible());
+        }
+    }
+    EXPECT_EQ(bullets()->getFlightCount(), 0u);
     EXPECT_TRUE(liveBullets(bullets()).empty());
 }
 
