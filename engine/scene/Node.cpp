@@ -263,44 +263,85 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     }
 }
 
-std::size_t Node::removeChildrenIf(const std::function<bool(const Node&)>& spent, bool cleanup) {
-    // One erase per child would move the rest of the vector each time: with thousands of
-    // children (a screen of bullets) the sweep cost grew with the square of their number.
+namespace {
+// Which of a few nodes a long list holds, told without reading the nodes of the list: one bit
+// per address hash rules most out, a search of the sorted addresses settles the rest.
+class FewNodes {
+public:
+    explicit FewNodes(std::vector<const Node*> nodes) : m_sorted(std::move(nodes)) {
+        std::sort(m_sorted.begin(), m_sorted.end());
+        for (const Node* node : m_sorted) {
+            const unsigned s = slot(node);
+            m_bits[s / 64] |= std::uint64_t{1} << (s % 64);
+        }
+    }
+    [[nodiscard]] bool contains(const Node* node) const {
+        const unsigned s = slot(node);
+        if ((m_bits[s / 64] >> (s % 64) & 1u) == 0) return false;
+        return std::binary_search(m_sorted.begin(), m_sorted.end(), node);
+    }
+
+private:
+    static unsigned slot(const Node* node) {
+        const auto address = reinterpret_cast<std::uintptr_t>(node);
+        return static_cast<unsigned>((address >> 4) ^ (address >> 14)) % kSlots;
+    }
+    static constexpr unsigned kSlots = 1024;
+    std::vector<const Node*> m_sorted;
+    std::uint64_t m_bits[kSlots / 64] = {};
+};
+}  // namespace
+
+std::size_t Node::removeChildren(const std::vector<Node*>& children, bool cleanup) {
+    // One erase per child would move the rest of the list each time: with thousands of
+    // children (a screen of bullets) a sweep grew with the square of their number.
     std::vector<Node*> removed;
-    for (Node* child : m_children) {
-        if (spent(*child)) removed.push_back(child);
+    removed.reserve(children.size());
+    for (Node* child : children) {
+        if (child != nullptr && child->m_parent == this) removed.push_back(child);
     }
     if (removed.empty()) return 0;
+    std::vector<Node*> sorted = removed;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+        // Listed more than once: each goes once, at its first place.
+        std::vector<Node*> once;
+        for (Node* child : removed) {
+            if (std::find(once.begin(), once.end(), child) == once.end()) once.push_back(child);
+        }
+        removed.swap(once);
+    }
     // Held over the leave hooks, which may add or remove children, these among them.
     for (Node* child : removed) child->retain();
     for (Node* child : removed) {
-        if (child->m_parent != this) continue;
+        if (child->m_parent != this) continue;  // taken away by an earlier hook
         if (m_running) {
             child->onExitTransitionDidStart();
             child->onExit();
         }
         if (cleanup && child->m_parent == this) child->cleanup();
     }
-    std::size_t count = 0;
-    for (Node*& child : removed) {
-        if (child->m_parent != this) {
-            // Taken away by a hook, which released it as it did.
-            child->release();
-            child = nullptr;
-            continue;
-        }
+    std::vector<const Node*> detached;
+    detached.reserve(removed.size());
+    for (Node* child : removed) {
+        if (child->m_parent != this) continue;  // taken away by a hook
         unindexTag(child);
         child->setParent(nullptr);
-        ++count;
+        detached.push_back(child);
     }
-    // Every child still here has this node as its parent; the ones let go above do not.
-    std::erase_if(m_children, [this](const Node* child) { return child->m_parent != this; });
-    for (Node* child : removed) {
-        if (child == nullptr) continue;
-        child->release();  // the hold over the hooks
-        child->release();  // the parent's own reference
+    const FewNodes gone(detached);
+    std::erase_if(m_children, [&gone](const Node* child) { return gone.contains(child); });
+    for (const Node* child : detached) const_cast<Node*>(child)->release();  // the parent's own
+    for (Node* child : removed) child->release();  // the hold over the hooks
+    return detached.size();
+}
+
+std::size_t Node::removeChildrenIf(const std::function<bool(const Node&)>& spent, bool cleanup) {
+    std::vector<Node*> chosen;
+    for (Node* child : m_children) {
+        if (spent(*child)) chosen.push_back(child);
     }
-    return count;
+    return removeChildren(chosen, cleanup);
 }
 
 Node* Node::getScene() const {

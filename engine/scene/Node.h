@@ -115,10 +115,12 @@ public:
     void removeFromParent() { removeFromParentAndCleanup(true); }
     void removeFromParentAndCleanup(bool cleanup);
     virtual void removeAllChildrenWithCleanup(bool cleanup);
-    /// Removes every child for which `spent` holds, in one pass that keeps the order of the
-    /// rest, and releases them. Each removed child leaves the stage (and is cleaned up) while
-    /// all of them are still children, before any comes off; its leave hooks may change the
-    /// tree. Returns the number removed.
+    /// Removes those of `children` that are this node's children, in one pass over the child
+    /// list that keeps the order of the rest, and releases them. Each leaves the stage (and is
+    /// cleaned up) in the order given while all of them are still children; its leave hooks
+    /// may change the tree. Returns the number removed.
+    std::size_t removeChildren(const std::vector<Node*>& children, bool cleanup);
+    /// As removeChildren(), for every child for which `spent` holds.
     std::size_t removeChildrenIf(const std::function<bool(const Node&)>& spent, bool cleanup);
     void removeAllChildren() { removeAllChildrenWithCleanup(true); }
     void reorderChild(Node* child, int zOrder);

@@ -28,8 +28,11 @@ struct Scheduler::Entry {
     bool dead = false;
     bool paused = false;  // a copy of the target's state, kept by pauseTarget and resumeTarget
     bool useDelay = false;
+    // A callback given while this update runs, put in place once it has returned.
+    bool hasNextCallback = false;
     Ref* target = nullptr;
     Callback callback;
+    Callback nextCallback;
     TargetRecord* record = nullptr;
     std::string key;
 };
@@ -107,7 +110,13 @@ bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
 void Scheduler::scheduleUpdate(Callback callback, Ref* target, bool paused) {
     TargetRecord& record = recordFor(target, paused);
     if (record.update) {
-        record.update->callback = std::move(callback);
+        // The running callback stays whole until it returns.
+        if (record.update == m_runningUpdate) {
+            record.update->nextCallback = std::move(callback);
+            record.update->hasNextCallback = true;
+        } else {
+            record.update->callback = std::move(callback);
+        }
         return;
     }
     auto entry = std::make_unique<Entry>();
@@ -134,6 +143,11 @@ void Scheduler::unscheduleAllForTarget(Ref* target) {
     auto it = m_targets.find(target);
     if (it == m_targets.end()) return;
     // removeEntry erases the record once it is empty, so work on copies.
+    // A node with only its per-frame update (most of them) needs no copy.
+    if (it->second.timers.empty()) {
+        if (it->second.update) removeEntry(it->second.update);
+        return;
+    }
     std::vector<Entry*> entries = it->second.timers;
     if (it->second.update) entries.push_back(it->second.update);
     for (Entry* entry : entries) removeEntry(entry);
@@ -229,9 +243,16 @@ void Scheduler::update(float dt) {
     for (std::size_t i = 0, n = m_updates.size(); i < n; ++i) {
         Entry* entry = m_updates[i].get();
         if (entry->dead || entry->addedInTick == m_tickIndex || entry->paused) continue;
-        // Copied: the update may schedule itself again, replacing the callback that runs.
-        Callback callback = entry->callback;
-        callRetained(callback, entry->target, dt);
+        // Not copied (a copy a node a frame adds up): an update that schedules itself again
+        // has its new callback put in place after it returns.
+        m_runningUpdate = entry;
+        callRetained(entry->callback, entry->target, dt);
+        m_runningUpdate = nullptr;
+        if (entry->hasNextCallback) {
+            entry->callback = std::move(entry->nextCallback);
+            entry->nextCallback = nullptr;
+            entry->hasNextCallback = false;
+        }
     }
     for (std::size_t i = 0, n = m_timers.size(); i < n; ++i) {
         Entry* entry = m_timers[i].get();

@@ -97,6 +97,7 @@ private:
     std::vector<std::unique_ptr<Entry>> m_updates;
     std::unordered_map<const Ref*, TargetRecord> m_targets;
     Callback m_systemUpdate;
+    Entry* m_runningUpdate = nullptr;
     std::uint64_t m_tickIndex = 0;
     std::size_t m_liveTimers = 0;
     bool m_ticking = false;

@@ -82,36 +82,40 @@ void CBulletManager::fly(CBulletSprite* bullet) {
 
 void CBulletManager::flyBullets(float dt) {
     const std::uint64_t tick = actionManager().getTickIndex();
-    bool anyGone = false;
-    for (Flight& flight : m_flights) {
+    // Each flight moves its own body alone, so their order does not matter: one that ends
+    // gives its place to the last, which has yet to move in this pass.
+    std::size_t i = 0;
+    while (i < m_flights.size()) {
+        Flight& flight = m_flights[i];
         engine::Sprite* body = flight.body.get();
-        // A body taken out of the batch node has lost its flight, as a node removed loses its
-        // actions; one off the stage stands still.
-        if (body->getParent() != m_pBatch) {
-            flight.ended = true;
-            anyGone = true;
+        // A body taken out of the batch node (swept, or by anything else) has lost its
+        // flight, as a node removed loses its actions; one off the stage stands still.
+        bool ended = body->getParent() != m_pBatch;
+        if (!ended && flight.addedInTick != tick && body->isRunning()) {
+            if (!flight.started) {
+                flight.start = body->getPosition();
+                flight.started = true;
+            }
+            // As a move-then-call sequence steps: the clock in double precision, the progress
+            // rounded to float, and the end reached within the rounding allowance.
+            flight.elapsed += dt;
+            const double duration = flight.duration;
+            const bool reaches = flight.elapsed + kEpsilon >= duration;
+            const float t =
+                reaches ? 1.0f : std::max(0.0f, static_cast<float>(flight.elapsed / duration));
+            body->setPosition(flight.start + flight.delta * t);
+            if (reaches) {
+                flight.bullet->setDelFunc(body);
+                ended = true;
+            }
+        }
+        if (!ended) {
+            ++i;
             continue;
         }
-        if (flight.addedInTick == tick || !body->isRunning()) continue;
-        if (!flight.started) {
-            flight.start = body->getPosition();
-            flight.started = true;
-        }
-        // As a move-then-call sequence steps: the clock in double precision, the progress
-        // rounded to float, and the end reached within the rounding allowance.
-        flight.elapsed += dt;
-        const double duration = flight.duration;
-        const bool reaches = flight.elapsed + kEpsilon >= duration;
-        const float t =
-            reaches ? 1.0f : std::max(0.0f, static_cast<float>(flight.elapsed / duration));
-        body->setPosition(flight.start + flight.delta * t);
-        if (reaches) {
-            flight.bullet->setDelFunc(body);
-            flight.ended = true;
-            anyGone = true;
-        }
+        if (i + 1 != m_flights.size()) flight = std::move(m_flights.back());
+        m_flights.pop_back();
     }
-    if (anyGone) std::erase_if(m_flights, [](const Flight& flight) { return flight.ended; });
 }
 
 void CBulletManager::noteHeldTags() {
@@ -148,12 +152,8 @@ int CBulletManager::getFreeTag() {
 void CBulletManager::update(float /*dt*/) {
     if (m_pBatch == nullptr) return;
     noteHeldTags();
-    // The spent tags: those of the hidden bodies.
+    // The spent tags: those of the hidden bodies, found in one walk over the batch node.
     const auto tagCount = static_cast<std::size_t>(std::max(0, m_iTagCount));
-    auto spentTag = [&](const engine::Node& node) {
-        const int tag = node.getTag();
-        return tag >= 0 && tag < m_iTagCount && m_tagSpent[static_cast<std::size_t>(tag)] != 0;
-    };
     m_tagSpent.assign(tagCount, 0);
     int lowest = m_iTagCount;
     for (const engine::Node* body : m_pBatch->getChildren()) {
@@ -163,27 +163,33 @@ void CBulletManager::update(float /*dt*/) {
         }
     }
     if (lowest == m_iTagCount) return;
-    // Bodies and bullets of the spent tags go in one pass over each child list; with
-    // thousands of bullets in the air, one removal at a time moved the rest of the list for
-    // each and looked each tag up twice.
-    // A body that stays holds its tag still (only a body of another layer's making could share
-    // a spent one).
-    for (std::size_t tag = 0; tag < tagCount; ++tag) {
-        if (m_tagSpent[tag] != 0) m_tagHeld[tag] = 0;
+    // In tag order, the body under each spent tag and its bullet. They leave their child lists
+    // in one pass each: with thousands of bullets in the air, one removal at a time moved the
+    // rest of the list for each.
+    m_spentBodies.clear();
+    m_spentBullets.clear();
+    for (int tag = lowest; tag < m_iTagCount; ++tag) {
+        if (m_tagSpent[static_cast<std::size_t>(tag)] == 0) continue;
+        engine::Node* body = m_pBatch->getChildByTag(tag);
+        if (body == nullptr || body->isVisible()) continue;
+        m_spentBodies.push_back(body);
+        if (engine::Node* bullet = getChildByTag(tag)) m_spentBullets.push_back(bullet);
+        m_tagHeld[static_cast<std::size_t>(tag)] = 0;
     }
-    m_pBatch->removeChildrenIf(
-        [&](const engine::Node& body) {
-            if (!body.isVisible() && spentTag(body)) return true;
-            if (spentTag(body)) m_tagHeld[static_cast<std::size_t>(body.getTag())] = 1;
-            return false;
-        },
-        true);
-    removeChildrenIf(
-        [&](const engine::Node& child) { return &child != m_pBatch && spentTag(child); }, true);
+    m_pBatch->removeChildren(m_spentBodies, true);
+    removeChildren(m_spentBullets, true);
+    for (int tag = lowest; tag < m_iTagCount; ++tag) {
+        // Only a body another layer put in the batch node could still hold a spent tag.
+        const auto at = static_cast<std::size_t>(tag);
+        if (m_tagSpent[at] != 0 && m_tagHeld[at] == 0 && m_pBatch->getChildByTag(tag) != nullptr) {
+            m_tagHeld[at] = 1;
+        }
+    }
+    m_spentBodies.clear();
+    m_spentBullets.clear();
     m_iFirstMaybeFree = std::min(m_iFirstMaybeFree, lowest);
     m_batchChildren = m_pBatch->getChildrenCount();
-    std::erase_if(m_flights,
-                  [this](const Flight& flight) { return flight.body->getParent() != m_pBatch; });
+    // The flights of the bodies swept end in the next pass, which sees them gone.
 }
 
 void CBulletManager::onExit() {

@@ -44,7 +44,7 @@ public:
     /// Moves every flying bullet by `dt` seconds of its flight and hides the ones that end;
     /// the layer's own action calls it where the frame's actions are stepped.
     void flyBullets(float dt);
-    /// Number of bullets still flying (for tests).
+    /// Number of flights not yet seen ended (for tests).
     [[nodiscard]] std::size_t getFlightCount() const { return m_flights.size(); }
     /// Takes the batch node, and the bullets with it, away with the layer.
     void onExit() override;
@@ -80,7 +80,6 @@ private:
         // The action manager's update in which the flight began; it first moves in the next.
         std::uint64_t addedInTick = 0;
         bool started = false;
-        bool ended = false;
     };
 
     void fly(CBulletSprite* bullet);
@@ -92,6 +91,8 @@ private:
     // Per tag below m_iTagCount: whether a body in the batch node holds it.
     std::vector<std::uint8_t> m_tagHeld;
     std::vector<std::uint8_t> m_tagSpent;
+    std::vector<engine::Node*> m_spentBodies;
+    std::vector<engine::Node*> m_spentBullets;
     std::vector<engine::RefPtr<CRoleSprite>> m_targets;
     CHitGrid m_grid;
     // The lowest tag that may be free (all below are held), and the batch node's child count

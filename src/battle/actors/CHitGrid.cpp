@@ -19,7 +19,9 @@ bool CHitGrid::reachBox(const engine::Node& node, Box& box) {
 }
 
 int CHitGrid::cellIndex(float at, int cells) {
-    const float cell = std::floor(at / kCellSize);
+    // Truncation is the floor for what is not negative, and the last cell starts at a whole
+    // number of cells, so no floor is needed (without SSE4.1 it is a long call).
+    const float cell = at / kCellSize;
     if (!(cell >= 0.0f)) return 0;  // also NaN, which only a box that is not finite gives
     return cell >= static_cast<float>(cells - 1) ? cells - 1 : static_cast<int>(cell);
 }
@@ -30,7 +32,8 @@ void CHitGrid::build(const std::vector<engine::RefPtr<CRoleSprite>>& targets, en
     m_all = 0;
     m_columns = std::max(1, static_cast<int>(std::ceil(window.width / kCellSize)));
     m_rows = std::max(1, static_cast<int>(std::ceil(window.height / kCellSize)));
-    m_cells.assign(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows), 0);
+    m_columnTargets.assign(static_cast<std::size_t>(m_columns), 0);
+    m_rowTargets.assign(static_cast<std::size_t>(m_rows), 0);
     if (m_count > kMaxTargets) return;
     for (std::size_t i = 0; i < m_count; ++i) {
         const std::uint64_t bit = std::uint64_t{1} << i;
@@ -47,10 +50,8 @@ void CHitGrid::build(const std::vector<engine::RefPtr<CRoleSprite>>& targets, en
         }
         const int x0 = cellIndex(reach.minX, m_columns), x1 = cellIndex(reach.maxX, m_columns);
         const int y0 = cellIndex(reach.minY, m_rows), y1 = cellIndex(reach.maxY, m_rows);
-        for (int y = y0; y <= y1; ++y) {
-            for (int x = x0; x <= x1; ++x)
-                m_cells[static_cast<std::size_t>(y * m_columns + x)] |= bit;
-        }
+        for (int x = x0; x <= x1; ++x) m_columnTargets[static_cast<std::size_t>(x)] |= bit;
+        for (int y = y0; y <= y1; ++y) m_rowTargets[static_cast<std::size_t>(y)] |= bit;
     }
 }
 
@@ -60,15 +61,15 @@ std::uint64_t CHitGrid::cellsOf(const Box& box) const {
         !std::isfinite(maxY)) {
         return m_all;
     }
-    if (m_cells.empty()) return 0;
-    std::uint64_t found = 0;
+    if (m_columnTargets.empty() || m_rowTargets.empty()) return 0;
     const int x0 = cellIndex(std::min(minX, maxX), m_columns),
               x1 = cellIndex(std::max(minX, maxX), m_columns);
     const int y0 = cellIndex(std::min(minY, maxY), m_rows),
               y1 = cellIndex(std::max(minY, maxY), m_rows);
-    for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x)
-            found |= m_cells[static_cast<std::size_t>(y * m_columns + x)];
-    }
-    return found;
+    // A target reaches a rectangle of cells, so it reaches one of the box's cells exactly when
+    // it reaches one of the box's columns and one of its rows.
+    std::uint64_t inColumns = 0, inRows = 0;
+    for (int x = x0; x <= x1; ++x) inColumns |= m_columnTargets[static_cast<std::size_t>(x)];
+    for (int y = y0; y <= y1; ++y) inRows |= m_rowTargets[static_cast<std::size_t>(y)];
+    return inColumns & inRows;
 }

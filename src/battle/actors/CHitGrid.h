@@ -14,10 +14,11 @@ class Node;
 class CRoleSprite;
 
 /// The broad phase of the player's bullets against the enemies: a uniform grid over the window
-/// that records, cell by cell, which of the bullet layer's targets can reach into the cell. A
-/// bullet then tests only the targets of the cells its box covers, in the order of the target
-/// list, so it finds the same hits in the same order as testing every target, at a cost that
-/// no longer grows with the number of enemies.
+/// that records which of the bullet layer's targets can reach into each cell, kept as the
+/// targets of each column and of each row (a target's cells form a rectangle). A bullet then
+/// tests only the targets of the cells its box covers, in the order of the target list, so it
+/// finds the same hits in the same order as testing every target, at a cost that no longer
+/// grows with the number of enemies.
 class CHitGrid {
 public:
     /// Cell side in design units: about a small enemy, so that a bullet covers one or two cells.
@@ -74,7 +75,9 @@ private:
     // The column or row of a coordinate, clamped to the grid.
     [[nodiscard]] static int cellIndex(float at, int cells);
 
-    std::vector<std::uint64_t> m_cells;
+    // The targets that reach into each column and each row of cells.
+    std::vector<std::uint64_t> m_columnTargets;
+    std::vector<std::uint64_t> m_rowTargets;
     int m_columns = 0;
     int m_rows = 0;
     std::size_t m_count = 0;

@@ -314,6 +314,35 @@ TEST_F(NodeTest, RemovingChildrenByAPredicateKeepsTheRestInOrderWithTheirTags) {
     step(1);
 }
 
+TEST_F(NodeTest, RemovingAListOfChildrenTakesEachOnceAndLeavesOthersAlone) {
+    Node* parent = Node::create();
+    Node* other = Node::create();
+    scene()->addChild(parent);
+    scene()->addChild(other);
+    std::vector<Node*> children;
+    for (int i = 0; i < 300; ++i) {
+        children.push_back(named("c" + std::to_string(i)));
+        parent->addChild(children.back(), 0, i % 7);
+    }
+    Node* stranger = named("stranger");
+    other->addChild(stranger);
+    // Every third child, one of them twice, with a node of another parent and a null among them.
+    std::vector<Node*> list = {children[297], stranger, nullptr};
+    for (int i = 0; i < 300; i += 3) list.push_back(children[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(parent->removeChildren(list, true), 100u);
+
+    std::vector<std::string> expected;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 3 != 0) expected.push_back("c" + std::to_string(i));
+    }
+    EXPECT_EQ(namesInDrawingOrder(parent), expected);
+    EXPECT_EQ(stranger->getParent(), other);
+    // The tag index lost exactly the children removed: tag 3 is held first by c10 now.
+    EXPECT_EQ(parent->getChildByTag(3)->getName(), "c10");
+    EXPECT_EQ(parent->getChildByTag(0)->getName(), "c7");
+    step(1);
+}
+
 TEST_F(NodeTest, BoundingBoxIsTheContentInTheParentsSpace) {
     struct Case {
         const char* name;
