@@ -282,11 +282,14 @@ public:
     }
 
 private:
+    // Few enough nodes leave a bit in a hundred set, so a search is seldom needed (a search
+    // mispredicts its way down, and costs more than the whole list walk otherwise).
     static unsigned slot(const Node* node) {
-        const auto address = reinterpret_cast<std::uintptr_t>(node);
-        return static_cast<unsigned>((address >> 4) ^ (address >> 14)) % kSlots;
+        const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(node));
+        return static_cast<unsigned>((address * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
     }
-    static constexpr unsigned kSlots = 1024;
+    static constexpr unsigned kSlotBits = 13;
+    static constexpr unsigned kSlots = 1u << kSlotBits;
     std::vector<const Node*> m_sorted;
     std::uint64_t m_bits[kSlots / 64] = {};
 };

@@ -121,7 +121,9 @@ void CBulletManager::flyBullets(float dt) {
 void CBulletManager::noteHeldTags() {
     const auto tagCount = static_cast<std::size_t>(std::max(0, m_iTagCount));
     if (m_pBatch->getChildrenCount() == m_batchChildren && m_tagHeld.size() == tagCount) return;
-    // The batch node changed behind this layer's back: every tag may be free again.
+    // The batch node changed behind this layer's back: every tag may be free again, and a body
+    // of someone else's may share a tag with a bullet's.
+    if (m_pBatch->getChildrenCount() != m_batchChildren) m_foreignBodies = true;
     m_tagHeld.assign(tagCount, 0);
     for (const engine::Node* body : m_pBatch->getChildren()) {
         if (body->getTag() >= 0 && body->getTag() < m_iTagCount) {
@@ -178,7 +180,7 @@ void CBulletManager::update(float /*dt*/) {
     }
     m_pBatch->removeChildren(m_spentBodies, true);
     removeChildren(m_spentBullets, true);
-    for (int tag = lowest; tag < m_iTagCount; ++tag) {
+    for (int tag = lowest; tag < m_iTagCount && m_foreignBodies; ++tag) {
         // Only a body another layer put in the batch node could still hold a spent tag.
         const auto at = static_cast<std::size_t>(tag);
         if (m_tagSpent[at] != 0 && m_tagHeld[at] == 0 && m_pBatch->getChildByTag(tag) != nullptr) {

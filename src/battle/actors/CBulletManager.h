@@ -99,6 +99,8 @@ private:
     // as this layer last left it.
     int m_iFirstMaybeFree = 0;
     std::size_t m_batchChildren = 0;
+    // Whether anything but this layer has changed the batch node's children.
+    bool m_foreignBodies = false;
     const CEnemyManager* m_pTargetsLayer = nullptr;
     std::uint64_t m_targetsFrame = 0;
     int m_targetsTagCount = -1;
