@@ -263,7 +263,7 @@ TEST_F(NodeTest, RemovingChildrenByAPredicateKeepsTheRestInOrderWithTheirTags) {
     // Two children share tag 3; the odd ones go, one of them with a pending action and timer.
     int calls = 0;
     for (int i = 0; i < 8; ++i) {
-        Probe* child = Probe::create("c" + std::to_string(i), &m_log);
+        Probe* child = Probe::create(std::string("c") + std::to_string(i), &m_log);
         parent->addChild(child, i == 6 ? -1 : 0, i == 5 ? 3 : i);
         child->runAction(MoveBy::create(1.0f, {60, 0}));
         child->scheduleCallback([&calls](float) { ++calls; }, "t", 0.0f);
