@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/core/Prefetch.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
 
 namespace {
 constexpr double kEpsilon = 1e-6;
-}
+// How many entries ahead of the one running an update's memory is asked for.
+constexpr std::size_t kFetchAhead = 4;
+}  // namespace
 
 struct Scheduler::TargetRecord {
     bool paused = false;
@@ -241,6 +244,10 @@ void Scheduler::update(float dt) {
 
     // Indices, not iterators: callbacks may schedule more entries (they wait for the next tick).
     for (std::size_t i = 0, n = m_updates.size(); i < n; ++i) {
+        // Thousands of entries and their targets lie all over the heap: ask for the ones a few
+        // steps ahead while this one runs.
+        if (i + kFetchAhead * 2 < n) engine::prefetch(m_updates[i + kFetchAhead * 2].get());
+        if (i + kFetchAhead < n) engine::prefetch(m_updates[i + kFetchAhead]->target);
         Entry* entry = m_updates[i].get();
         if (entry->dead || entry->addedInTick == m_tickIndex || entry->paused) continue;
         // Not copied (a copy a node a frame adds up): an update that schedules itself again

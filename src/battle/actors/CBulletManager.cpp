@@ -8,6 +8,7 @@
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/app/Director.h"
+#include "engine/core/Prefetch.h"
 #include "engine/scene/SpriteFrameCache.h"
 
 namespace {
@@ -86,6 +87,12 @@ void CBulletManager::flyBullets(float dt) {
     // gives its place to the last, which has yet to move in this pass.
     std::size_t i = 0;
     while (i < m_flights.size()) {
+        // The bodies lie all over the heap: ask for one a few flights ahead.
+        if (i + 4 < m_flights.size()) {
+            const engine::Sprite* ahead = m_flights[i + 4].body.get();
+            engine::prefetch(ahead);
+            engine::prefetch(&ahead->getPosition());
+        }
         Flight& flight = m_flights[i];
         engine::Sprite* body = flight.body.get();
         // A body taken out of the batch node (swept, or by anything else) has lost its
