@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,6 +54,13 @@ private:
     }
     std::vector<std::string>* m_log = nullptr;
 };
+
+// "c" and the number, formatted: g++ 12 at -O3 wrongly sees an overlap when strings are added.
+std::string childName(int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "c%d", i);
+    return name;
+}
 
 std::vector<std::string> namesInDrawingOrder(const Node* parent) {
     parent->sortAllChildren();
@@ -321,7 +329,7 @@ TEST_F(NodeTest, RemovingAListOfChildrenTakesEachOnceAndLeavesOthersAlone) {
     scene()->addChild(other);
     std::vector<Node*> children;
     for (int i = 0; i < 300; ++i) {
-        children.push_back(named("c" + std::to_string(i)));
+        children.push_back(named(childName(i)));
         parent->addChild(children.back(), 0, i % 7);
     }
     Node* stranger = named("stranger");
@@ -333,7 +341,7 @@ TEST_F(NodeTest, RemovingAListOfChildrenTakesEachOnceAndLeavesOthersAlone) {
 
     std::vector<std::string> expected;
     for (int i = 0; i < 300; ++i) {
-        if (i % 3 != 0) expected.push_back("c" + std::to_string(i));
+        if (i % 3 != 0) expected.push_back(childName(i));
     }
     EXPECT_EQ(namesInDrawingOrder(parent), expected);
     EXPECT_EQ(stranger->getParent(), other);
