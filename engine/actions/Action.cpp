@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-namespace engine {
+#include "engine/core/Clock.h"
 
-namespace {
-// Rounding allowance, so that sixty frames of 1/60 s finish a one-second action.
-constexpr double kEpsilon = 1e-6;
-}  // namespace
+namespace engine {
 
 void Action::startWithTarget(Node* target) { m_target = target; }
 
@@ -28,11 +25,11 @@ void ActionInterval::startWithTarget(Node* target) {
 void ActionInterval::step(float dt) {
     m_elapsed += dt;
     float t = m_duration <= 0 ? 1.0f : static_cast<float>(std::min(1.0, m_elapsed / m_duration));
-    if (m_elapsed + kEpsilon >= m_duration) t = 1.0f;
+    if (hasReached(m_elapsed, m_duration)) t = 1.0f;
     update(t);
 }
 
-bool ActionInterval::isDone() const { return m_elapsed + kEpsilon >= m_duration; }
+bool ActionInterval::isDone() const { return hasReached(m_elapsed, m_duration); }
 
 void ActionInstant::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);

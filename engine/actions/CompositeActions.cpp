@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Clock.h"
+
 namespace engine {
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
@@ -33,7 +35,7 @@ void Sequence::step(float dt) {
     // Stepped by the manager or a repeat: the double-precision clock gives the time, so long
     // sequences keep their part boundaries exact.
     m_elapsed += dt;
-    advanceTo(m_elapsed + 1e-6 >= m_duration ? m_duration : m_elapsed);
+    advanceTo(hasReached(m_elapsed, m_duration) ? m_duration : m_elapsed);
 }
 
 void Sequence::update(float t) {
@@ -54,7 +56,7 @@ void Sequence::advanceTo(double now) {
         double start = m_startTimes[m_current];
         double duration = action->getDuration();
         double end = start + duration;
-        bool reaches = now + 1e-6 >= end;
+        bool reaches = hasReached(now, end);
         float local = duration <= 0 ? 1.0f : static_cast<float>((now - start) / duration);
         action->update(reaches ? 1.0f : std::max(0.0f, local));
         if (!m_target) return;  // stopped by the part that just ran
@@ -95,7 +97,7 @@ void RepeatForever::step(float dt) {
         double leftover = m_inner->getElapsed() - m_inner->getDuration();
         m_inner->stop();
         m_inner->startWithTarget(m_target);
-        if (leftover <= 1e-6 || m_inner->getDuration() <= 0) break;
+        if (leftover <= kTimeAllowance || m_inner->getDuration() <= 0) break;
         m_inner->step(static_cast<float>(leftover));
     }
 }

@@ -29,4 +29,14 @@ private:
     static std::optional<double> s_manualSeconds;
 };
 
+/// The rounding allowance of the engine's timed things (actions, timers, cross-fades, scrolls):
+/// their clocks add up frame times in double precision and reach an end within it, so that
+/// sixty frames of 1/60 s make exactly one second.
+inline constexpr double kTimeAllowance = 1e-6;
+
+/// Whether a clock at `elapsed` has reached `end`, within the rounding allowance.
+[[nodiscard]] constexpr bool hasReached(double elapsed, double end) {
+    return elapsed + kTimeAllowance >= end;
+}
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/scene/Scene.h"
 
+#include "engine/core/Clock.h"
 #include "engine/scene/Stage.h"
 
 namespace engine {
@@ -46,7 +47,7 @@ void TransitionCrossFade::onEnter() {
     scheduleCallback(
         [this](float dt) {
             m_elapsed += dt;
-            if (m_elapsed + 1e-6 >= m_duration) finish(0);
+            if (hasReached(m_elapsed, m_duration)) finish(0);
         },
         "crossfade", 0.0f);
 }

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Prefetch.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
 
 namespace {
-constexpr double kEpsilon = 1e-6;
 // How many entries ahead of the one running an update's memory is asked for.
 constexpr std::size_t kFetchAhead = 4;
 }  // namespace
@@ -204,7 +204,7 @@ void Scheduler::fireTimer(Entry& entry, double dt) {
     const Callback& callback = entry.callback;
     bool firedDelay = false;
     if (entry.useDelay) {
-        if (entry.elapsed + kEpsilon < entry.delay) return;
+        if (!hasReached(entry.elapsed, entry.delay)) return;
         entry.useDelay = false;
         entry.elapsed -= entry.delay;
         ++entry.timesExecuted;
@@ -224,7 +224,7 @@ void Scheduler::fireTimer(Entry& entry, double dt) {
         if (!entry.dead && finished()) removeEntry(&entry);
         return;
     }
-    while (entry.elapsed + kEpsilon >= entry.interval) {
+    while (hasReached(entry.elapsed, entry.interval)) {
         entry.elapsed -= entry.interval;
         ++entry.timesExecuted;
         callRetained(callback, entry.target, static_cast<float>(entry.interval));

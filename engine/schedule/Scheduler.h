@@ -26,8 +26,8 @@ class Ref;
 /// - An interval of 0 means once per tick, with the frame time as the argument.
 /// - n repeats mean n + 1 calls; `kRepeatForever` never ends. The timer is removed after its
 ///   last call.
-/// - Clocks run in double precision and "reaches" allows 1e-6 s of rounding, so sixty frames of
-///   1/60 s are exactly one second.
+/// - Clocks run in double precision and "reaches" allows kTimeAllowance (1e-6 s) of rounding
+///   (hasReached), so sixty frames of 1/60 s are exactly one second.
 /// Order within a tick: the system update (the action manager), then the per-frame updates in
 /// the order they were scheduled, then the timers in the order they were scheduled. Anything
 /// scheduled during a tick starts counting in the next one; anything cancelled during a tick is

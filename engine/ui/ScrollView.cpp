@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/core/Clock.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Stage.h"
@@ -348,7 +349,7 @@ void ScrollView::update(float dt) {
     m_autoElapsed += dt;
     // Frame times add up in double precision; allow for rounding so that n frames of 1/n s
     // arrive exactly at the end.
-    if (m_autoElapsed + 1e-6 >= m_autoDuration) {
+    if (hasReached(m_autoElapsed, m_autoDuration)) {
         m_autoScrolling = false;
         setInnerContainerPosition(m_autoTarget);
         onAutoScrollEnded();

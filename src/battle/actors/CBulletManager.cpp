@@ -8,15 +8,13 @@
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/app/Director.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Prefetch.h"
 #include "engine/scene/SpriteFrameCache.h"
 
 namespace {
 // The boss is the enemy layer's child under this tag.
 constexpr int kBossTag = 100;
-// Rounding allowance of a flight's end, the one every timed action uses, so that sixty frames
-// of 1/60 s end a one-second flight.
-constexpr double kEpsilon = 1e-6;
 
 engine::ActionManager& actionManager() {
     return engine::Director::getInstance().getActionManager();
@@ -107,7 +105,7 @@ void CBulletManager::flyBullets(float dt) {
             // rounded to float, and the end reached within the rounding allowance.
             flight.elapsed += dt;
             const double duration = flight.duration;
-            const bool reaches = flight.elapsed + kEpsilon >= duration;
+            const bool reaches = engine::hasReached(flight.elapsed, duration);
             const float t =
                 reaches ? 1.0f : std::max(0.0f, static_cast<float>(flight.elapsed / duration));
             body->setPosition(flight.start + flight.delta * t);
