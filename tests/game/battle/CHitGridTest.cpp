@@ -35,6 +35,19 @@ protected:
         CHitGrid::setEveryTargetACandidate(false);
         BattleTest::TearDown();
     }
+
+    // One frame of a real battle: the plane sweeps under the enemies with its guns firing, and
+    // every third frame an extra volley of a random kind leaves the bottom.
+    void sweepAndFire(int frame, std::mt19937& random) {
+        const float x = 320 + 280 * std::sin(static_cast<float>(frame) / 40.0f);
+        player()->m_pSprite->setPosition(x, 150);
+        if (frame % 3 == 0) {
+            bullets()->createBullet(
+                1 + static_cast<int>(random() % 5), 1 + static_cast<int>(random() % 12),
+                1 + static_cast<int>(random() % 7), static_cast<float>(random() % 640), 0);
+        }
+        step();
+    }
 };
 
 // Random targets of every shape the battle makes (turned, scaled, flipped, anchored off
@@ -139,14 +152,7 @@ TEST_F(CHitGridTest, RandomBattlesPlayTheSameWithAndWithoutTheGrid) {
             engine::random::seed(1000u + static_cast<unsigned>(level));
             std::mt19937 random(static_cast<unsigned>(level));
             for (int frame = 0; frame < 900; ++frame) {
-                const float x = 320 + 280 * std::sin(static_cast<float>(frame) / 40.0f);
-                player()->m_pSprite->setPosition(x, 150);
-                if (frame % 3 == 0) {
-                    bullets()->createBullet(
-                        1 + static_cast<int>(random() % 5), 1 + static_cast<int>(random() % 12),
-                        1 + static_cast<int>(random() % 7), static_cast<float>(random() % 640), 0);
-                }
-                step();
+                sweepAndFire(frame, random);
                 runs[way].push_back(fingerprint());
                 mostItems = std::max(mostItems, liveItems().size());
             }
@@ -179,14 +185,7 @@ TEST_F(CHitGridTest, InRealBattlesEveryHitOfEveryBulletIsACandidate) {
         std::mt19937 random(static_cast<unsigned>(level));
         int hitsSeen = 0;
         for (int frame = 0; frame < 900; ++frame) {
-            const float x = 320 + 280 * std::sin(static_cast<float>(frame) / 40.0f);
-            player()->m_pSprite->setPosition(x, 150);
-            if (frame % 3 == 0) {
-                bullets()->createBullet(
-                    1 + static_cast<int>(random() % 5), 1 + static_cast<int>(random() % 12),
-                    1 + static_cast<int>(random() % 7), static_cast<float>(random() % 640), 0);
-            }
-            step();
+            sweepAndFire(frame, random);
             const std::vector<engine::RefPtr<CRoleSprite>>& targets =
                 bullets()->getEnemyTargets(enemies());
             const CHitGrid& grid = bullets()->getEnemyGrid();
