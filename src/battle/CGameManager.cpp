@@ -15,6 +15,7 @@
 #include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Audio.h"
+#include "engine/scene/Stage.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 
@@ -165,10 +166,19 @@ void CGameManager::removeWingmen() {
     }
 }
 
+bool CGameManager::isShown(const engine::Node* part) {
+    // During a cross-fade neither of its scenes is the running one; a switch asked for in this
+    // frame starts its fade at the frame's end.
+    return part != nullptr && part->getScene() != nullptr &&
+           engine::Stage::getInstance().getNextScene() == nullptr;
+}
+
 void CGameManager::update(float dt) {
     m_fWingmanCooldown -= dt;
     m_bWingmanReady = m_fWingmanCooldown < 0;
 
+    // A victory flight that ends after the player left wins nothing.
+    if (!isShown(this)) return;
     if (m_pPlayer == nullptr || !m_pPlayer->m_bWin || !m_pPlayer->m_pSprite->isVisible()) return;
     m_pPlayer->initAttrWithWin();
     // The step never runs again, so the result layer is raised once.

@@ -67,6 +67,12 @@ public:
     /// Whether the wingman call is ready.
     [[nodiscard]] bool isWingmanReady() const { return m_bWingmanReady; }
 
+    /// Whether `part` belongs to the screen the player sees, with no switch away from it under
+    /// way. A battle that is leaving the stage keeps running through the cross-fade, but only
+    /// a shown one may raise a panel or pause the game: a pause then would stop the fade
+    /// itself, with touches already off.
+    [[nodiscard]] static bool isShown(const engine::Node* part);
+
     [[nodiscard]] const char* getClassName() const override { return "CGameManager"; }
 
     /// The battle's parts; not owned (the scene graph owns them); null outside a battle.

@@ -77,6 +77,8 @@ void CGameMessage::showHp() {
 }
 
 void CGameMessage::pause(engine::Ref* /*sender*/) {
+    // A battle on its way out is not paused: the pause would stop the cross-fade as well.
+    if (!CGameManager::isShown(this)) return;
     engine::Director::getInstance().pause();
     engine::Audio& audio = engine::Audio::getInstance();
     audio.pauseBackgroundMusic();

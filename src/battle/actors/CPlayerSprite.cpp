@@ -351,10 +351,14 @@ void CPlayerSprite::destroy(engine::Node* /*sender*/) {
     // that a revived plane flies with its own counts.
     changShootType(0);
     m_iLives -= 1;
+    // A battle the player has already left shows no result over the next screen, nor plays
+    // its defeat music there.
+    engine::Node* battle = getParent();
+    if (battle == nullptr || !CGameManager::isShown(battle)) return;
     // The defeat music plays whatever the audio setting says.
     if (m_iLives <= 0)
         engine::Audio::getInstance().playBackgroundMusic("Music/GameOver.mp3", false);
-    if (engine::Node* battle = getParent()) battle->addChild(CGameOver::create(), 20);
+    battle->addChild(CGameOver::create(), CGameManager::kResultZOrder);
 }
 
 void CPlayerSprite::initAttrWithDie() {

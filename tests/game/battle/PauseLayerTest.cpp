@@ -78,5 +78,50 @@ TEST_F(PauseLayerTest, BackLeadsToTheLevelMapWithTheStageMusicStillPlaying) {
     EXPECT_EQ(CGameManager::m_pGameMessage, nullptr);
 }
 
+// How a battle ends while the player is already leaving it through the pause layer.
+enum class LateEnd { Explosion, VictoryFlight };
+
+class LeaveDuringTheEndTest : public PauseLayerTest,
+                              public ::testing::WithParamInterface<LateEnd> {};
+
+// Pause and back pressed in the last half second of the plane's explosion or of the victory
+// flight: the end comes during the cross-fade, and must neither pause the game nor pay a win.
+TEST_P(LeaveDuringTheEndTest, TheLevelMapComesUpAndPlays) {
+    bootBattle();
+    step(5);
+    GameData* data = GameData::shareGameData();
+    const int smallPlanes = data->m_iSmallPlane;
+    const int maxLevel = data->m_iMaxLevel;
+    if (GetParam() == LateEnd::Explosion) {
+        player()->hurt(player()->m_iHp);
+        step(60);  // of the explosion's 82 frames
+    } else {
+        player()->setWinMove();
+        step(180);  // of the flight's 192 frames
+    }
+    pressPause();
+    ASSERT_EQ(childrenOf<PauseLayer>(battle()).size(), 1u);
+    platform().tap({kW / 2, kH / 2 - 40});
+    step(60);
+
+    EXPECT_FALSE(isTransitionRunning());
+    EXPECT_FALSE(isGamePaused());
+    auto* map = runningScreen<GameMapLayer>();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(data->m_iSmallPlane, smallPlanes);
+    EXPECT_EQ(data->m_iMaxLevel, maxLevel);
+    EXPECT_EQ(audio().getMusicFile(), "Music/Stage1.mp3");
+    // The map answers: its back button leads on to the start menu.
+    platform().tap({50, 50});
+    finishSceneSwitch();
+    EXPECT_EQ(runningScreen<GameMapLayer>(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, LeaveDuringTheEndTest,
+                         ::testing::Values(LateEnd::Explosion, LateEnd::VictoryFlight),
+                         [](const ::testing::TestParamInfo<LateEnd>& end) {
+                             return end.param == LateEnd::Explosion ? "Explosion" : "VictoryFlight";
+                         });
+
 }  // namespace
 }  // namespace game::test
