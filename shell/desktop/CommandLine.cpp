@@ -1,7 +1,9 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
+#include <string_view>
 
 #include "engine/core/NumberText.h"
 
@@ -56,63 +58,325 @@ std::optional<engine::Size> parseFrame(const std::string& text) {
 
 }  // namespace
 
-std::string versionText() { return "wingfire " WINGFIRE_VERSION "\n"; }
-
-std::string usageText() {
-    return "usage: wingfire [options]   (a value may also follow as --name=value)\n"
-           "  --headless            run without a window and draw nothing\n"
-           "  --offscreen           render without a display (software renderer)\n"
-           "  --renderer gl|sdl     draw with the engine's GL renderer (the default in a\n"
-           "                        window) or SDL's; WINGFIRE_RENDERER or \"renderer\" in\n"
-           "                        settings.json set the same\n"
-           "  --frames N            stop after N frames (default: run until closed)\n"
-           "  --screenshot F:FILE   save frame F (from 1) as a PNG file; repeatable\n"
-           "  --frame WxH           the phone's frame in pixels, portrait (default 1080x1920)\n"
-           "  --data-dir DIR        keep saves in DIR (default: $XDG_DATA_HOME/wingfire)\n"
-           "  --assets DIR          the asset pack (default: the one built beside the program)\n"
-           "  --seed N              seed the random generator; the game seeds it again from\n"
-           "                        the clock whenever a battle background is made\n"
-           "  --demo                show the backend's own test scene instead of the game\n"
-           "  --control             take commands on stdin, answer in JSON on stdout\n"
-           "                        (see \"Scripting the game\" in the README)\n"
-           "  --clock SECONDS       start the engine's clock at this Unix time and advance it\n"
-           "                        by the frame time, so runs repeat exactly\n"
-           "  --autoplay            let the autopilot play one battle through the menus and\n"
-           "                        print its report (in a window it hands over afterwards)\n"
-           "  --level N             the autopilot's level, 0 to 14 (default 0)\n"
-           "  --plane N             the autopilot's plane, 1 to 6 (default 1)\n"
-           "  --no-relive           the autopilot does not buy back lost lives\n"
-           "  --summary FILE        also write the autopilot's report to FILE\n"
-           "  --shots DIR           save screenshots of the autopilot's battle into DIR\n"
-           "  --unlock-all          start a new --data-dir with every plane and level open\n"
-           "  --record FILE         record the seed, clock, frame and every touch into FILE\n"
-           "  --replay FILE         play a recording back and check that it ends the same\n"
-           "  --balance             run the autopilot over every level and plane and report\n"
-           "                        win rates, battle times, hit points and coins\n"
-           "  --balance-runs K      battles per level and plane (default 4)\n"
-           "  --balance-relive      the report's battles buy back lost lives (by default a\n"
-           "                        battle ends with the first life lost)\n"
-           "  --balance-levels A-B  the levels in the report (default 0-14)\n"
-           "  --balance-planes A-B  the planes in the report (default 1-6)\n"
-           "  --balance-dir DIR     where balance.csv and balance.png go (default ./balance)\n"
-           "  --jobs N              battles run at the same time (default: the cores, at most 8)\n"
-           "  --volume N | M,E      music and effects volume, 0 to 100, for this run\n"
-           "                        (the saved volume is in settings.json in the data directory)\n"
-           "  --mute                start with the sound off\n"
-           "  --version             print the version\n"
-           "  --help                show this text\n"
-           "\n"
-           "Playing: hold the left mouse button and drag to fly; the plane fires by itself.\n"
-           "Keys: Escape or P pause and resume the battle, F11 or Alt+Enter toggle fullscreen,\n"
-           "M turns the sound off and on.\n";
-}
-
-ParseResult parseCommandLine(const std::vector<std::string>& args) {
+struct OptionParse {
     CommandLine line;
     bool levelGiven = false;
     bool planeGiven = false;
     bool reliveGiven = false;
     bool balanceOptionGiven = false;
+};
+
+namespace {
+
+using Value = std::optional<std::string>;
+
+std::string needsPositive(const Value& text, int& target, const char* missing, const char* name) {
+    if (!text) return missing;
+    auto n = parseInteger(*text);
+    if (!n || *n < 1 || *n > INT_MAX)
+        return std::string(name) + " needs a positive number, not '" + *text + "'";
+    target = static_cast<int>(*n);
+    return "";
+}
+
+// A whole number within [low, high] into `target`.
+std::string needsNumber(const Value& text, const std::string& name, long long low, long long high,
+                        int& target) {
+    auto n = text ? parseInteger(*text) : std::nullopt;
+    if (!n || *n < low || *n > high) {
+        return name + " needs a number from " + std::to_string(low) + " to " + std::to_string(high);
+    }
+    target = static_cast<int>(*n);
+    return "";
+}
+
+// A file or directory name, not empty, into `target`.
+std::string needsPath(const Value& text, const std::string& name, std::string& target) {
+    if (!text || text->empty()) return name + " needs a file or directory";
+    target = *text;
+    return "";
+}
+
+std::string needsPath(const Value& text, const std::string& name,
+                      std::optional<std::string>& target) {
+    std::string path;
+    std::string error = needsPath(text, name, path);
+    if (error.empty()) target = path;
+    return error;
+}
+
+std::string needsDirectory(const Value& text, const std::string& name,
+                           std::optional<std::string>& target) {
+    if (!text || text->empty()) return name + " needs a directory";
+    target = *text;
+    return "";
+}
+
+std::string applyScreenshot(OptionParse& parse, const Value& text) {
+    if (!text) return "--screenshot needs FRAME:FILE";
+    std::size_t colon = text->find(':');
+    auto n = colon == std::string::npos ? std::nullopt : parseInteger(text->substr(0, colon));
+    if (!n || *n < 1 || *n > INT_MAX || colon + 1 >= text->size())
+        return "--screenshot needs FRAME:FILE with a frame from 1, not '" + *text + "'";
+    parse.line.screenshots.push_back({static_cast<int>(*n), text->substr(colon + 1)});
+    return "";
+}
+
+std::string applyFrame(OptionParse& parse, const Value& text) {
+    auto size = text ? parseFrame(*text) : std::nullopt;
+    if (!size) return "--frame needs WIDTHxHEIGHT in pixels, such as 720x1280";
+    // The game is laid out for a portrait phone; a landscape frame breaks its screens.
+    if (size->width > size->height) {
+        return "--frame " + *text + " is landscape; the game is portrait, so the width " +
+               "comes first and is the smaller, such as 1080x1920";
+    }
+    parse.line.frame = *size;
+    parse.line.frameGiven = true;
+    return "";
+}
+
+std::string applySeed(OptionParse& parse, const Value& text) {
+    auto n = text ? parseInteger(*text) : std::nullopt;
+    if (!n || *n < 0 || *n > UINT_MAX)
+        return "--seed needs a number from 0 to " + std::to_string(UINT_MAX);
+    parse.line.seed = static_cast<unsigned>(*n);
+    return "";
+}
+
+std::string applyClock(OptionParse& parse, const Value& text) {
+    double seconds = 0;
+    bool ok = false;
+    if (text) {
+        const char* end = text->data() + text->size();
+        auto [ptr, ec] = engine::parseFloating(text->data(), end, seconds);
+        ok = !text->empty() && ec == std::errc() && ptr == end && seconds >= 0 &&
+             seconds <= kMaxClock;
+    }
+    if (!ok) return "--clock needs a Unix time in seconds from 0 to " + std::to_string(kMaxClock);
+    parse.line.clock = seconds;
+    return "";
+}
+
+std::string applyBalanceRange(OptionParse& parse, const Value& text, bool levels) {
+    CommandLine& line = parse.line;
+    const bool ok = text && (levels ? parseRange(*text, 0, 14, line.firstLevel, line.lastLevel)
+                                    : parseRange(*text, 1, 6, line.firstPlane, line.lastPlane));
+    if (!ok)
+        return levels ? "--balance-levels needs levels A-B from 0 to 14"
+                      : "--balance-planes needs planes A-B from 1 to 6";
+    parse.balanceOptionGiven = true;
+    return "";
+}
+
+std::string applyVolume(OptionParse& parse, const Value& text) {
+    int music = 0;
+    int effects = 0;
+    if (!text || !parseVolume(*text, music, effects))
+        return "--volume needs N or MUSIC,EFFECTS, each from 0 to 100";
+    parse.line.musicVolume = music;
+    parse.line.effectsVolume = effects;
+    return "";
+}
+
+// The column where the help text of every option starts.
+constexpr std::size_t kHelpColumn = 24;
+
+}  // namespace
+
+const std::vector<CommandLineOption>& commandLineOptions() {
+    // Captureless lambdas, so that each row reads as name, value, help, then what it does.
+    static const std::vector<CommandLineOption> options = {
+        {"--headless", nullptr, nullptr, "run without a window and draw nothing",
+         [](OptionParse& p, const Value&) {
+             p.line.headless = true;
+             return std::string();
+         }},
+        {"--offscreen", nullptr, nullptr, "render without a display (software renderer)",
+         [](OptionParse& p, const Value&) {
+             p.line.offscreen = true;
+             return std::string();
+         }},
+        {"--renderer", nullptr, "gl|sdl",
+         "draw with the engine's GL renderer (the default in a\n"
+         "window) or SDL's; WINGFIRE_RENDERER or \"renderer\" in\n"
+         "settings.json set the same",
+         [](OptionParse& p, const Value& text) {
+             if (!text || (*text != "gl" && *text != "sdl"))
+                 return std::string("--renderer needs gl or sdl");
+             p.line.renderer = *text;
+             return std::string();
+         }},
+        {"--frames", nullptr, "N", "stop after N frames (default: run until closed)",
+         [](OptionParse& p, const Value& text) {
+             return needsPositive(text, p.line.frames, "--frames needs a number of frames",
+                                  "--frames");
+         }},
+        {"--screenshot", nullptr, "F:FILE", "save frame F (from 1) as a PNG file; repeatable",
+         applyScreenshot},
+        {"--frame", nullptr, "WxH", "the phone's frame in pixels, portrait (default 1080x1920)",
+         applyFrame},
+        {"--data-dir", nullptr, "DIR", "keep saves in DIR (default: $XDG_DATA_HOME/wingfire)",
+         [](OptionParse& p, const Value& text) {
+             return needsDirectory(text, "--data-dir", p.line.dataDir);
+         }},
+        {"--assets", nullptr, "DIR", "the asset pack (default: the one built beside the program)",
+         [](OptionParse& p, const Value& text) {
+             return needsDirectory(text, "--assets", p.line.assetsDir);
+         }},
+        {"--seed", nullptr, "N",
+         "seed the random generator; the game seeds it again from\n"
+         "the clock whenever a battle background is made",
+         applySeed},
+        {"--demo", nullptr, nullptr, "show the backend's own test scene instead of the game",
+         [](OptionParse& p, const Value&) {
+             p.line.demo = true;
+             return std::string();
+         }},
+        {"--control", nullptr, nullptr,
+         "take commands on stdin, answer in JSON on stdout\n"
+         "(see \"Scripting the game\" in the README)",
+         [](OptionParse& p, const Value&) {
+             p.line.control = true;
+             return std::string();
+         }},
+        {"--clock", nullptr, "SECONDS",
+         "start the engine's clock at this Unix time and advance it\n"
+         "by the frame time, so runs repeat exactly",
+         applyClock},
+        {"--autoplay", nullptr, nullptr,
+         "let the autopilot play one battle through the menus and\n"
+         "print its report (in a window it hands over afterwards)",
+         [](OptionParse& p, const Value&) {
+             p.line.autoplay = true;
+             return std::string();
+         }},
+        {"--level", nullptr, "N", "the autopilot's level, 0 to 14 (default 0)",
+         [](OptionParse& p, const Value& text) {
+             p.levelGiven = true;
+             return needsNumber(text, "--level", 0, 14, p.line.level);
+         }},
+        {"--plane", nullptr, "N", "the autopilot's plane, 1 to 6 (default 1)",
+         [](OptionParse& p, const Value& text) {
+             p.planeGiven = true;
+             return needsNumber(text, "--plane", 1, 6, p.line.plane);
+         }},
+        {"--no-relive", nullptr, nullptr, "the autopilot does not buy back lost lives",
+         [](OptionParse& p, const Value&) {
+             p.line.relive = false;
+             p.reliveGiven = true;
+             return std::string();
+         }},
+        {"--summary", nullptr, "FILE", "also write the autopilot's report to FILE",
+         [](OptionParse& p, const Value& text) {
+             return needsPath(text, "--summary", p.line.summaryFile);
+         }},
+        {"--shots", nullptr, "DIR", "save screenshots of the autopilot's battle into DIR",
+         [](OptionParse& p, const Value& text) {
+             return needsPath(text, "--shots", p.line.shotsDir);
+         }},
+        {"--unlock-all", nullptr, nullptr, "start a new --data-dir with every plane and level open",
+         [](OptionParse& p, const Value&) {
+             p.line.unlockAll = true;
+             return std::string();
+         }},
+        {"--record", nullptr, "FILE", "record the seed, clock, frame and every touch into FILE",
+         [](OptionParse& p, const Value& text) {
+             return needsPath(text, "--record", p.line.recordFile);
+         }},
+        {"--replay", nullptr, "FILE", "play a recording back and check that it ends the same",
+         [](OptionParse& p, const Value& text) {
+             return needsPath(text, "--replay", p.line.replayFile);
+         }},
+        {"--balance", nullptr, nullptr,
+         "run the autopilot over every level and plane and report\n"
+         "win rates, battle times, hit points and coins",
+         [](OptionParse& p, const Value&) {
+             p.line.balance = true;
+             return std::string();
+         }},
+        {"--balance-runs", nullptr, "K", "battles per level and plane (default 4)",
+         [](OptionParse& p, const Value& text) {
+             p.balanceOptionGiven = true;
+             return needsNumber(text, "--balance-runs", 1, 1000, p.line.balanceRuns);
+         }},
+        {"--balance-relive", nullptr, nullptr,
+         "the report's battles buy back lost lives (by default a\n"
+         "battle ends with the first life lost)",
+         [](OptionParse& p, const Value&) {
+             p.line.balanceRelive = true;
+             p.balanceOptionGiven = true;
+             return std::string();
+         }},
+        {"--balance-levels", nullptr, "A-B", "the levels in the report (default 0-14)",
+         [](OptionParse& p, const Value& text) { return applyBalanceRange(p, text, true); }},
+        {"--balance-planes", nullptr, "A-B", "the planes in the report (default 1-6)",
+         [](OptionParse& p, const Value& text) { return applyBalanceRange(p, text, false); }},
+        {"--balance-dir", nullptr, "DIR",
+         "where balance.csv and balance.png go (default ./balance)",
+         [](OptionParse& p, const Value& text) {
+             p.balanceOptionGiven = true;
+             return needsPath(text, "--balance-dir", p.line.balanceDir);
+         }},
+        {"--jobs", nullptr, "N", "battles run at the same time (default: the cores, at most 8)",
+         [](OptionParse& p, const Value& text) {
+             p.balanceOptionGiven = true;
+             return needsNumber(text, "--jobs", 1, 64, p.line.jobs);
+         }},
+        {"--volume", nullptr, "N | M,E",
+         "music and effects volume, 0 to 100, for this run\n"
+         "(the saved volume is in settings.json in the data directory)",
+         applyVolume},
+        {"--mute", nullptr, nullptr, "start with the sound off",
+         [](OptionParse& p, const Value&) {
+             p.line.mute = true;
+             return std::string();
+         }},
+        {"--version", nullptr, nullptr, "print the version",
+         [](OptionParse& p, const Value&) {
+             p.line.version = true;
+             return std::string();
+         }},
+        {"--help", "-h", nullptr, "show this text",
+         [](OptionParse& p, const Value&) {
+             p.line.help = true;
+             return std::string();
+         }},
+    };
+    return options;
+}
+
+std::string versionText() { return "wingfire " WINGFIRE_VERSION "\n"; }
+
+std::string playingText() {
+    return "Playing: hold the left mouse button and drag to fly; the plane fires by itself.\n"
+           "Keys: Escape or P pause and resume the battle, F11 or Alt+Enter toggle fullscreen,\n"
+           "M turns the sound off and on.\n";
+}
+
+std::string usageText() {
+    std::string text = "usage: wingfire [options]   (a value may also follow as --name=value)\n";
+    for (const CommandLineOption& option : commandLineOptions()) {
+        std::string left = std::string("  ") + option.name;
+        if (option.value) left += std::string(" ") + option.value;
+        // A name too long for its column puts its help on the next line.
+        left += left.size() + 2 > kHelpColumn ? "\n" + std::string(kHelpColumn, ' ')
+                                              : std::string(kHelpColumn - left.size(), ' ');
+        std::string_view help = option.help;
+        for (std::size_t lineStart = 0; lineStart <= help.size();) {
+            std::size_t lineEnd = help.find('\n', lineStart);
+            if (lineEnd == std::string_view::npos) lineEnd = help.size();
+            text += lineStart == 0 ? left : std::string(kHelpColumn, ' ');
+            text += help.substr(lineStart, lineEnd - lineStart);
+            text += '\n';
+            lineStart = lineEnd + 1;
+        }
+    }
+    return text + "\n" + playingText();
+}
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    OptionParse parse;
+    CommandLine& line = parse.line;
     auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -124,161 +388,22 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             inlineValue = arg.substr(equals + 1);
             arg.resize(equals);
         }
-        bool valueTaken = false;
-        auto value = [&]() -> std::optional<std::string> {
-            valueTaken = true;
-            if (inlineValue) return inlineValue;
-            if (i + 1 >= args.size()) return std::nullopt;
-            return args[++i];
-        };
-        if (arg == "--help" || arg == "-h") {
-            line.help = true;
-        } else if (arg == "--version") {
-            line.version = true;
-        } else if (arg == "--headless") {
-            line.headless = true;
-        } else if (arg == "--offscreen") {
-            line.offscreen = true;
-        } else if (arg == "--renderer") {
-            auto text = value();
-            if (!text || (*text != "gl" && *text != "sdl"))
-                return fail("--renderer needs gl or sdl");
-            line.renderer = *text;
-        } else if (arg == "--demo") {
-            line.demo = true;
-        } else if (arg == "--frames") {
-            auto text = value();
-            if (!text) return fail("--frames needs a number of frames");
-            auto n = parseInteger(*text);
-            if (!n || *n < 1 || *n > INT_MAX)
-                return fail("--frames needs a positive number, not '" + *text + "'");
-            line.frames = static_cast<int>(*n);
-        } else if (arg == "--screenshot") {
-            auto text = value();
-            if (!text) return fail("--screenshot needs FRAME:FILE");
-            std::size_t colon = text->find(':');
-            auto n =
-                colon == std::string::npos ? std::nullopt : parseInteger(text->substr(0, colon));
-            if (!n || *n < 1 || *n > INT_MAX || colon + 1 >= text->size()) {
-                return fail("--screenshot needs FRAME:FILE with a frame from 1, not '" + *text +
-                            "'");
-            }
-            line.screenshots.push_back({static_cast<int>(*n), text->substr(colon + 1)});
-        } else if (arg == "--frame") {
-            auto text = value();
-            auto size = text ? parseFrame(*text) : std::nullopt;
-            if (!size) return fail("--frame needs WIDTHxHEIGHT in pixels, such as 720x1280");
-            // The game is laid out for a portrait phone; a landscape frame breaks its screens.
-            if (size->width > size->height) {
-                return fail("--frame " + *text +
-                            " is landscape; the game is portrait, so the width " +
-                            "comes first and is the smaller, such as 1080x1920");
-            }
-            line.frame = *size;
-            line.frameGiven = true;
-        } else if (arg == "--data-dir") {
-            auto text = value();
-            if (!text || text->empty()) return fail("--data-dir needs a directory");
-            line.dataDir = *text;
-        } else if (arg == "--assets") {
-            auto text = value();
-            if (!text || text->empty()) return fail("--assets needs a directory");
-            line.assetsDir = *text;
-        } else if (arg == "--seed") {
-            auto text = value();
-            auto n = text ? parseInteger(*text) : std::nullopt;
-            if (!n || *n < 0 || *n > UINT_MAX)
-                return fail("--seed needs a number from 0 to " + std::to_string(UINT_MAX));
-            line.seed = static_cast<unsigned>(*n);
-        } else if (arg == "--control") {
-            line.control = true;
-        } else if (arg == "--clock") {
-            auto text = value();
-            double seconds = 0;
-            bool ok = false;
-            if (text) {
-                const char* end = text->data() + text->size();
-                auto [ptr, ec] = engine::parseFloating(text->data(), end, seconds);
-                ok = !text->empty() && ec == std::errc() && ptr == end && seconds >= 0 &&
-                     seconds <= kMaxClock;
-            }
-            if (!ok)
-                return fail("--clock needs a Unix time in seconds from 0 to " +
-                            std::to_string(kMaxClock));
-            line.clock = seconds;
-        } else if (arg == "--autoplay") {
-            line.autoplay = true;
-        } else if (arg == "--level" || arg == "--plane") {
-            const bool level = arg == "--level";
-            const int low = level ? 0 : 1;
-            const int high = level ? 14 : 6;
-            auto text = value();
-            auto n = text ? parseInteger(*text) : std::nullopt;
-            if (!n || *n < low || *n > high) {
-                return fail(arg + " needs a number from " + std::to_string(low) + " to " +
-                            std::to_string(high));
-            }
-            (level ? line.level : line.plane) = static_cast<int>(*n);
-            (level ? levelGiven : planeGiven) = true;
-        } else if (arg == "--no-relive") {
-            line.relive = false;
-            reliveGiven = true;
-        } else if (arg == "--summary" || arg == "--shots" || arg == "--record" ||
-                   arg == "--replay" || arg == "--balance-dir") {
-            auto text = value();
-            if (!text || text->empty()) return fail(arg + " needs a file or directory");
-            if (arg == "--summary") line.summaryFile = *text;
-            if (arg == "--shots") line.shotsDir = *text;
-            if (arg == "--record") line.recordFile = *text;
-            if (arg == "--replay") line.replayFile = *text;
-            if (arg == "--balance-dir") {
-                line.balanceDir = *text;
-                balanceOptionGiven = true;
-            }
-        } else if (arg == "--unlock-all") {
-            line.unlockAll = true;
-        } else if (arg == "--balance") {
-            line.balance = true;
-        } else if (arg == "--balance-relive") {
-            line.balanceRelive = true;
-            balanceOptionGiven = true;
-        } else if (arg == "--balance-runs" || arg == "--jobs") {
-            auto text = value();
-            auto n = text ? parseInteger(*text) : std::nullopt;
-            const int high = arg == "--jobs" ? 64 : 1000;
-            if (!n || *n < 1 || *n > high) {
-                return fail(arg + " needs a number from 1 to " + std::to_string(high));
-            }
-            (arg == "--jobs" ? line.jobs : line.balanceRuns) = static_cast<int>(*n);
-            balanceOptionGiven = true;
-        } else if (arg == "--balance-levels" || arg == "--balance-planes") {
-            const bool levels = arg == "--balance-levels";
-            auto text = value();
-            const bool ok =
-                text && (levels ? parseRange(*text, 0, 14, line.firstLevel, line.lastLevel)
-                                : parseRange(*text, 1, 6, line.firstPlane, line.lastPlane));
-            if (!ok) {
-                return fail(arg + (levels ? " needs levels A-B from 0 to 14"
-                                          : " needs planes A-B from 1 to 6"));
-            }
-            balanceOptionGiven = true;
-        } else if (arg == "--volume") {
-            auto text = value();
-            int music = 0;
-            int effects = 0;
-            if (!text || !parseVolume(*text, music, effects)) {
-                return fail("--volume needs N or MUSIC,EFFECTS, each from 0 to 100");
-            }
-            line.musicVolume = music;
-            line.effectsVolume = effects;
-        } else if (arg == "--mute") {
-            line.mute = true;
-        } else {
-            return fail("unknown option '" + arg + "'");
-        }
-        if (inlineValue && !valueTaken) return fail(arg + " takes no value");
+        const auto& options = commandLineOptions();
+        auto option = std::find_if(options.begin(), options.end(), [&](const auto& row) {
+            return arg == row.name || (row.alias && !inlineValue && arg == row.alias);
+        });
+        if (option == options.end()) return fail("unknown option '" + arg + "'");
+        if (!option->value && inlineValue) return fail(arg + " takes no value");
+        std::optional<std::string> value = inlineValue;
+        if (option->value && !value && i + 1 < args.size()) value = args[++i];
+        std::string error = option->apply(parse, value);
+        if (!error.empty()) return fail(std::move(error));
     }
 
+    const bool levelGiven = parse.levelGiven;
+    const bool planeGiven = parse.planeGiven;
+    const bool reliveGiven = parse.reliveGiven;
+    const bool balanceOptionGiven = parse.balanceOptionGiven;
     if (line.balance) {
         if (line.autoplay || line.control || line.recordFile || line.replayFile || line.demo ||
             line.frames > 0 || !line.screenshots.empty() || line.dataDir || line.unlockAll ||

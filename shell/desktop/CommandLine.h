@@ -98,14 +98,48 @@ struct ParseResult {
     std::string error;
 };
 
+/// A command line being read: the CommandLine and what was given explicitly, for the checks of
+/// combinations once every option is read (defined in CommandLine.cpp).
+struct OptionParse;
+
+/// One row of the options table, which parses the command line, prints --help and gives the
+/// manual page. To add an option: add its field to CommandLine, then one row to the table in
+/// CommandLine.cpp (where it stands is where --help lists it), with
+/// - `name`: the long name with its dashes ("--mute");
+/// - `value`: what follows it in the help ("N", "FILE", "gl|sdl"), or null for a flag;
+/// - `help`: the help text; each '\n' starts a new line of --help, indented under the first (a
+///   manual page joins the lines with spaces), so keep each line to about 55 columns;
+/// - `apply`: stores the value in `parse.line` and returns "" or the one-line reason it was
+///   refused. A flag is called with no value; an option with a value is called with none when
+///   the command line ends after its name.
+/// A combination that cannot work is refused at the end of parseCommandLine.
+struct CommandLineOption {
+    /// The long name, "--name".
+    const char* name;
+    /// A short name as well ("-h"), or null.
+    const char* alias;
+    /// The value's placeholder in the help, or null for a flag that takes none.
+    const char* value;
+    /// The help text, lines separated by '\n'.
+    const char* help;
+    /// Reads the option into the command line; returns "" or why it was refused.
+    std::string (*apply)(OptionParse& parse, const std::optional<std::string>& value);
+};
+
+/// Every option, in the order --help lists them; the table lives as long as the program.
+[[nodiscard]] const std::vector<CommandLineOption>& commandLineOptions();
+
 /// Reads the program's arguments (without the program name); a value follows its flag as the
 /// next argument or after '=' (`--frames 60`, `--frames=60`). Refuses unknown flags, missing or
 /// malformed values, a landscape frame, and combinations that cannot work (screenshots without
 /// drawing, a screenshot after the last frame), with a one-line reason.
 [[nodiscard]] ParseResult parseCommandLine(const std::vector<std::string>& args);
 
-/// The text that --help prints.
+/// The text that --help prints: a usage line, the options table, then playingText().
 [[nodiscard]] std::string usageText();
+
+/// How to play and the keys of the window, the paragraph closing --help.
+[[nodiscard]] std::string playingText();
 
 /// The line that --version prints.
 [[nodiscard]] std::string versionText();
