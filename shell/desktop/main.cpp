@@ -26,6 +26,7 @@
 #include "DrivenRun.h"
 #include "EffectLogAudio.h"
 #include "GameSnapshot.h"
+#include "ProfileLock.h"
 #include "Recording.h"
 #include "SdlInputCapture.h"
 #include "SoundSettings.h"
@@ -251,6 +252,21 @@ int runGame(const wingfire::CommandLine& line, engine::Application& app, const D
     return status;
 }
 
+// Takes the profile for this process, for the rest of its life (the store may still write on
+// the way out); false, with the reason told, when another copy plays on it. A profile that
+// cannot hold a lock file (a read-only directory) can take no writes either, so the run goes on.
+bool holdProfile(const wingfire::CommandLine& line) {
+    static wingfire::ProfileLock* held = new wingfire::ProfileLock();
+    const std::string dir = engine::FileUtils::getInstance().getWritablePath();
+    if (held->acquire(dir) != wingfire::ProfileLock::Outcome::Busy) return true;
+    const std::string message = wingfire::profileBusyMessage(dir);
+    std::fprintf(stderr, "wingfire: %s\n", message.c_str());
+    if (!line.headless && !line.offscreen) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Wingfire", message.c_str(), nullptr);
+    }
+    return false;
+}
+
 // A directory of its own for a replay, so that it never touches the player's progress.
 std::optional<std::string> makeTemporaryDataDir() {
     std::string pattern = (fs::temp_directory_path() / "wingfire-replay-XXXXXX").string();
@@ -312,6 +328,8 @@ int main(int argc, char** argv) {
         if (!line.seed) line.seed = std::random_device{}();
     }
     if (line.dataDir) files.setWritablePath(*line.dataDir);
+    // A replay's own temporary profile is nobody else's.
+    if (!temporaryDataDir && !holdProfile(line)) return 1;
 
     std::string error;
     if (line.unlockAll && !wingfire::writeUnlockedProfile(error)) {
