@@ -35,8 +35,8 @@ ProfileLock::~ProfileLock() { release(); }
 
 ProfileLock::Outcome ProfileLock::acquire(const std::string& dir) {
     release();
-    const std::string path = dir.empty() || dir.back() == '/' ? dir + kFileName
-                                                             : dir + '/' + kFileName;
+    const std::string path =
+        dir.empty() || dir.back() == '/' ? dir + kFileName : dir + '/' + kFileName;
     int fd = openLockFile(path);
     if (fd < 0) return Outcome::Unavailable;
     int rc = 0;

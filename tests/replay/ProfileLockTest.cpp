@@ -84,8 +84,8 @@ struct Outcome {
 
 Outcome runWingfire(const std::string& args) {
     TempDir dir;
-    const std::string command = "env SDL_AUDIODRIVER=dummy '" + std::string(WINGFIRE_EXE) +
-                                "' " + args + " > '" + dir / "out" + "' 2>&1";
+    const std::string command = "env SDL_AUDIODRIVER=dummy '" + std::string(WINGFIRE_EXE) + "' " +
+                                args + " > '" + dir / "out" + "' 2>&1";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(dir / "out")};
 }
@@ -118,8 +118,8 @@ TEST_P(ProfileLockTest, ASecondCopyOnOneProfileRefusesAndTheFirstPlaysOn) {
     const std::string storeBefore = readFile(data + "/UserDefault.sqlite");
 
     // Every mode that plays on the profile is refused, with one line and status 1.
-    for (const char* mode : {"--headless --autoplay", "--headless --frames 30", "--offscreen --frames 5",
-                             "--headless --control"}) {
+    for (const char* mode : {"--headless --autoplay", "--headless --frames 30",
+                             "--offscreen --frames 5", "--headless --control"}) {
         const Outcome second =
             runWingfire(std::string(mode) + " --data-dir '" + data + "' < /dev/null");
         EXPECT_EQ(second.status, 1) << mode << ": " << second.out;
@@ -140,13 +140,16 @@ TEST_P(ProfileLockTest, ASecondCopyOnOneProfileRefusesAndTheFirstPlaysOn) {
         const std::string said = readFile(dir / "first.txt");
         EXPECT_NE(said.find("\"frame\":420"), std::string::npos) << said;
     }
-    const Outcome after = runWingfire("--headless --autoplay --frames 600 --data-dir '" + data + "'");
+    const Outcome after =
+        runWingfire("--headless --autoplay --frames 600 --data-dir '" + data + "'");
     EXPECT_EQ(after.status, 0) << after.out;
     EXPECT_EQ(after.out.find("another copy"), std::string::npos) << after.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstCopyEnds, ProfileLockTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "Killed" : "Quits"; });
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "Killed" : "Quits";
+                         });
 
 // Runs that make a profile of their own lock nothing the player holds.
 TEST_F(ProfileLockTest, AReplayOnItsOwnTemporaryProfileIsUnaffected) {
