@@ -124,10 +124,15 @@ void GameData::setSelcetPlane(int type) { m_iSelectPlane = type; }
 int GameData::addHero(PlaneType p) {
     p.index = static_cast<int>(m_heros.size());
     m_heros.push_back(std::move(p));
-    return saveHero() ? 1 : 0;
+    if (saveHero()) return 1;
+    // A plane that is not on disk is not owned: kept in memory, the next good save would write
+    // it, never paid for.
+    m_heros.pop_back();
+    return 0;
 }
 
 bool GameData::setHero(PlaneType p) {
+    std::vector<PlaneType> before = m_heros;
     for (PlaneType& hero : m_heros) {
         if (hero.type != p.type) continue;
         hero.index0 = p.index0;
@@ -137,7 +142,10 @@ bool GameData::setHero(PlaneType p) {
         hero.index4 = p.index4;
         hero.index5 = p.index5;
     }
-    return saveHero();
+    if (saveHero()) return true;
+    // As for addHero: levels that are not on disk are not the player's.
+    m_heros = std::move(before);
+    return false;
 }
 
 bool GameData::buyHero(const PlaneType& plane, int price) {

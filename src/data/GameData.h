@@ -44,10 +44,10 @@ public:
     /// A copy of the owned planes in the order they were acquired.
     [[nodiscard]] std::vector<PlaneType> getHeros() const { return m_heros; }
     /// Appends a plane numbered with the next list position and saves the list; returns 1, or
-    /// 0 when the list could not be saved (the plane is then owned for this run only).
+    /// 0 when the list could not be saved (the list is then left as it was).
     int addHero(PlaneType p);
     /// Copies p's upgrade levels into every owned plane of p's type and saves the list; false
-    /// when the list could not be saved (the levels then hold for this run only).
+    /// when the list could not be saved (the list is then left as it was).
     bool setHero(PlaneType p);
     /// Writes the whole owned list to "myplane.json"; false when it is not on disk.
     bool saveHero();
@@ -60,7 +60,7 @@ public:
     /// A purchase of the hangar: owns the table row `plane` and pays `price`. The plane is
     /// saved first and the price taken after, so a kill between the two leaves the plane paid
     /// for by nobody rather than money paid for nothing. False when the save failed: then
-    /// nothing is charged (the plane is owned for this run only). The caller checks the balance.
+    /// nothing is charged and nothing is owned. The caller checks the balance.
     bool buyHero(const PlaneType& plane, int price);
     /// An upgrade of the upgrade screen: stores the levels of `plane` (see setHero) and pays
     /// `price`, in the same order and with the same outcome as buyHero().

@@ -217,9 +217,12 @@ void PlaneLayer::buy(engine::Ref* sender) {
         openShop();
         return;
     }
-    // The plane is saved before the price is taken; a save that fails charges nothing and
-    // says so (the plane is then the player's for this run only).
-    if (!data->buyHero(row->second, price)) MenuKit::showNotSaved(this);
+    // The plane is saved before the price is taken; a save that fails charges nothing, owns
+    // nothing and says so, and the page stays on sale.
+    if (!data->buyHero(row->second, price)) {
+        MenuKit::showNotSaved(this);
+        return;
+    }
     m_pMoneyLabel->setString(MenuKit::format(data->m_iMoney));
 
     // The page becomes an owned page in place: no price, the start picture, and the start

@@ -82,10 +82,11 @@ TEST_P(ReadOnlyDirectoryTest, KeepsTheProgressAndPlaysOnInMemory) {
         GameData* data = GameData::shareGameData();
         if (data->m_iMoney != money || data->m_iMaxLevel != 5) return 11;
         if (data->getHeros().size() != 2) return 12;
-        // Play goes on; the changes hold for this run.
+        // Play goes on; the balances hold for this run. A plane cannot be saved, so it is not
+        // owned (and a purchase charges nothing for it).
         data->addMoney(9);
         data->addHero(Config::sharedConfig()->getPlaneType().at(3));
-        if (data->m_iMoney != money + 9 || data->getHeros().size() != 3) return 13;
+        if (data->m_iMoney != money + 9 || data->getHeros().size() != 2) return 13;
         // Other readers of the store (the start menu's reward clock) see the change too.
         engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
         if (!store.isInMemory() || store.getIntegerForKey("money") != money + 9) return 14;
@@ -127,8 +128,9 @@ TEST_F(BadInputTest, FullDiskLosesOnlyTheWritesThatFoundNoRoom) {
         full.rlim_cur = 1;
         setrlimit(RLIMIT_FSIZE, &full);
         for (int coin = 0; coin < 300; ++coin) data->addMoney(1);
+        // The coins stay in memory until there is room; a plane that found none is not owned.
         data->addHero(Config::sharedConfig()->getPlaneType().at(3));
-        if (data->m_iMoney != 4621 || data->getHeros().size() != 3) return 11;
+        if (data->m_iMoney != 4621 || data->getHeros().size() != 2) return 11;
         // Room again: the next writes are kept.
         setrlimit(RLIMIT_FSIZE, &limit);
         data->addMoney(1);

@@ -9,6 +9,7 @@
 #include <climits>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -385,9 +386,9 @@ TEST_F(OwnedPlanesTest, AnUnwritableDirectoryKeepsTheDefaultPlaneInMemory) {
     std::vector<PlaneType> list = heros();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].type, 1);
-    // Not saved, which the caller is told; the plane is the player's for this run.
+    // Not saved, which the caller is told; the plane is not owned.
     EXPECT_EQ(GameData::shareGameData()->addHero(tableRow(2)), 0);
-    EXPECT_EQ(heros().size(), 2u);
+    EXPECT_EQ(heros().size(), 1u);
 }
 
 // Lowers the largest file this process may write, so that writing more fails part-way as on a
@@ -408,7 +409,7 @@ private:
     rlimit m_saved{};
 };
 
-TEST_F(OwnedPlanesTest, AFailedWriteLeavesTheOldFileAndKeepsTheChangeInMemory) {
+TEST_F(OwnedPlanesTest, AFailedWriteLeavesTheOldFileAndTheListAsTheyWere) {
     GameData::shareGameData()->addHero(tableRow(2));
     const std::string before = savedText();
     ASSERT_GT(before.size(), 64u);
@@ -422,10 +423,51 @@ TEST_F(OwnedPlanesTest, AFailedWriteLeavesTheOldFileAndKeepsTheChangeInMemory) {
     std::signal(SIGXFSZ, previous);
 
     EXPECT_EQ(savedText(), before);
-    EXPECT_EQ(heros().size(), 3u);
+    EXPECT_EQ(heros().size(), 2u);
     EXPECT_EQ(filesInWritableDir(), std::vector<std::string>{"myplane.json"});
     restartProcess();
     EXPECT_EQ(heros().size(), 2u);
+}
+
+// A save that fails (a directory where the file belongs: its rename fails) leaves the list as
+// it was, so that the next good save cannot write a plane or a level nobody paid for.
+TEST_F(OwnedPlanesTest, AChangeWhoseSaveFailsIsUndoneAndNeverReachesALaterSave) {
+    GameData* data = GameData::shareGameData();
+    data->addHero(tableRow(2));
+    PlaneType raised = heros()[1];
+    raised.index0 = 4;
+    raised.index5 = 2;
+    struct Case {
+        const char* name;
+        std::function<bool()> change;
+    };
+    const std::vector<Case> cases = {
+        {"addHero", [&] { return data->addHero(tableRow(3)) == 1; }},
+        {"setHero", [&] { return data->setHero(raised); }},
+        {"buyHero", [&] { return data->buyHero(tableRow(4), 100); }},
+        {"buyUpgrade", [&] { return data->buyUpgrade(raised, 100); }},
+    };
+    const std::vector<PlaneType> before = heros();
+    std::filesystem::remove(saveFile());
+    writeFile(saveFile() + "/blocker", "");
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.change()) << c.name;
+        EXPECT_EQ(heros(), before) << c.name;
+    }
+    EXPECT_EQ(data->m_iMoney, 2000);
+
+    // The next good save writes the list as it was, with its own change only.
+    std::filesystem::remove_all(saveFile());
+    PlaneType first = heros()[0];
+    first.index1 = 1;
+    ASSERT_TRUE(data->setHero(first));
+    restartProcess();
+    const std::vector<PlaneType> loaded = heros();
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0].index1, 1);
+    EXPECT_EQ(loaded[1].type, 2);
+    EXPECT_EQ(loaded[1].index0, 0);
+    EXPECT_EQ(loaded[1].index5, 0);
 }
 
 TEST_F(OwnedPlanesTest, AProcessKilledDuringTheWriteLeavesTheOldFileReadable) {

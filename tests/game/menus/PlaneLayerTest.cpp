@@ -289,9 +289,9 @@ TEST_F(PlaneLayerTest, PurchaseWithExactlyThePriceAndWithOneLess) {
     }
 }
 
-// A directory where the save belongs: the rename of every save fails. The plane is not paid
-// for; it flies for this run only, and the player is told.
-TEST_F(PlaneLayerTest, APurchaseWhoseSaveFailsChargesNothingAndSaysSo) {
+// A directory where the save belongs: the rename of every save fails. The plane is neither
+// paid for nor owned, the player is told, and the page stays on sale.
+TEST_F(PlaneLayerTest, APurchaseWhoseSaveFailsChargesNothingOwnsNothingAndSaysSo) {
     openHangar(5000);
     std::filesystem::remove(writablePath("myplane.json"));
     writeFile(writablePath("myplane.json/blocker"), "");
@@ -302,11 +302,16 @@ TEST_F(PlaneLayerTest, APurchaseWhoseSaveFailsChargesNothingAndSaysSo) {
     EXPECT_EQ(stored("money"), 5000);
     EXPECT_EQ(hangar()->getMoneyLabel()->getString(), "5000");
     ASSERT_NE(labelOf(hangar(), MenuKit::kNotSavedNotice), nullptr);
-    // Pressed again it starts the battle instead of buying a second copy.
-    EXPECT_EQ(normalTexture(button), texture("start_1.png"));
+    EXPECT_EQ(data()->getHeros().size(), 1u);
+    EXPECT_EQ(normalTexture(button), texture("buyplane_1.png"));
+    EXPECT_NE(button->getChildByTag(11), nullptr);
+
+    // Once the save works again, the same button buys the plane, once.
+    std::filesystem::remove_all(writablePath("myplane.json"));
     tap(button);
     EXPECT_EQ(data()->getHeros().size(), 2u);
-    EXPECT_EQ(data()->m_iMoney, 5000);
+    EXPECT_EQ(data()->m_iMoney, 5000 - Config::sharedConfig()->getPlaneType().at(2).price);
+    EXPECT_EQ(normalTexture(button), texture("start_1.png"));
 }
 
 TEST_F(PlaneLayerTest, WithNoOwnedPlaneEveryPageSellsItsPlane) {

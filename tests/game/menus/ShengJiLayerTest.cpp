@@ -236,12 +236,16 @@ TEST_F(ShengJiLayerTest, DamagedLevelsGiveNeitherNegativeNorOverflowingPrices) {
     EXPECT_EQ(data()->m_iMoney, 1700);
 }
 
-// A directory where the save belongs: the rename of every save fails.
-TEST_F(ShengJiLayerTest, AnUpgradeWhoseSaveFailsChargesNothingAndSaysSo) {
+// A directory where the save belongs: the rename of every save fails. Nothing is charged and
+// nothing raised, however often the player presses.
+TEST_F(ShengJiLayerTest, AnUpgradeWhoseSaveFailsChargesNothingRaisesNothingAndSaysSo) {
     openUpgrades(1000);
     std::filesystem::remove(writablePath("myplane.json"));
     writeFile(writablePath("myplane.json/blocker"), "");
-    press(raise(1));
+    for (int attempt = 0; attempt < 3; ++attempt) press(raise(1));
+    EXPECT_EQ(levelOfFirst(1), 0);
+    EXPECT_EQ(price(1)->getString(), "300");
+    EXPECT_FLOAT_EQ(bar(1)->getPercentage(), 0);
     EXPECT_EQ(data()->m_iMoney, 1000);
     EXPECT_EQ(stored("money"), 1000);
     EXPECT_EQ(upgrades()->getMoneyLabel()->getString(), "1000");
@@ -250,6 +254,14 @@ TEST_F(ShengJiLayerTest, AnUpgradeWhoseSaveFailsChargesNothingAndSaysSo) {
     EXPECT_EQ(notice->getColor(), engine::Color3B::RED);
     platform().advance(2.1);
     EXPECT_EQ(notice->getOpacity(), 0);
+
+    // The next good save carries only its own raise.
+    std::filesystem::remove_all(writablePath("myplane.json"));
+    press(raise(2));
+    EXPECT_EQ(data()->m_iMoney, 600);
+    restartProcess();
+    EXPECT_EQ(data()->getHeros()[0].index1, 0);
+    EXPECT_EQ(data()->getHeros()[0].index2, 1);
 }
 
 TEST_F(ShengJiLayerTest, ZeroToTenCostsFiftyFiveTimesTheBasePrice) {
