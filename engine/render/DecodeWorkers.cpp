@@ -23,27 +23,54 @@ DecodeWorkers::DecodeWorkers(unsigned threads) : m_process(static_cast<long>(::g
         ::pthread_atfork(&DecodeWorkers::holdAllForFork, &DecodeWorkers::releaseAllInParent,
                          &DecodeWorkers::releaseAllInChild);
     });
-    {
-        std::lock_guard lock(s_liveMutex);
-        s_live.push_back(this);
-    }
     const unsigned count = std::max(threads, 1u);
     m_threads.reserve(count);
-    for (unsigned i = 0; i < count; ++i) m_threads.emplace_back(&DecodeWorkers::work, this);
+    // Listed before the threads start, and the list held until they all exist: a fork from
+    // another thread meanwhile waits until they have started and parked.
+    std::lock_guard live(s_liveMutex);
+    s_live.push_back(this);
+    try {
+        for (unsigned i = 0; i < count; ++i) {
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_running;
+            }
+            try {
+                m_threads.emplace_back(&DecodeWorkers::work, this);
+            } catch (...) {
+                std::lock_guard lock(m_mutex);
+                --m_running;
+                throw;
+            }
+        }
+    } catch (...) {
+        stopAndJoin();
+        s_live.pop_back();
+        throw;
+    }
 }
 
 DecodeWorkers::~DecodeWorkers() {
-    {
-        std::lock_guard lock(s_liveMutex);
-        s_live.erase(std::remove(s_live.begin(), s_live.end(), this), s_live.end());
-    }
+    // Still listed while the threads end, so that a fork meanwhile waits until they are joined.
+    stopAndJoin();
+    std::lock_guard lock(s_liveMutex);
+    s_live.erase(std::remove(s_live.begin(), s_live.end(), this), s_live.end());
+}
+
+void DecodeWorkers::stopAndJoin() {
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
         m_jobs.clear();
     }
     m_wake.notify_all();
-    for (std::thread& thread : m_threads) thread.join();
+    for (std::thread& thread : m_threads) {
+        thread.join();
+        std::lock_guard lock(m_mutex);
+        --m_running;
+        m_parkedAll.notify_all();
+    }
+    m_threads.clear();
 }
 
 DecodeWorkers::Result DecodeWorkers::decode(std::string fullPath) {
@@ -75,55 +102,46 @@ unsigned DecodeWorkers::defaultThreadCount() {
 }
 
 void DecodeWorkers::work() {
+    std::unique_lock lock(m_mutex);
     for (;;) {
-        Job job;
+        ++m_parked;
+        m_parkedAll.notify_all();
+        m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+        --m_parked;
+        if (m_stopping) return;
         {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || (!m_holding && !m_jobs.empty()); });
-            if (m_stopping) return;
-            job = std::move(m_jobs.front());
+            Job job = std::move(m_jobs.front());
             m_jobs.pop_front();
-            ++m_busy;
-        }
-        {
+            lock.unlock();
             const std::vector<unsigned char> bytes = FileUtils::readBytesAt(job.fullPath);
             job.result.set_value(decodePng(bytes.data(), bytes.size()));
         }
-        {
-            std::lock_guard lock(m_mutex);
-            --m_busy;
-        }
-        m_idle.notify_all();
+        lock.lock();
     }
 }
 
 void DecodeWorkers::holdAllForFork() {
-    // Locked here, unlocked after the fork in the parent and in the child alike.
+    // Locked here, unlocked after the fork in the parent and in the child alike. A parked
+    // worker cannot leave its wait without its set's mutex, which stays locked until then.
     s_liveMutex.lock();
     for (DecodeWorkers* workers : s_live) {
         std::unique_lock lock(workers->m_mutex);
-        workers->m_holding = true;
-        workers->m_idle.wait(lock, [workers] { return workers->m_busy == 0; });
+        workers->m_parkedAll.wait(lock,
+                                  [workers] { return workers->m_parked == workers->m_running; });
         static_cast<void>(lock.release());
     }
 }
 
 void DecodeWorkers::releaseAllInParent() {
-    for (DecodeWorkers* workers : s_live) {
-        workers->m_holding = false;
-        workers->m_mutex.unlock();
-        workers->m_wake.notify_all();
-    }
+    for (DecodeWorkers* workers : s_live) workers->m_mutex.unlock();
     s_liveMutex.unlock();
 }
 
 void DecodeWorkers::releaseAllInChild() {
-    // The child has none of the worker threads (see runHere()), so nobody is woken: a signal to
-    // a condition whose waiters were the parent's threads could wait for them for ever.
-    for (DecodeWorkers* workers : s_live) {
-        workers->m_holding = false;
-        workers->m_mutex.unlock();
-    }
+    // The child has none of the worker threads (see runHere()). Their wait on m_wake is still
+    // recorded in it, so the child must neither signal nor destroy it: either could wait for
+    // those threads for ever.
+    for (DecodeWorkers* workers : s_live) workers->m_mutex.unlock();
     s_liveMutex.unlock();
 }
 

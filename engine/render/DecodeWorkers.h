@@ -24,7 +24,8 @@ public:
 
     /// Starts `threads` workers (at least one).
     explicit DecodeWorkers(unsigned threads);
-    /// Drops the jobs not yet started and waits for the ones under way.
+    /// Drops the jobs not yet started and waits for the ones under way. Only in the process that
+    /// started them (runHere()): a forked process must leave its copy alone.
     ~DecodeWorkers();
 
     DecodeWorkers(const DecodeWorkers&) = delete;
@@ -52,9 +53,12 @@ private:
     };
 
     void work();
-    /// Fork handlers: a fork waits until no worker is inside a decode (where it may hold the
-    /// allocator's or a library's locks, which the child would inherit held) and holds the rest
-    /// off until it is done.
+    void stopAndJoin();
+    /// Fork handlers. A fork waits until every worker is parked, waiting for a job with its
+    /// mutex released, and holds them there until it is done. Anywhere else a worker may hold a
+    /// lock of the allocator (its own or the sanitizers', which no fork handler of theirs
+    /// releases), of a library or of the thread machinery while it starts or ends; the child
+    /// would inherit that lock held by a thread it does not have, and wait for it for ever.
     static void holdAllForFork();
     static void releaseAllInParent();
     static void releaseAllInChild();
@@ -63,9 +67,11 @@ private:
     std::condition_variable m_wake;
     std::deque<Job> m_jobs;
     bool m_stopping = false;
-    std::condition_variable m_idle;
-    int m_busy = 0;
-    bool m_holding = false;
+    // Signalled when a worker parks or a thread is joined, for a fork that waits for them all.
+    std::condition_variable m_parkedAll;
+    // Threads started and not yet joined, and those of them parked.
+    std::size_t m_running = 0;
+    std::size_t m_parked = 0;
     std::vector<std::thread> m_threads;
     long m_process;
 };

@@ -12,6 +12,11 @@ TextureCache& TextureCache::getInstance() {
     return cache;
 }
 
+TextureCache::~TextureCache() {
+    // A forked process that ends through exit() must not stop its parent's workers.
+    forgetWorkersOfAnotherProcess();
+}
+
 Texture* TextureCache::addImage(const std::string& filename) {
     if (filename.empty()) {
         return nullptr;

@@ -52,6 +52,7 @@ public:
 
 private:
     TextureCache() = default;
+    ~TextureCache();
     void forgetWorkersOfAnotherProcess();
 
     std::unordered_map<std::string, RefPtr<Texture>> m_textures;

@@ -2,7 +2,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "RenderTestSupport.h"
 #include "engine/core/Ref.h"
@@ -164,6 +168,22 @@ TEST_F(TextureCacheTest, ClearingForgetsPreloadsSoAChangedFileIsReadAgain) {
     EXPECT_EQ(cache.getPreloadCount(), 0u);
 }
 
+// The child's exit status, or -1 when it has not ended within a minute: it hung, and is
+// killed so that the test fails instead of waiting for ever.
+int statusOfChild(pid_t child) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 TEST_F(TextureCacheTest, AForkedProcessDecodesWhatItsParentHadPreloaded) {
     std::vector<std::string> files;
     for (int i = 0; i < 8; ++i) {
@@ -176,20 +196,38 @@ TEST_F(TextureCacheTest, AForkedProcessDecodesWhatItsParentHadPreloaded) {
                               files.back()));
     }
     TextureCache& cache = TextureCache::getInstance();
-    cache.preloadImages(files);
+    // Forks at different moments of the workers' lives: while they start, decode, free what a
+    // job held or wait for the next; a child that inherits a lock one of them held never ends.
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        cache.removeAllTextures();
+        cache.preloadImages(files);
+        if (round % 3 == 1) std::this_thread::sleep_for(std::chrono::microseconds(300 * round));
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            // The parent's workers are not here; waiting for them would hang.
+            bool ok = true;
+            for (const std::string& file : files) ok = ok && cache.addImage(file) != nullptr;
+            cache.preloadImages({m_dir / "late.png"});
+            _exit(ok ? 0 : 1);
+        }
+        ASSERT_EQ(statusOfChild(child), 0) << "-1: the child hung";
+    }
+    for (const std::string& file : files) EXPECT_NE(cache.addImage(file), nullptr);
+}
+
+TEST_F(TextureCacheTest, AForkedProcessThatEndsThroughExitLeavesItsParentsWorkersAlone) {
+    ASSERT_TRUE(encodePng(test::solidImage(64, 64, 1, 2, 3), m_dir / "a.png"));
+    TextureCache& cache = TextureCache::getInstance();
+    cache.preloadImages({m_dir / "a.png"});
     const pid_t child = fork();
     ASSERT_NE(child, -1);
-    if (child == 0) {
-        // The parent's workers are not here; waiting for them would hang.
-        bool ok = true;
-        for (const std::string& file : files) ok = ok && cache.addImage(file) != nullptr;
-        cache.preloadImages({m_dir / "late.png"});
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    for (const std::string& file : files) EXPECT_NE(cache.addImage(file), nullptr);
+    // Static destructors run, the cache's among them: stopping workers whose threads are not
+    // here would wait for them for ever.
+    if (child == 0) std::exit(0);
+    EXPECT_EQ(statusOfChild(child), 0) << "-1: the child hung";
+    EXPECT_NE(cache.addImage(m_dir / "a.png"), nullptr);
 }
 
 TEST_F(TextureCacheTest, APreloadCountsAsTheFirstLoadForTheTextureKey) {
