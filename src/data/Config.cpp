@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "data/GameText.h"
 #include "data/JsonFields.h"
 #include "engine/platform/FileUtils.h"
 
@@ -15,19 +16,15 @@ Config* s_sharedConfig = nullptr;
 
 struct PlaneRow {
     int type;
-    const char* name;
     int hp, ap, bullettype, bulletnum, wingbullettype, wingbulletnum;
     float shootspace;
     int leftwingshoot, rightwingshoot, price;
 };
 
 constexpr PlaneRow kPlaneRows[] = {
-    {1, "发现号", 1000, 10, 1, 3, 2, 2, 0.2f, 1, 1, 0},
-    {2, "战神号", 1200, 12, 3, 4, 4, 2, 0.2f, 1, 1, 3000},
-    {3, "传奇号", 1500, 15, 5, 4, 6, 2, 0.2f, 1, 1, 8000},
-    {4, "龙神号", 1800, 18, 7, 4, 8, 3, 0.2f, 2, 3, 30000},
-    {5, "荣耀号", 2000, 20, 9, 5, 10, 3, 0.2f, 2, 3, 50000},
-    {6, "银河号", 2500, 20, 11, 6, 12, 3, 0.2f, 2, 3, 80000},
+    {1, 1000, 10, 1, 3, 2, 2, 0.2f, 1, 1, 0},      {2, 1200, 12, 3, 4, 4, 2, 0.2f, 1, 1, 3000},
+    {3, 1500, 15, 5, 4, 6, 2, 0.2f, 1, 1, 8000},   {4, 1800, 18, 7, 4, 8, 3, 0.2f, 2, 3, 30000},
+    {5, 2000, 20, 9, 5, 10, 3, 0.2f, 2, 3, 50000}, {6, 2500, 20, 11, 6, 12, 3, 0.2f, 2, 3, 80000},
 };
 
 PlaneType makePlane(const PlaneRow& row) {
@@ -36,7 +33,8 @@ PlaneType makePlane(const PlaneRow& row) {
     char picture[32];
     std::snprintf(picture, sizeof picture, "plane%d-1.png", row.type);
     plane.picture = picture;
-    plane.name = row.name;
+    // The table's names are the Chinese ones, whatever language the screens show.
+    plane.name = GameText::planeName(row.type, Language::Chinese);
     plane.hp = row.hp;
     plane.ap = row.ap;
     plane.bullettype = row.bullettype;

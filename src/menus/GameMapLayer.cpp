@@ -9,6 +9,7 @@
 #include "app/CGameEvents.h"
 #include "data/Config.h"
 #include "data/GameData.h"
+#include "data/GameText.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/app/Director.h"
@@ -152,7 +153,7 @@ void GameMapLayer::buttonTouchEvent(engine::Ref* sender) {
     GameData* data = GameData::shareGameData();
     data->m_iCurLevel = t;
     if (t > data->m_iMaxLevel) {
-        MenuKit::showNotice(this, "chapter not open", MenuKit::kNoticeFont, 32);
+        MenuKit::showNotice(this, GameText::get(TextId::ChapterNotOpen), MenuKit::kNoticeFont, 32);
         return;
     }
     char file[32];

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "data/GameText.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/app/Director.h"
 #include "engine/scene/Sprite.h"
@@ -106,7 +107,7 @@ engine::LabelTTF* MenuKit::showNotice(engine::Node* layer, const std::string& te
 }
 
 engine::LabelTTF* MenuKit::showNotSaved(engine::Node* layer) {
-    return showNotice(layer, kNotSavedNotice, "Arial", 32, engine::Color3B::RED);
+    return showNotice(layer, GameText::get(TextId::NotSaved), "Arial", 32, engine::Color3B::RED);
 }
 
 std::string MenuKit::format(int value) {

@@ -43,9 +43,8 @@ public:
                                         const std::string& font, float size,
                                         const engine::Color3B& color = engine::Color3B::WHITE);
 
-    /// The notice of a purchase or upgrade whose save failed, so nothing was charged.
-    static constexpr const char* kNotSavedNotice = "保存失败，未扣款";
-    /// Shows kNotSavedNotice as the screens show their notices (red, "Arial", size 32).
+    /// Shows the notice of a purchase or upgrade whose save failed, so nothing was charged as the
+    /// screens show their notices (red, "Arial", size 32).
     static engine::LabelTTF* showNotSaved(engine::Node* layer);
 
     /// The integer as "%d" writes it.

@@ -8,6 +8,7 @@
 #include "battle/actors/CPlayerSprite.h"
 #include "data/Config.h"
 #include "data/GameData.h"
+#include "data/GameText.h"
 #include "engine/app/Director.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
@@ -141,8 +142,9 @@ void PlaneLayer::addPage(int index) {
         page->addChild(figure, 0);
     }
 
-    engine::LabelTTF* name = engine::LabelTTF::create(row->second.name, MenuKit::kNoticeFont, 32,
-                                                      engine::Size(), engine::TextAlign::Center);
+    engine::LabelTTF* name =
+        engine::LabelTTF::create(GameText::planeName(row->second.type), MenuKit::kNoticeFont, 32,
+                                 engine::Size(), engine::TextAlign::Center);
     name->setColor(engine::Color3B::YELLOW);
     name->setPosition(w / 2 + 30, h / 2 + 40);
     page->addChild(name, 0);

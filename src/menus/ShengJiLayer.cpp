@@ -8,6 +8,7 @@
 #include "app/CGameEvents.h"
 #include "battle/actors/CPlayerSprite.h"
 #include "data/GameData.h"
+#include "data/GameText.h"
 #include "engine/app/Director.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
@@ -19,18 +20,18 @@
 namespace {
 
 struct Ability {
-    const char* label;
+    TextId label;
     const char* icon;
     int basePrice;
 };
 
 constexpr std::array<Ability, ShengJiLayer::kAbilityCount> kAbilities{{
-    {"hp", "head0.png", 10000},
-    {"ap", "head1.png", 300},
-    {"defend", "head2.png", 400},
-    {"wingman", "head3.png", 1000},
-    {"missile", "head4.png", 2000},
-    {"speed", "head5.png", 3000},
+    {TextId::AbilityHp, "head0.png", 10000},
+    {TextId::AbilityAp, "head1.png", 300},
+    {TextId::AbilityDefend, "head2.png", 400},
+    {TextId::AbilityWingman, "head3.png", 1000},
+    {TextId::AbilityMissile, "head4.png", 2000},
+    {TextId::AbilitySpeed, "head5.png", 3000},
 }};
 
 constexpr float kPageSeconds = 0.2f;
@@ -158,8 +159,9 @@ void ShengJiLayer::addRow(int row, int level) {
     engine::Sprite* icon = engine::Sprite::create(ability.icon);
     icon->setPosition(icon->getContentSize().width / 2 + 80, y);
     addChild(icon, 0);
-    engine::LabelTTF* label = engine::LabelTTF::create(ability.label, MenuKit::kNoticeFont, 24,
-                                                       engine::Size(), engine::TextAlign::Center);
+    engine::LabelTTF* label =
+        engine::LabelTTF::create(GameText::get(ability.label), MenuKit::kNoticeFont, 24,
+                                 engine::Size(), engine::TextAlign::Center);
     label->setPosition(w / 2 - 120, y + 30);
     addChild(label, 1);
 
@@ -232,7 +234,8 @@ void ShengJiLayer::onBuy(engine::Ref* sender) {
         return;
     }
     if (level >= kMaxLevel) {
-        MenuKit::showNotice(this, "已到最高等级", "Arial", 32, engine::Color3B::RED);
+        MenuKit::showNotice(this, GameText::get(TextId::MaximumLevel), "Arial", 32,
+                            engine::Color3B::RED);
         return;
     }
     setLevel(plane, row, level + 1);

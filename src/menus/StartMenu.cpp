@@ -1,7 +1,6 @@
 #include "menus/StartMenu.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -10,6 +9,7 @@
 #include "app/CGameEvents.h"
 #include "data/Config.h"
 #include "data/GameData.h"
+#include "data/GameText.h"
 #include "data/RewardClock.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/app/Director.h"
@@ -141,7 +141,6 @@ void StartMenu::OnGetMoney(engine::Ref* /*sender*/) {
 
     RewardClock::storeClaim(now);
 
-    char text[64];
-    std::snprintf(text, sizeof text, "diamonds:%d\ngold:%d", reward.diamonds, reward.gold);
-    MenuKit::showNotice(this, text, MenuKit::kNoticeFont, 24);
+    MenuKit::showNotice(this, GameText::idleReward(reward.diamonds, reward.gold),
+                        MenuKit::kNoticeFont, 24);
 }

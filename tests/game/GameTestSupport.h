@@ -14,6 +14,7 @@
 #include "app/ScreenRegistry.h"
 #include "data/Config.h"
 #include "data/GameData.h"
+#include "data/GameText.h"
 #include "engine/ResetSingletons.h"
 #include "engine/app/Director.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
@@ -83,6 +84,7 @@ private:
         Config::purge();
         engine::test::resetSingletons();
         ScreenRegistry::resetFactories();
+        GameText::setLanguage(Language::English);
         engine::Audio::setInstance(std::make_unique<engine::RecordingAudio>());
     }
 

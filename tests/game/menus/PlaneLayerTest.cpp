@@ -6,6 +6,7 @@
 #include "battle/actors/CBulletManager.h"
 #include "battle/actors/CPlayerSprite.h"
 #include "data/Config.h"
+#include "data/GameText.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Layout.h"
@@ -167,7 +168,7 @@ TEST_F(PlaneLayerTest, EachPageShowsItsPlaneFiguresNameAndButton) {
             EXPECT_EQ(figure->getString(), std::to_string(figures[k]));
             EXPECT_FLOAT_EQ(figure->getFontSize(), 32);
         }
-        engine::LabelTTF* name = labelOf(p, row.name);
+        engine::LabelTTF* name = labelOf(p, GameText::planeName(row.type));
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->getColor(), engine::Color3B::YELLOW);
         EXPECT_TRUE(near(name->getPosition(), {kW / 2 + 30, kH / 2 + 40}));
@@ -301,7 +302,7 @@ TEST_F(PlaneLayerTest, APurchaseWhoseSaveFailsChargesNothingOwnsNothingAndSaysSo
     EXPECT_EQ(data()->m_iMoney, 5000);
     EXPECT_EQ(stored("money"), 5000);
     EXPECT_EQ(hangar()->getMoneyLabel()->getString(), "5000");
-    ASSERT_NE(labelOf(hangar(), MenuKit::kNotSavedNotice), nullptr);
+    ASSERT_NE(labelOf(hangar(), GameText::get(TextId::NotSaved)), nullptr);
     EXPECT_EQ(data()->getHeros().size(), 1u);
     EXPECT_EQ(normalTexture(button), texture("buyplane_1.png"));
     EXPECT_NE(button->getChildByTag(11), nullptr);

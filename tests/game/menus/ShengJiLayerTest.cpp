@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/actors/CPlayerSprite.h"
+#include "data/GameText.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/ui/Layout.h"
 #include "game/menus/MenuTestSupport.h"
@@ -76,7 +77,7 @@ protected:
     [[nodiscard]] static int notices() {
         int count = 0;
         for (engine::LabelTTF* label : childrenOf<engine::LabelTTF>(upgrades()))
-            count += label->getString() == "已到最高等级";
+            count += label->getString() == GameText::get(TextId::MaximumLevel);
         return count;
     }
     [[nodiscard]] static int levelOfFirst(int row) {
@@ -200,7 +201,7 @@ TEST_F(ShengJiLayerTest, LevelTenIsTheTopAndTheShopComesFirstWhenShort) {
     EXPECT_EQ(levelOfFirst(1), 10);
     EXPECT_EQ(data()->m_iMoney, 3300);
     EXPECT_TRUE(shops().empty());
-    engine::LabelTTF* notice = labelOf(upgrades(), "已到最高等级");
+    engine::LabelTTF* notice = labelOf(upgrades(), GameText::get(TextId::MaximumLevel));
     EXPECT_EQ(notice->getColor(), engine::Color3B::RED);
     EXPECT_EQ(notice->getFontName(), "Arial");
     EXPECT_EQ(notice->getLocalZOrder(), 100);
@@ -249,7 +250,7 @@ TEST_F(ShengJiLayerTest, AnUpgradeWhoseSaveFailsChargesNothingRaisesNothingAndSa
     EXPECT_EQ(data()->m_iMoney, 1000);
     EXPECT_EQ(stored("money"), 1000);
     EXPECT_EQ(upgrades()->getMoneyLabel()->getString(), "1000");
-    engine::LabelTTF* notice = labelOf(upgrades(), MenuKit::kNotSavedNotice);
+    engine::LabelTTF* notice = labelOf(upgrades(), GameText::get(TextId::NotSaved));
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->getColor(), engine::Color3B::RED);
     platform().advance(2.1);
