@@ -27,11 +27,13 @@ TEST(GameTextTest, TheEnvironmentPicksTheLanguage) {
         {"LANG of another language", {{"LANG", "fr_FR.UTF-8"}}, Language::English},
         {"C locale", {{"LANG", "C.UTF-8"}}, Language::English},
         {"LC_MESSAGES over LANG", {{"LANG", "en_US"}, {"LC_MESSAGES", "zh_TW"}}, Language::Chinese},
-        {"LC_ALL over LC_MESSAGES", {{"LC_MESSAGES", "zh_TW"}, {"LC_ALL", "en_US"}},
+        {"LC_ALL over LC_MESSAGES",
+         {{"LC_MESSAGES", "zh_TW"}, {"LC_ALL", "en_US"}},
          Language::English},
         {"LANGUAGE over LC_ALL", {{"LC_ALL", "en_US"}, {"LANGUAGE", "zh_CN"}}, Language::Chinese},
         {"LANGUAGE's first known choice", {{"LANGUAGE", "fr:de:zh_CN:en"}}, Language::Chinese},
-        {"LANGUAGE without a known choice", {{"LANGUAGE", "fr:de"}, {"LANG", "zh_CN"}},
+        {"LANGUAGE without a known choice",
+         {{"LANGUAGE", "fr:de"}, {"LANG", "zh_CN"}},
          Language::English},
         {"an empty variable is unset", {{"LANGUAGE", ""}, {"LANG", "zh_SG"}}, Language::Chinese},
         {"script and modifier", {{"LANG", "zh_Hans@pinyin"}}, Language::Chinese},
@@ -78,17 +80,21 @@ TEST(GameTextTest, EveryTextExistsInBothLanguagesAndTheOriginalChineseStays) {
 
 TEST(GameTextTest, NumbersAreGroupedByThousands) {
     const std::vector<std::pair<int, std::string>> cases = {
-        {0, "0"},           {999, "999"},         {1000, "1,000"},
-        {12340, "12,340"},  {-5, "-5"},           {-1234567, "-1,234,567"},
-        {INT_MAX, "2,147,483,647"}, {INT_MIN, "-2,147,483,648"},
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {12340, "12,340"},
+        {-5, "-5"},
+        {-1234567, "-1,234,567"},
+        {INT_MAX, "2,147,483,647"},
+        {INT_MIN, "-2,147,483,648"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(GameText::groupedNumber(value), text);
     EXPECT_EQ(GameText::scoreLine(12340), "score 12,340");
     EXPECT_EQ(GameText::bestLine(12340), "best 12,340");
 }
 
-class GameTextScreenTest : public MenuTest,
-                           public ::testing::WithParamInterface<Language> {
+class GameTextScreenTest : public MenuTest, public ::testing::WithParamInterface<Language> {
 protected:
     // Whether a label with the text is anywhere under the node.
     static bool shows(const engine::Node* node, const std::string& text) {
