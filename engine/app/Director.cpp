@@ -1,6 +1,7 @@
 #include "engine/app/Director.h"
 
 #include "engine/core/Ref.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
@@ -58,6 +59,9 @@ void Director::applyNextScene() {
 
 void Director::mainLoop(float dt) {
     if (!m_animating) return;
+    // What the frame writes to the store (a shower of coins) is committed once, at its end:
+    // one sync a frame, not one a write.
+    KeyValueStore::Batch frame;
     m_stage.update(dt);
     if (m_stage.getNextScene()) applyNextScene();
     m_stage.draw(m_renderer);

@@ -13,7 +13,8 @@ class Scene;
 /// Owns the frame loop and the scene switching, cross-fades included, on top of the Stage. One
 /// frame, as the backend calls mainLoop(): the backend's input events first, then the scheduler
 /// (actions, updates, timers) unless the game is paused, then a pending scene switch, then the
-/// visit and draw, then the autorelease pool is drained. What the scene graph also needs (the
+/// visit and draw, then the autorelease pool is drained; the frame's writes to the key-value
+/// store are committed together at its end. What the scene graph also needs (the
 /// scheduler, the dispatcher, the sizes, the clock, the running scene) lives in the Stage;
 /// the calls of that kind here forward to it, for the game.
 class Director {

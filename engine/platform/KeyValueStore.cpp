@@ -2,10 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "engine/platform/FileUtils.h"
 
@@ -22,6 +25,19 @@ constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 bool isCorruption(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// A failure for want of room: SQLite's own code, or the system's under another one (a file that
+// cannot even be created).
+bool isNoRoom(int rc, sqlite3* db) {
+    if ((rc & 0xff) == SQLITE_FULL) return true;
+    const int error = db != nullptr ? sqlite3_system_errno(db) : 0;
+    return rc != SQLITE_OK && (error == ENOSPC || error == EDQUOT);
+}
+
+// A stored value as an int: one beyond the range reads as its nearest end, not as its low bits.
+int saturated(sqlite3_int64 value) {
+    return static_cast<int>(std::clamp<sqlite3_int64>(value, INT_MIN, INT_MAX));
 }
 
 void report(const std::string& message) {
@@ -89,9 +105,10 @@ std::string uriFor(const std::string& path, const char* query) {
 // file whose log cannot be opened read-only (no -shm beside it in a directory that cannot hold
 // one); it sees the file as of its last checkpoint, and it ignores locks, so it is only tried
 // when nothing holds the file.
-std::vector<std::pair<std::string, int>> readEntriesReadOnly(const std::string& path) {
+std::optional<std::vector<std::pair<std::string, int>>> readEntriesReadOnly(
+    const std::string& path) {
     std::error_code error;
-    if (!fs::is_regular_file(path, error)) return {};
+    if (!fs::is_regular_file(path, error)) return std::nullopt;
     for (const char* query : {"mode=ro", "immutable=1"}) {
         std::vector<std::pair<std::string, int>> entries;
         sqlite3* db = nullptr;
@@ -118,7 +135,7 @@ std::vector<std::pair<std::string, int>> readEntriesReadOnly(const std::string& 
             const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(list, 0));
             entries.emplace_back(
                 std::string(key, static_cast<std::size_t>(sqlite3_column_bytes(list, 0))),
-                sqlite3_column_int(list, 1));
+                saturated(sqlite3_column_int64(list, 1)));
         }
         sqlite3_finalize(list);
         sqlite3_finalize(check);
@@ -127,15 +144,15 @@ std::vector<std::pair<std::string, int>> readEntriesReadOnly(const std::string& 
         const int primary = rc & 0xff;
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || ok) break;
     }
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace
 
 KeyValueStore::~KeyValueStore() {
-    // At exit other singletons (the file utilities) may be gone already: only the open file is
-    // tried for the values held back.
-    if (m_db != nullptr && !m_pending.empty()) drainPending();
+    // At exit other singletons (the file utilities) may be gone already: only the file opened
+    // last is tried for the values held back.
+    finishWrites(false);
     closeHandle();
 }
 
@@ -155,11 +172,14 @@ bool KeyValueStore::isInMemory() {
 
 bool KeyValueStore::ensureOpen() {
     std::string path = databasePath();
-    if (m_db != nullptr && path == m_openPath) return true;
+    if ((m_db != nullptr || m_waitingForRoom) && path == m_openPath) return true;
     closeHandle();
+    m_waitingForRoom = false;
+    m_snapshot.clear();
     m_openPath = path;
     OpenResult result = openFile(path);
     if (result == OpenResult::Corrupt) result = replaceCorruptFile();
+    if (result == OpenResult::NoRoom && waitForRoom()) return true;
     if (result == OpenResult::Refused) {
         // Nothing is read through the link either; the run starts from defaults.
         report("values are kept in memory for this run");
@@ -172,7 +192,7 @@ KeyValueStore::OpenResult KeyValueStore::replaceCorruptFile() {
     closeUnusableHandle();
     // A file that passes the integrity check but refuses writes still holds the progress in
     // full; it comes along into the fresh store. Of a damaged file nothing is taken.
-    const std::vector<std::pair<std::string, int>> stored = readEntriesReadOnly(m_openPath);
+    const Entries stored = readEntriesReadOnly(m_openPath).value_or(Entries{});
     std::string aside = moveAside(m_openPath);
     if (aside.empty()) {
         report("cannot move the unreadable " + m_openPath + " aside");
@@ -182,14 +202,16 @@ KeyValueStore::OpenResult KeyValueStore::replaceCorruptFile() {
            (stored.empty()
                 ? std::string()
                 : " with the " + std::to_string(stored.size()) + " entries read from it"));
-    if (openFile(m_openPath) != OpenResult::Ok) return OpenResult::Unavailable;
+    const OpenResult fresh = openFile(m_openPath);
+    if (fresh != OpenResult::Ok)
+        return fresh == OpenResult::NoRoom ? fresh : OpenResult::Unavailable;
     storeEntries(stored);
     return OpenResult::Ok;
 }
 
 bool KeyValueStore::fallBackToMemory() {
     closeUnusableHandle();
-    const std::vector<std::pair<std::string, int>> stored = readEntriesReadOnly(m_openPath);
+    const Entries stored = readEntriesReadOnly(m_openPath).value_or(Entries{});
     report("cannot use " + m_openPath + "; values are kept in memory for this run" +
            (stored.empty()
                 ? std::string()
@@ -199,7 +221,36 @@ bool KeyValueStore::fallBackToMemory() {
     return true;
 }
 
-void KeyValueStore::storeEntries(const std::vector<std::pair<std::string, int>>& entries) {
+bool KeyValueStore::waitForRoom() {
+    closeUnusableHandle();
+    // The values held back go to the file once it opens, over what it holds; so the run must
+    // start from what it holds, or it would write the defaults over the progress. A file that
+    // cannot be read is left to the in-memory store.
+    std::error_code error;
+    const bool empty = !pathExists(m_openPath) || fs::file_size(m_openPath, error) == 0;
+    std::optional<Entries> stored = empty ? Entries{} : readEntriesReadOnly(m_openPath);
+    if (!stored) return false;
+    m_snapshot = std::map<std::string, int>(stored->begin(), stored->end());
+    m_waitingForRoom = true;
+    m_heldBack = true;
+    report("no room to open " + m_openPath +
+           "; the values written are kept, and the file is tried again at every write");
+    return true;
+}
+
+bool KeyValueStore::reopenAfterWaiting() {
+    OpenResult result = openFile(m_openPath);
+    if (result == OpenResult::Corrupt) result = replaceCorruptFile();
+    if (result != OpenResult::Ok) {
+        closeUnusableHandle();
+        return false;
+    }
+    m_waitingForRoom = false;
+    m_snapshot.clear();
+    return true;
+}
+
+void KeyValueStore::storeEntries(const Entries& entries) {
     for (const auto& [key, value] : entries) {
         sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_int(m_upsert, 2, value);
@@ -223,7 +274,12 @@ KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path) {
     int rc =
         sqlite3_open_v2(path.c_str(), &m_db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Unavailable;
+    if (rc != SQLITE_OK) {
+        const bool noRoom = isNoRoom(rc, m_db);
+        closeUnusableHandle();
+        if (noRoom) return OpenResult::NoRoom;
+        return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Unavailable;
+    }
     return configure();
 }
 
@@ -243,7 +299,8 @@ KeyValueStore::OpenResult KeyValueStore::configure() {
     // preparing means a table of ours that has another shape, which is no store of ours either.
     // Nothing is written before the file has proved to be ours, so a file that goes aside
     // goes unchanged.
-    auto failure = [](int rc, bool schema) {
+    auto failure = [this](int rc, bool schema) {
+        if (isNoRoom(rc, m_db)) return OpenResult::NoRoom;
         return isCorruption(rc) || (schema && (rc & 0xff) == SQLITE_ERROR)
                    ? OpenResult::Corrupt
                    : OpenResult::Unavailable;
@@ -264,6 +321,8 @@ KeyValueStore::OpenResult KeyValueStore::configure() {
     // SQLite opens a file it may not write read-only without saying so; every write would
     // then fail, so such a file is read into the in-memory store instead.
     if (sqlite3_db_readonly(m_db, "main") == 1) return OpenResult::Unavailable;
+    // Another process may hold the file for a moment (a backup, a tool reading it).
+    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
 
     // A truncated or damaged file may open cleanly and fail only on the page that is missing;
     // the store is small, so checking it whole on opening is cheap. The full check, because
@@ -314,13 +373,25 @@ void KeyValueStore::recoverFromCorruption() {
 }
 
 int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
+    return getIntegerForKey(key, defaultValue, INT_MIN, INT_MAX);
+}
+
+int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue, int lowest,
+                                    int highest) {
     auto pending = m_pending.find(key);
-    if (pending != m_pending.end()) return pending->second;
+    if (pending != m_pending.end()) return std::clamp(pending->second, lowest, highest);
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!ensureOpen()) return defaultValue;
+        if (m_waitingForRoom) {
+            auto stored = m_snapshot.find(key);
+            return stored == m_snapshot.end() ? defaultValue
+                                              : std::clamp(stored->second, lowest, highest);
+        }
         sqlite3_bind_text(m_select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         int rc = sqlite3_step(m_select);
-        int value = rc == SQLITE_ROW ? sqlite3_column_int(m_select, 0) : defaultValue;
+        int value = rc == SQLITE_ROW ? static_cast<int>(std::clamp<sqlite3_int64>(
+                                           sqlite3_column_int64(m_select, 0), lowest, highest))
+                                     : defaultValue;
         sqlite3_reset(m_select);
         sqlite3_clear_bindings(m_select);
         if (rc == SQLITE_ROW || rc == SQLITE_DONE) return value;
@@ -336,7 +407,24 @@ int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
 void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
     // The value waits with any that could not be written before, and goes with them.
     m_pending[key] = value;
-    writePending();
+    if (m_batchDepth == 0) writePending();
+}
+
+void KeyValueStore::beginBatch() { ++m_batchDepth; }
+
+bool KeyValueStore::endBatch() {
+    if (m_batchDepth == 0) return m_pending.empty();
+    if (--m_batchDepth > 0) return true;
+    const bool wrote = !m_pending.empty();
+    const bool stored = !wrote || writePending();
+    // The checkpoint's two syncs go to a batch that committed nothing, unless the log grows
+    // that long under batches that all write.
+    if (stored &&
+        (wrote ? m_logFrames >= 2 * kCheckpointFrames : m_logFrames >= kCheckpointFrames)) {
+        checkpoint();
+    }
+    if (wrote) FileUtils::getInstance().notifyWritten();
+    return stored;
 }
 
 int KeyValueStore::writeEntry(const std::string& key, int value) {
@@ -358,23 +446,49 @@ bool KeyValueStore::winRoom() {
     return rc == SQLITE_OK;
 }
 
-int KeyValueStore::drainPending() {
-    int rc = SQLITE_DONE;
-    while (!m_pending.empty()) {
-        auto entry = m_pending.begin();
+int KeyValueStore::commitPending() {
+    // One transaction for every value waiting: the file takes all of them or none, so a value
+    // held back (a purchase's charge) never lands after one written later.
+    int rc = m_pending.size() == 1
+                 ? SQLITE_OK
+                 : sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (auto entry = m_pending.begin(); rc == SQLITE_OK && entry != m_pending.end(); ++entry) {
         rc = writeEntry(entry->first, entry->second);
-        // A full disk: the log gives its room back, and the write is tried once more.
-        if (rc != SQLITE_DONE && !isCorruption(rc) && (rc & 0xff) != SQLITE_READONLY && winRoom())
-            rc = writeEntry(entry->first, entry->second);
-        if (rc != SQLITE_DONE) break;
-        m_pending.erase(entry);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
+    if (rc == SQLITE_OK && sqlite3_get_autocommit(m_db) == 0)
+        rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        if (sqlite3_get_autocommit(m_db) == 0)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
+    }
+    m_pending.clear();
+    return SQLITE_OK;
+}
+
+int KeyValueStore::drainPending() {
+    int rc = commitPending();
+    // A full disk: the log gives its room back, and the commit is tried once more. Not for a
+    // lock: the checkpoint would wait for it a second time.
+    const int primary = rc & 0xff;
+    if (rc != SQLITE_OK && !isCorruption(rc) && primary != SQLITE_READONLY &&
+        primary != SQLITE_BUSY && primary != SQLITE_LOCKED && winRoom())
+        rc = commitPending();
     return rc;
 }
 
-bool KeyValueStore::writePending() {
+bool KeyValueStore::writePending(bool followDirectory) {
     for (int attempt = 0; attempt < 2 && !m_pending.empty(); ++attempt) {
-        if (!ensureOpen()) return false;
+        if (followDirectory ? !ensureOpen() : m_db == nullptr && !m_waitingForRoom) return false;
+        if (m_waitingForRoom && !reopenAfterWaiting()) {
+            if (!m_heldBack) {
+                report("still no room to open the store; " + std::to_string(m_pending.size()) +
+                       " values are kept and written as soon as there is room");
+            }
+            m_heldBack = true;
+            return false;
+        }
         const int rc = drainPending();
         if (m_pending.empty()) {
             if (m_heldBack) report("wrote the values held back; the store is whole again");
@@ -392,7 +506,7 @@ bool KeyValueStore::writePending() {
         // see them, and every later write, flush, sync and close tries them again.
         if (!m_heldBack) {
             report("cannot store \"" + m_pending.begin()->first + "\": " + sqlite3_errstr(rc) +
-                   "; the values are kept and written as soon as there is room");
+                   "; the values are kept and written with the next commit that succeeds");
         }
         m_heldBack = true;
         return false;
@@ -405,14 +519,26 @@ int KeyValueStore::onCommit(void* self, sqlite3* /*db*/, const char* /*name*/, i
     return SQLITE_OK;
 }
 
-void KeyValueStore::flush() {
-    if (!m_pending.empty() && !writePending()) return;
+bool KeyValueStore::flush() {
+    if (m_batchDepth > 0) return true;
+    if (!m_pending.empty() && !writePending()) return false;
     if (m_logFrames >= kCheckpointFrames) sync();
     FileUtils::getInstance().notifyWritten();
+    return true;
 }
 
-void KeyValueStore::sync() {
-    if (!m_pending.empty()) writePending();
+bool KeyValueStore::canWriteNow() {
+    if (!m_pending.empty() && m_batchDepth == 0 && !writePending()) return false;
+    if (!ensureOpen() || m_waitingForRoom) return false;
+    if (m_inMemory) return true;
+    // An empty write transaction takes the lock a commit needs and writes nothing.
+    const int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && sqlite3_get_autocommit(m_db) == 0)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK;
+}
+
+void KeyValueStore::checkpoint() {
     if (m_db == nullptr || m_inMemory) return;
     int logFrames = 0;
     int copiedFrames = 0;
@@ -424,16 +550,44 @@ void KeyValueStore::sync() {
     }
     // A reader of another process may hold frames back; they count until a later checkpoint.
     m_logFrames = logFrames - copiedFrames;
+}
+
+void KeyValueStore::sync() {
+    if (!m_pending.empty()) writePending();
+    if (m_db == nullptr || m_inMemory) return;
+    checkpoint();
     FileUtils::getInstance().notifyWritten();
 }
 
-void KeyValueStore::close() {
-    if (!m_pending.empty() && !writePending()) {
-        report(std::to_string(m_pending.size()) + " values could not be written before closing");
+bool KeyValueStore::finishWrites(bool followDirectory) {
+    if (m_pending.empty()) return true;
+    if (!followDirectory && m_openPath.empty()) {
+        report(std::to_string(m_pending.size()) +
+               " values could not be written: the store was never opened");
+        return false;
     }
+    // A lock another process holds for a moment is waited out, up to a bound: the values
+    // would be lost otherwise.
+    m_busyTimeoutMs = kExitWaitMs;
+    if (m_db != nullptr) sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
+    const bool written = writePending(followDirectory);
+    m_busyTimeoutMs = kBusyTimeoutMs;
+    if (m_db != nullptr) sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
+    if (!written) {
+        report(std::to_string(m_pending.size()) + " values could not be written to " + m_openPath +
+               " and are lost");
+    }
+    return written;
+}
+
+void KeyValueStore::close() {
+    finishWrites(true);
     m_pending.clear();
     m_heldBack = false;
+    m_batchDepth = 0;
     closeHandle();
+    m_waitingForRoom = false;
+    m_snapshot.clear();
     m_openPath.clear();
     FileUtils::getInstance().notifyWritten();
 }
@@ -441,15 +595,20 @@ void KeyValueStore::close() {
 std::vector<std::pair<std::string, int>> KeyValueStore::entries() {
     std::vector<std::pair<std::string, int>> result;
     if (!ensureOpen()) return result;
-    int rc = SQLITE_OK;
-    while ((rc = sqlite3_step(m_list)) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_list, 0));
-        std::string key(text != nullptr ? text : "",
-                        static_cast<std::size_t>(sqlite3_column_bytes(m_list, 0)));
-        result.emplace_back(std::move(key), sqlite3_column_int(m_list, 1));
+    if (m_waitingForRoom) {
+        result.assign(m_snapshot.begin(), m_snapshot.end());
+    } else {
+        int rc = SQLITE_OK;
+        while ((rc = sqlite3_step(m_list)) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_list, 0));
+            std::string key(text != nullptr ? text : "",
+                            static_cast<std::size_t>(sqlite3_column_bytes(m_list, 0)));
+            result.emplace_back(std::move(key), saturated(sqlite3_column_int64(m_list, 1)));
+        }
+        sqlite3_reset(m_list);
+        if (rc != SQLITE_DONE)
+            report(std::string("cannot list the entries: ") + sqlite3_errstr(rc));
     }
-    sqlite3_reset(m_list);
-    if (rc != SQLITE_DONE) report(std::string("cannot list the entries: ") + sqlite3_errstr(rc));
     if (m_pending.empty()) return result;
     std::map<std::string, int> merged(result.begin(), result.end());
     for (const auto& [key, value] : m_pending) merged[key] = value;

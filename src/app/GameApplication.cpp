@@ -3,6 +3,7 @@
 #include "app/CLoadLogo.h"
 #include "engine/app/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/platform/TextureKey.h"
 #include "engine/render/View.h"
 
@@ -62,6 +63,8 @@ bool GameApplication::applicationDidFinishLaunching() {
 
 void GameApplication::applicationDidEnterBackground() {
     engine::Director::getInstance().stopAnimation();
+    // A game in the background may be ended without a word: the log goes into the file now.
+    engine::KeyValueStore::getInstance().sync();
 }
 
 void GameApplication::applicationWillEnterForeground() {

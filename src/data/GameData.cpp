@@ -67,7 +67,9 @@ void GameData::load() {
     m_heros.clear();
     engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
     m_iLevel = store.getIntegerForKey("level", 1);
-    m_iMaxLevel = store.getIntegerForKey("maplevel", 1);
+    // A value out of a key's range (a damaged or edited store) reads as the nearest end of it:
+    // a negative highest level would lock every level.
+    m_iMaxLevel = store.getIntegerForKey("maplevel", 1, 0, kHighestLevel);
     m_iSmallPlane = store.getIntegerForKey("smallplane", 3);
     m_iCurLevel = 0;
     m_iXp = store.getIntegerForKey("xp", 1);
@@ -149,12 +151,17 @@ bool GameData::setHero(PlaneType p) {
 }
 
 bool GameData::buyHero(const PlaneType& plane, int price) {
+    // A store that cannot take the charge now (another process holds it, the disk is full)
+    // would hand the plane over unpaid: nothing is bought. Should it fail between this and the
+    // charge, the charge is held back and goes into the file with, never after, any later write.
+    if (!engine::KeyValueStore::getInstance().canWriteNow()) return false;
     if (addHero(plane) != 1) return false;
     setMoney(saturatingAdd(m_iMoney, -price));
     return true;
 }
 
 bool GameData::buyUpgrade(const PlaneType& plane, int price) {
+    if (!engine::KeyValueStore::getInstance().canWriteNow()) return false;
     if (!setHero(plane)) return false;
     setMoney(saturatingAdd(m_iMoney, -price));
     return true;

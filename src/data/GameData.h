@@ -59,8 +59,9 @@ public:
 
     /// A purchase of the hangar: owns the table row `plane` and pays `price`. The plane is
     /// saved first and the price taken after, so a kill between the two leaves the plane paid
-    /// for by nobody rather than money paid for nothing. False when the save failed: then
-    /// nothing is charged and nothing is owned. The caller checks the balance.
+    /// for by nobody rather than money paid for nothing. False when the store cannot take the
+    /// charge now or the save failed: then nothing is charged and nothing is owned. The caller
+    /// checks the balance.
     bool buyHero(const PlaneType& plane, int price);
     /// An upgrade of the upgrade screen: stores the levels of `plane` (see setHero) and pays
     /// `price`, in the same order and with the same outcome as buyHero().
@@ -75,7 +76,7 @@ public:
     int m_iGameMode = 1;
     /// The level being played, 0-based. Not persisted.
     int m_iCurLevel = 0;
-    /// Highest unlocked level, 0-based; "maplevel".
+    /// Highest unlocked level, 0-based, 0 to 14; "maplevel".
     int m_iMaxLevel = 1;
 
 private:

@@ -15,6 +15,7 @@
 #include "engine/app/Director.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "menus/MenuKit.h"
@@ -136,10 +137,14 @@ void StartMenu::OnGetMoney(engine::Ref* /*sender*/) {
     const int coin = GameData::saturatingAdd(data->m_iCoin, reward.diamonds);
     m_pMoneyLabel->setString(MenuKit::format(money));
     m_pCoinLabel->setString(MenuKit::format(coin));
-    data->setMoney(money);
-    data->setCoin(coin);
-
-    RewardClock::storeClaim(now);
+    {
+        // The balances and the claim's time in one transaction: a kill leaves all of the claim
+        // or none of it, never a torn date.
+        engine::KeyValueStore::Batch claim;
+        data->setMoney(money);
+        data->setCoin(coin);
+        RewardClock::storeClaim(now);
+    }
 
     MenuKit::showNotice(this, GameText::idleReward(reward.diamonds, reward.gold),
                         MenuKit::kNoticeFont, 24);

@@ -13,7 +13,7 @@ namespace engine::test {
 /// A disk for SQLite, laid over its default file system for the life of the object: it can run
 /// out of room (a write that would make the files it has seen larger than its room fails with
 /// SQLITE_FULL, as ENOSPC makes it) and it keeps what each file held at its last sync, which
-/// is all of it that a power cut leaves. One at a time.
+/// is all of it that a power cut leaves. It counts the syncs. One at a time.
 class FaultyDisk {
 public:
     FaultyDisk() {
@@ -41,6 +41,8 @@ public:
     void setFull(bool full) { m_full = full; }
     /// Writes refused for want of room so far.
     [[nodiscard]] int refusedWrites() const { return m_refused; }
+    /// Syncs of any file so far (each is a wait for the disk).
+    [[nodiscard]] int syncs() const { return m_syncs; }
     /// What a power cut would leave of the file: its bytes at its last sync; nothing when it
     /// was never synced since it was opened through this disk.
     [[nodiscard]] std::optional<std::string> afterPowerCut(const std::string& path) const {
@@ -139,6 +141,7 @@ private:
         };
         m.xSync = [](sqlite3_file* f, int flags) {
             int rc = real(f)->pMethods->xSync(real(f), flags);
+            ++s_disk->m_syncs;
             if (rc == SQLITE_OK) s_disk->m_synced[pathOf(f)] = readWhole(pathOf(f));
             return rc;
         };
@@ -184,6 +187,7 @@ private:
     long long m_limit = -1;
     bool m_full = false;
     int m_refused = 0;
+    int m_syncs = 0;
     std::map<std::string, long long> m_sizes;
     std::map<std::string, std::string> m_synced;
 };

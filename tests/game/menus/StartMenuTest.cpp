@@ -8,6 +8,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/core/Random.h"
+#include "engine/platform/FaultyDisk.h"
 #include "game/menus/MenuTestSupport.h"
 #include "menus/GameMapLayer.h"
 #include "menus/PlaneLayer.h"
@@ -239,6 +240,25 @@ TEST_F(StartMenuTest, ClaimStoresTheLocalMinuteAndANewClaimCountsFromIt) {
     // The clock set back pays nothing, but the next claim counts from the time it showed.
     EXPECT_EQ(claimAt(back - 60 * 60), "diamonds:0\ngold:0");
     EXPECT_EQ(claimAt(back - 60 * 60 + 100 * 60), "diamonds:20\ngold:1000");
+}
+
+// The claim (both balances and the seven keys of its time) is one commit: a kill or a power cut
+// leaves all of it or none, never a torn date that pays nothing for months.
+TEST_F(StartMenuTest, AClaimIsOneCommit) {
+    engine::test::FaultyDisk disk;
+    restartProcess();
+    bootToStartMenu();
+    GameData::shareGameData()->addMoney(1);  // The log exists from here on.
+    const int before = disk.syncs();
+    EXPECT_EQ(claimAt(localSeconds(2024, 5, 15, 10, 0, 0)), "diamonds:200\ngold:2000");
+    EXPECT_EQ(disk.syncs() - before, 1);
+    engine::Director::getInstance().reset();
+    restartProcess();
+    EXPECT_EQ(stored("money"), 4001);
+    EXPECT_EQ(stored("coin"), 400);
+    EXPECT_EQ(stored("minute"), 0);
+    EXPECT_EQ(stored("hour"), 10);
+    restartProcess();
 }
 
 TEST_F(StartMenuTest, SecondsAreIgnoredOnBothSides) {
