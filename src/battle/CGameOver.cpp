@@ -5,10 +5,12 @@
 #include "battle/CGameMessage.h"
 #include "battle/actors/CPlayerSprite.h"
 #include "data/GameData.h"
+#include "data/GameText.h"
 #include "engine/app/Director.h"
 #include "engine/core/RefPtr.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/JavaBridge.h"
+#include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItemImage.h"
 #include "menus/MenuKit.h"
@@ -30,6 +32,21 @@ void addButton(engine::Node* layer, const char* normal, const char* pressed, CGa
                void (CGameOver::*handler)(engine::Ref*), engine::Vec2 at) {
     auto* item = engine::MenuItemImage::create(normal, pressed, target, handler);
     layer->addChild(MenuKit::menuAt(item, at), 1);
+}
+
+// The score lines sit under the panel's buttons, one below the other.
+void addScoreLine(engine::Node* layer, const std::string& text, int line, engine::Color3B color) {
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+    engine::LabelTTF* label = engine::LabelTTF::create(text, MenuKit::kNoticeFont, 30,
+                                                       engine::Size(), engine::TextAlign::Center);
+    label->setColor(color);
+    label->setPosition(win.width / 2, win.height / 2 - 115 - 40.0f * static_cast<float>(line));
+    layer->addChild(label, 1, CGameOver::kScoreLineTag + line);
+}
+
+int scoreOfBattle() {
+    const CPlayerSprite* player = CGameManager::m_pPlayer;
+    return player != nullptr ? player->m_iScore : 0;
 }
 
 }  // namespace
@@ -74,6 +91,14 @@ void CGameOver::buildVictoryPanel() {
     if (CGameMessage* hud = CGameManager::m_pGameMessage) hud->showScore();
     addButton(this, "continue_1.png", "continue_2.png", this, &CGameOver::back,
               {win.width / 2, win.height / 2 - 50});
+    const int score = scoreOfBattle();
+    addScoreLine(this, GameText::scoreLine(score), 0, engine::Color3B::WHITE);
+    const int previousBest = data->getBestScore(data->m_iCurLevel);
+    if (data->recordScore(data->m_iCurLevel, score)) {
+        addScoreLine(this, GameText::get(TextId::NewBest), 1, engine::Color3B::YELLOW);
+    } else {
+        addScoreLine(this, GameText::bestLine(previousBest), 1, engine::Color3B::YELLOW);
+    }
     // Only a win of the highest open level opens the next; replaying an older one does not.
     if (data->m_iCurLevel >= data->m_iMaxLevel) data->setMapMaxLevel(data->m_iCurLevel + 1);
 }
@@ -83,6 +108,7 @@ void CGameOver::buildDefeatPanel(bool canRevive) {
     engine::Sprite* panel = engine::Sprite::create("fail.png");
     panel->setPosition(win.width / 2, win.height / 2);
     addChild(panel, 0);
+    addScoreLine(this, GameText::scoreLine(scoreOfBattle()), 0, engine::Color3B::WHITE);
 
     if (!canRevive) {
         addButton(this, "continue_1.png", "continue_2.png", this, &CGameOver::back,

@@ -3,11 +3,11 @@
 #include "engine/scene/Layer.h"
 
 /// The result layer put over a battle when the level is won (by the battle layer) or the
-/// player's plane is destroyed (by the plane). It shows the victory panel and gives a win's
-/// rewards, or the defeat panel, which offers a paid revival while the plane has lives left.
-/// The game, the music and the effects stand paused while it is shown, and it owns the
-/// screen: every touch its buttons do not take ends at it, so nothing below it acts (the pause
-/// and wingman buttons, the plane) and nothing resumes the battle under it.
+/// player's plane is destroyed (by the plane). It shows the victory panel (with the score and the
+/// level's best) and gives a win's rewards, or the defeat panel, which offers a paid revival while
+/// the plane has lives left. The game, the music and the effects stand paused while it is shown,
+/// and it owns the screen: every touch its buttons do not take ends at it, so nothing below it acts
+/// (the pause and wingman buttons, the plane) and nothing resumes the battle under it.
 class CGameOver : public engine::Layer {
 public:
     /// Price of a revival in money, tried first.
@@ -16,6 +16,8 @@ public:
     static constexpr int kReviveDiamonds = 50;
     /// z-order of the coin shop opened over the battle when a revival cannot be paid.
     static constexpr int kShopZOrder = 21;
+    /// Tag of the score line of both panels; the victory panel's best-score line has the next.
+    static constexpr int kScoreLineTag = 30;
 
     /// An auto-released result layer; creation always succeeds unless allocation does not.
     static CGameOver* create();

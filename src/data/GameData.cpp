@@ -34,6 +34,8 @@ int truncateToInt(double value) {
     return static_cast<int>(value);
 }
 
+std::string bestScoreKey(int level) { return "best" + std::to_string(level); }
+
 void report(const std::string& message) { std::fprintf(stderr, "wingfire: %s\n", message.c_str()); }
 
 std::string writeCompact(const Json::Value& root) {
@@ -76,6 +78,11 @@ void GameData::load() {
     m_iMoney = store.getIntegerForKey("money", 2000);
     m_iCoin = store.getIntegerForKey("coin", 200);
     m_iSelectPlane = store.getIntegerForKey("selectplane", 1);
+    for (int level = 0; level < kLevelCount; ++level) {
+        // A negative best cannot come from a battle: it reads as none.
+        const int best = store.getIntegerForKey(bestScoreKey(level), -1);
+        m_aBestScores[level] = best < 0 ? -1 : best;
+    }
     store.flush();
     m_iGameMode = 1;
     readJson();
@@ -122,6 +129,20 @@ void GameData::setSmallPlane(int count) {
 }
 
 void GameData::setSelcetPlane(int type) { m_iSelectPlane = type; }
+
+int GameData::getBestScore(int level) const {
+    if (level < 0 || level >= kLevelCount) return -1;
+    return m_aBestScores[level];
+}
+
+bool GameData::recordScore(int level, int score) {
+    if (level < 0 || level >= kLevelCount) return false;
+    const int kept = score < 0 ? 0 : score;
+    if (kept <= m_aBestScores[level]) return false;
+    m_aBestScores[level] = kept;
+    storeInteger(bestScoreKey(level).c_str(), kept);
+    return true;
+}
 
 int GameData::addHero(PlaneType p) {
     p.index = static_cast<int>(m_heros.size());

@@ -41,6 +41,15 @@ public:
     /// The plane type chosen for the next battle; kept in memory only.
     void setSelcetPlane(int type);
 
+    /// Levels that keep a best score: 0 to 14, the levels the map can open.
+    static constexpr int kLevelCount = 15;
+    /// The best score of a won level (0-based), or -1 when none is kept (never won since the
+    /// score was kept, a level out of range, or a damaged entry). Stored under "best<level>".
+    [[nodiscard]] int getBestScore(int level) const;
+    /// Records the score of a won level: stored when it beats the level's best (or there was
+    /// none), negative scores counting as 0. True when it became the new best.
+    bool recordScore(int level, int score);
+
     /// A copy of the owned planes in the order they were acquired.
     [[nodiscard]] std::vector<PlaneType> getHeros() const { return m_heros; }
     /// Appends a plane numbered with the next list position and saves the list; returns 1, or
@@ -110,4 +119,8 @@ public:
     int m_iSelectPlane = 1;
     /// Wingman calls left; "smallplane".
     int m_iSmallPlane = 3;
+
+private:
+    // The best score of each level, -1 for none.
+    int m_aBestScores[kLevelCount] = {};
 };

@@ -141,6 +141,24 @@ void GameMapLayer::readJson() {
             button->addClickEventListener(
                 [this](engine::Ref* sender) { buttonTouchEvent(sender); });
             m_pMapView->addChild(button, 0, j);
+
+            const int best = GameData::shareGameData()->getBestScore(j);
+            if (best >= 0) {
+                const std::string bestText = GameText::bestLine(best);
+                engine::LabelTTF* line = engine::LabelTTF::create(
+                    bestText, MenuKit::kNoticeFont, 24, engine::Size(), engine::TextAlign::Center);
+                line->setColor(engine::Color3B::YELLOW);
+                // A dark copy just behind keeps the line readable over the map's light ground.
+                engine::LabelTTF* shadow = engine::LabelTTF::create(
+                    bestText, MenuKit::kNoticeFont, 24, engine::Size(), engine::TextAlign::Center);
+                shadow->setColor(engine::Color3B::BLACK);
+                const engine::Size size = line->getContentSize();
+                shadow->setPosition(size.width / 2 + 2, size.height / 2 - 2);
+                line->addChild(shadow, -1);
+                const engine::Vec2 at = levelPosition(j, win.width);
+                line->setPosition(at.x, at.y - button->getContentSize().height / 2 - 14);
+                m_pMapView->addChild(line, 1, kBestScoreTag + j);
+            }
         }
     }
     m_pMapView->scrollToBottom(kScrollSeconds, false);

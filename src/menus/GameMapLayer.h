@@ -14,6 +14,8 @@ public:
     static constexpr float kContentHeight = 1920.0f;
     /// Tag of the marker node in the map content (level buttons use their level numbers).
     static constexpr int kMarkerTag = 1000;
+    /// Tag of the best-score line under a won level's button: this plus the level number.
+    static constexpr int kBestScoreTag = 2000;
 
     /// An auto-released scene holding one level map.
     static engine::Scene* scene();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/Config.h"
+#include "data/GameText.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/RecordingAudio.h"
 #include "game/battle/OverlayTestSupport.h"
@@ -70,6 +71,52 @@ TEST_F(CGameOverTest, PanelFollowsTheOutcomeAndReliveNeedsALifeLeft) {
         EXPECT_EQ(childrenOf<engine::Sprite>(result).front()->getPosition(), Vec2(kW / 2, kH / 2));
         EXPECT_EQ(buttonsOf(result), c.buttons);
         engine::Director::getInstance().reset();
+    }
+}
+
+// The text of the result layer's score line `line` (0 the score, 1 the best), or "" for none.
+std::string scoreLine(const CGameOver* result, int line) {
+    const auto* label =
+        dynamic_cast<engine::LabelTTF*>(result->getChildByTag(CGameOver::kScoreLineTag + line));
+    return label != nullptr ? label->getString() : "";
+}
+
+TEST_F(CGameOverTest, PanelsShowTheScoreAndTheVictoryTheLevelsBest) {
+    struct Case {
+        const char* name;
+        bool win;
+        int bestBefore;  // -1: none stored
+        int score;
+        std::string best;
+        int stored;
+    };
+    const std::vector<Case> cases = {
+        {"first win", true, -1, 12340, "new best!", 12340},
+        {"a better win", true, 500, 1200, "new best!", 1200},
+        {"a worse win", true, 20000, 1200, "best 20,000", 20000},
+        {"an equal win", true, 1200, 1200, "best 1,200", 1200},
+        {"a defeat keeps no best", false, -1, 800, "", -1000},
+    };
+    int level = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bootBattle();
+        GameData* data = GameData::shareGameData();
+        data->m_iCurLevel = level;
+        if (c.bestBefore >= 0) data->recordScore(level, c.bestBefore);
+        player()->m_iScore = c.score;
+        if (c.win) {
+            winLevel();
+        } else {
+            killPlayer(1);
+        }
+        CGameOver* result = resultLayer();
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(scoreLine(result, 0), "score " + GameText::groupedNumber(c.score));
+        EXPECT_EQ(scoreLine(result, 1), c.best);
+        EXPECT_EQ(stored(("best" + std::to_string(level)).c_str()), c.stored);
+        engine::Director::getInstance().reset();
+        ++level;
     }
 }
 

@@ -105,6 +105,50 @@ TEST_F(GameDataTest, StartReadsEveryKeyFromTheStore) {
     EXPECT_EQ(data->m_iCurLevel, 0);
 }
 
+TEST_F(GameDataTest, BestScoresAreKeptPerLevelOnlyWhenBeaten) {
+    GameData* data = GameData::shareGameData();
+    EXPECT_EQ(data->getBestScore(3), -1);
+    EXPECT_TRUE(data->recordScore(3, 1200));
+    EXPECT_EQ(flushedValue("best3"), 1200);
+    EXPECT_FALSE(data->recordScore(3, 1200));
+    EXPECT_FALSE(data->recordScore(3, 900));
+    EXPECT_TRUE(data->recordScore(3, 12340));
+    // A first win with nothing scored is still a best; a negative score counts as 0.
+    EXPECT_TRUE(data->recordScore(0, -50));
+    EXPECT_EQ(stored("best0"), 0);
+    // Levels the map cannot open keep nothing.
+    EXPECT_FALSE(data->recordScore(15, 10));
+    EXPECT_FALSE(data->recordScore(-1, 10));
+    EXPECT_EQ(data->getBestScore(15), -1);
+    EXPECT_EQ(stored("best15"), -12345);
+    EXPECT_EQ(stored("best-1"), -12345);
+
+    restartProcess();
+    data = GameData::shareGameData();
+    EXPECT_EQ(data->getBestScore(3), 12340);
+    EXPECT_EQ(data->getBestScore(0), 0);
+    EXPECT_EQ(data->getBestScore(4), -1);
+    // Only the best-score keys were added.
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : KeyValueStore::getInstance().entries()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"best0", "best3"}));
+}
+
+TEST_F(GameDataTest, ADamagedBestScoreReadsAsNone) {
+    KeyValueStore::getInstance().setIntegerForKey("best2", -7);
+    KeyValueStore::getInstance().setIntegerForKey("best5", INT_MIN);
+    KeyValueStore::getInstance().setIntegerForKey("best6", INT_MAX);
+    restartProcess();
+    GameData* data = GameData::shareGameData();
+    EXPECT_EQ(data->getBestScore(2), -1);
+    EXPECT_EQ(data->getBestScore(5), -1);
+    EXPECT_EQ(data->getBestScore(6), INT_MAX);
+    // The next win replaces the damaged entry.
+    EXPECT_TRUE(data->recordScore(2, 40));
+    EXPECT_EQ(stored("best2"), 40);
+    EXPECT_FALSE(data->recordScore(6, INT_MAX));
+}
+
 TEST_F(GameDataTest, LevelsClampAtFourteenOnlyAndOnlyTheHighestIsStored) {
     struct Case {
         int level;

@@ -144,6 +144,27 @@ TEST_F(GameMapLayerTest, ScreenHoldsTheMapTheBackButtonAndTheAnimatedMarker) {
     EXPECT_GT(flames[0]->getContentSize().width, 0);
 }
 
+TEST_F(GameMapLayerTest, WonLevelsShowTheirBestScoreUnderTheirButton) {
+    launch({kW, kH});
+    data()->recordScore(0, 12340);
+    data()->recordScore(2, 0);
+    CGameEvents::startFlipInterface(2);
+    waitForScreen();
+    engine::ScrollView* view = map()->getMapView();
+    std::map<int, std::string> shown;
+    for (engine::LabelTTF* label : childrenOf<engine::LabelTTF>(view->getInnerContainer())) {
+        // The marker is a label too.
+        if (label->getTag() == GameMapLayer::kMarkerTag) continue;
+        const int j = label->getTag() - GameMapLayer::kBestScoreTag;
+        shown[j] = label->getString();
+        ASSERT_NE(level(j), nullptr);
+        EXPECT_TRUE(near(
+            label->getPosition(),
+            level(j)->getPosition() - engine::Vec2(0, level(j)->getContentSize().height / 2 + 14)));
+    }
+    EXPECT_EQ(shown, (std::map<int, std::string>{{0, "best 12,340"}, {2, "best 0"}}));
+}
+
 TEST_F(GameMapLayerTest, ScrollsToTheBottomInOneSecondAtConstantSpeed) {
     launch({kW, kH});
     engine::Scene* scene = GameMapLayer::scene();
