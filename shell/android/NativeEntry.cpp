@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/GameApplication.h"
+#include "menus/MoneyLayer.h"
 
 #if defined(__ANDROID__)
 #include <android/log.h>
@@ -31,6 +32,8 @@ void onNativeInit() {
     // The old object goes first: the engine knows one application object at a time.
     s_application.reset();
     s_application = std::make_unique<GameApplication>();
+    // The app's Java side sells the coin shop's packages.
+    MoneyLayer::setStoreAvailable(true);
     logLine("native side initialised");
 }
 

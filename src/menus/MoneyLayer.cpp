@@ -4,6 +4,7 @@
 
 #include "app/Backdrop.h"
 #include "data/GameData.h"
+#include "data/GameText.h"
 #include "engine/app/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItemImage.h"
@@ -24,6 +25,8 @@ constexpr std::array<Package, MoneyLayer::kPackageCount> kPackages{{
     {"30000", "$19.99"},
     {"80000", "$49.99"},
 }};
+
+bool s_storeAvailable = false;
 
 constexpr const char* kFont = "Arial";
 constexpr float kFontSize = 24.0f;
@@ -105,6 +108,13 @@ void MoneyLayer::toMainLayer(engine::Ref* /*sender*/) { removeFromParentAndClean
 void MoneyLayer::buy(engine::Ref* sender) {
     // No purchase is made: the package is only read.
     if (auto* item = dynamic_cast<engine::Node*>(sender)) m_iLastPackage = item->getTag();
+    if (!s_storeAvailable) {
+        MenuKit::showNotice(this, GameText::get(TextId::NotAvailable), MenuKit::kNoticeFont, 26);
+    }
 }
+
+void MoneyLayer::setStoreAvailable(bool available) { s_storeAvailable = available; }
+
+bool MoneyLayer::isStoreAvailable() { return s_storeAvailable; }
 
 bool MoneyLayer::onTouchBegan(engine::Touch* /*touch*/, engine::Event* /*event*/) { return true; }

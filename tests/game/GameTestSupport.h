@@ -27,6 +27,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/AnimationCache.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "menus/MoneyLayer.h"
 
 namespace game::test {
 
@@ -85,6 +86,7 @@ private:
         engine::test::resetSingletons();
         ScreenRegistry::resetFactories();
         GameText::setLanguage(Language::English);
+        MoneyLayer::setStoreAvailable(false);
         engine::Audio::setInstance(std::make_unique<engine::RecordingAudio>());
     }
 

@@ -121,6 +121,25 @@ TEST_F(MoneyLayerTest, BuyingReadsTheTagAndChangesNothing) {
     EXPECT_EQ(data()->getHeros().size(), 1u);
 }
 
+TEST_F(MoneyLayerTest, WithoutAStoreBuyingSaysItIsNotAvailable) {
+    for (bool storeAvailable : {false, true}) {
+        SCOPED_TRACE(storeAvailable);
+        MoneyLayer::setStoreAvailable(storeAvailable);
+        MoneyLayer* shop = openShopOver(3);
+        ASSERT_NE(shop, nullptr);
+        tap(buyButtons(shop)[2]);
+        engine::LabelTTF* notice = labelOf(shop, GameText::get(TextId::NotAvailable));
+        EXPECT_EQ(notice != nullptr, !storeAvailable);
+        if (notice != nullptr) {
+            EXPECT_EQ(notice->getLocalZOrder(), 100);
+            EXPECT_EQ(notice->getNumberOfRunningActions(), 1u);
+        }
+        EXPECT_EQ(shop->getLastPackage(), 3);
+        engine::Director::getInstance().reset();
+    }
+    MoneyLayer::setStoreAvailable(false);
+}
+
 TEST_F(MoneyLayerTest, NothingUnderTheShopCanBePressed) {
     // The hangar's arrow and the upgrade screen's raise buttons lie under the shop's panel.
     MoneyLayer* shop = openShopOver(3);

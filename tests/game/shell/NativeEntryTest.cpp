@@ -2,6 +2,7 @@
 
 #include "NativeEntry.h"
 #include "game/GameTestSupport.h"
+#include "menus/MoneyLayer.h"
 
 namespace game::test {
 namespace {
@@ -20,6 +21,8 @@ TEST_F(NativeEntryTest, InitialisingKeepsOneApplicationAndReplacesAnEarlierOne) 
     GameApplication* first = nativeApplication();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(engine::Application::getInstance(), first);
+    // The phone's app sells the coin shop's packages itself.
+    EXPECT_TRUE(MoneyLayer::isStoreAvailable());
 
     onNativeInit();
     ASSERT_NE(nativeApplication(), nullptr);
