@@ -125,6 +125,12 @@ void ScrollView::scrollTo(Vec2 position, float seconds, bool attenuated) {
     m_autoElapsed = 0;
 }
 
+void ScrollView::scrollBy(Vec2 offset, float seconds) {
+    if (m_dragging) return;
+    const Vec2 from = m_autoScrolling ? m_autoTarget : getInnerContainerPosition();
+    scrollTo(clampToBounds(from + alongDirection(offset)), seconds, true);
+}
+
 void ScrollView::scrollToBottom(float seconds, bool attenuated) {
     scrollTo({getInnerContainerPosition().x, getMaxPosition().y}, seconds, attenuated);
 }

@@ -59,6 +59,10 @@ public:
     /// Scrolls the content to `position` over `seconds`: at constant speed, or slowing towards
     /// the end when `attenuated`. A time of 0 or less jumps there at once.
     void scrollTo(Vec2 position, float seconds, bool attenuated);
+    /// Scrolls the content by `offset` along the view's direction over `seconds` (slowing
+    /// towards the end), from where a scroll under way was going, and never past an end: for a
+    /// mouse wheel, whose notches come faster than a scroll ends. Nothing while a finger drags.
+    void scrollBy(Vec2 offset, float seconds);
     /// Scrolls until the bottom of the content meets the bottom of the view.
     void scrollToBottom(float seconds, bool attenuated = false);
     /// Scrolls until the top of the content meets the top of the view.

@@ -348,9 +348,11 @@ const std::vector<CommandLineOption>& commandLineOptions() {
 std::string versionText() { return "wingfire " WINGFIRE_VERSION "\n"; }
 
 std::string playingText() {
-    return "Playing: hold the left mouse button and drag to fly; the plane fires by itself.\n"
-           "Keys: Escape or P pause and resume the battle, F11 or Alt+Enter toggle fullscreen,\n"
-           "M turns the sound off and on.\n";
+    return "Playing: fly with the arrow keys or WASD, a gamepad's left stick or d-pad, or by\n"
+           "holding the left mouse button and dragging; the plane fires by itself.\n"
+           "Keys: P (or the gamepad's Start) pauses and resumes the battle, Escape pauses it\n"
+           "and goes back in the menus, the mouse wheel scrolls the level map, F11 or\n"
+           "Alt+Enter toggle fullscreen, M turns the sound off and on.\n";
 }
 
 std::string usageText() {

@@ -4,7 +4,6 @@
 
 #include "engine/app/Director.h"
 #include "engine/backends/sdl/SdlPlatform.h"
-#include "engine/render/View.h"
 
 namespace wingfire {
 
@@ -22,11 +21,38 @@ int SdlInputCapture::filter(void* self, SDL_Event* event) {
 }
 
 engine::Vec2 SdlInputCapture::toDesign(int x, int y) const {
-    // Pixel centres, as the platform takes them: a click on pixel column 0 is at 0.5.
-    const engine::Vec2 frame =
-        m_platform.windowToFrame({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
-    const engine::View* view = engine::Director::getInstance().getOpenGLView();
-    return view != nullptr ? view->convertFramePointToDesign(frame) : frame;
+    return m_platform.windowToDesign(x, y);
+}
+
+void SdlInputCapture::liftFinger() {
+    if (!m_finger.isDown()) return;
+    m_finger.lift();
+    push(InputKind::Cancel, m_finger.getPoint());
+}
+
+void SdlInputCapture::steer() {
+    if (!m_steeringOrigin || m_down) return;
+    engine::Director& director = engine::Director::getInstance();
+    std::optional<engine::Vec2> origin;
+    if (!m_background) origin = m_steeringOrigin();
+    for (const engine::SteeringFinger::Touch& touch :
+         m_finger.advance(m_steering.getDirection(), director.getAnimationInterval(), origin,
+                          director.getWinSize())) {
+        switch (touch.phase) {
+            case engine::SteeringFinger::Phase::Began:
+                push(InputKind::Down, touch.point);
+                break;
+            case engine::SteeringFinger::Phase::Moved:
+                push(InputKind::Move, touch.point);
+                break;
+            case engine::SteeringFinger::Phase::Ended:
+                push(InputKind::Up, touch.point);
+                break;
+            case engine::SteeringFinger::Phase::Cancelled:
+                push(InputKind::Cancel, touch.point);
+                break;
+        }
+    }
 }
 
 void SdlInputCapture::push(InputKind kind, engine::Vec2 point) {
@@ -34,10 +60,13 @@ void SdlInputCapture::push(InputKind kind, engine::Vec2 point) {
 }
 
 bool SdlInputCapture::handle(const SDL_Event& event) {
+    // The keys and pads go on to the platform as well (its own commands, opening pads).
+    if (event.type != SDL_KEYDOWN || !m_background) m_steering.handle(event);
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button != SDL_BUTTON_LEFT) return true;
             if (m_background) return true;
+            liftFinger();
             if (m_down) push(InputKind::Up, m_last);
             m_down = true;
             m_last = toDesign(event.button.x, event.button.y);
@@ -64,6 +93,7 @@ bool SdlInputCapture::handle(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
                     if (!m_background) {
+                        liftFinger();
                         if (m_down) push(InputKind::Cancel, m_last);
                         m_down = false;
                         m_background = true;
@@ -80,9 +110,11 @@ bool SdlInputCapture::handle(const SDL_Event& event) {
                     return true;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // The release may never arrive; a finger that cannot be lifted would hold
-                    // a button or the plane for ever.
+                    // a button or the plane for ever, and a key let go elsewhere steer on.
+                    liftFinger();
                     if (m_down) push(InputKind::Cancel, m_last);
                     m_down = false;
+                    m_steering.release();
                     return true;
                 default:
                     return false;
@@ -91,6 +123,7 @@ bool SdlInputCapture::handle(const SDL_Event& event) {
             return false;
     }
     if (event.type == SDL_APP_WILLENTERBACKGROUND && !m_background) {
+        liftFinger();
         if (m_down) push(InputKind::Cancel, m_last);
         m_down = false;
         m_background = true;
@@ -104,6 +137,7 @@ bool SdlInputCapture::handle(const SDL_Event& event) {
 
 std::vector<autopilot::InputEvent> SdlInputCapture::take() {
     SDL_PumpEvents();
+    steer();
     std::vector<autopilot::InputEvent> events;
     events.swap(m_events);
     return events;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "Recording.h"
+#include "engine/backends/sdl/SdlSteering.h"
 
 union SDL_Event;
 
@@ -15,8 +18,9 @@ namespace wingfire {
 /// Takes the mouse and the window's life-cycle events away from the SDL platform and hands
 /// them to the shell as inputs, so that a recording sees every one of them and a replay or the
 /// autopilot can keep a person's hand out of the game. The mouse acts as the one finger exactly
-/// as the platform would make it act; minimising and restoring the window are the background
-/// and foreground calls. Installed while it lives; one at a time, main thread only.
+/// as the platform would make it act (kept inside the frame), and so do the keys' and
+/// gamepads' steering finger; minimising and restoring the window are the background and
+/// foreground calls. Installed while it lives; one at a time, main thread only.
 class SdlInputCapture {
 public:
     /// Captures the events of the platform's window (the platform must outlive this object).
@@ -28,18 +32,28 @@ public:
     /// Pumps the window's events and returns the inputs they made since the last call, in order
     /// (their frame numbers are left for the caller to set).
     std::vector<autopilot::InputEvent> take();
+    /// Where the steering finger goes down (see SdlPlatform::setSteeringOrigin); unset, the
+    /// keys and gamepads do not steer.
+    void setSteeringOrigin(std::function<std::optional<engine::Vec2>()> origin) {
+        m_steeringOrigin = std::move(origin);
+    }
 
 private:
     static int filter(void* self, SDL_Event* event);
     bool handle(const SDL_Event& event);
     [[nodiscard]] engine::Vec2 toDesign(int x, int y) const;
     void push(autopilot::InputKind kind, engine::Vec2 point = {});
+    void liftFinger();
+    void steer();
 
     const engine::SdlPlatform& m_platform;
     std::vector<autopilot::InputEvent> m_events;
     bool m_down = false;
     engine::Vec2 m_last;
     bool m_background = false;
+    std::function<std::optional<engine::Vec2>()> m_steeringOrigin;
+    engine::SdlSteering m_steering;
+    engine::SteeringFinger m_finger;
 };
 
 }  // namespace wingfire

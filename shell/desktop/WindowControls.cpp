@@ -4,6 +4,7 @@
 #include <string>
 
 #include "PauseKey.h"
+#include "ScreenKeys.h"
 #include "SoundSettings.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlPlatform.h"
@@ -23,11 +24,19 @@ void setUpWindowControls(engine::SdlPlatform& platform, const CommandLine& line)
         audio->setMuted(line.mute || saved.muted);
     }
     const bool plain = !line.autoplay && !line.recordFile && !line.replayFile && !line.control;
+    if (plain) {
+        // A driven run takes the keys' finger through its own input capture, so that it is
+        // recorded; here the platform puts it down itself.
+        platform.setSteeringOrigin(&steerablePlane);
+        platform.setWheelHook([](float notches) { scrollLevelMap(notches); });
+    }
     platform.setKeyHook([&platform, plain](engine::KeyCommand command) {
         if (command == engine::KeyCommand::Pause && plain) pressPauseKey();
+        if (command == engine::KeyCommand::Back && plain) pressBackKey();
         if (command != engine::KeyCommand::Mute) return;
         engine::SdlAudio* audio = platform.getAudio();
         if (audio == nullptr) return;
+        if (plain) showSoundNotice(audio->isMuted());
         // Only the mute is the key's to save; volumes given for this run stay this run's.
         SoundSettings settings = readSoundSettings(settingsFile());
         settings.muted = audio->isMuted();

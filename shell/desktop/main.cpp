@@ -28,6 +28,7 @@
 #include "GameSnapshot.h"
 #include "ProfileLock.h"
 #include "Recording.h"
+#include "ScreenKeys.h"
 #include "SdlInputCapture.h"
 #include "SoundSettings.h"
 #include "WindowControls.h"
@@ -188,6 +189,7 @@ int runDrivenMode(const wingfire::CommandLine& line, engine::Application& app, B
     engine::NullRenderer undrawn;
     if (backend.window) {
         capture.emplace(*backend.window);
+        capture->setSteeringOrigin(&wingfire::steerablePlane);
         host.takeUserInput = [&capture] { return capture->take(); };
         host.interactive = !line.offscreen;
         if (line.offscreen) {
@@ -212,6 +214,7 @@ int runPlainMode(const wingfire::CommandLine& line, engine::Platform& platform) 
     int status = 0;
     std::vector<bool> taken(line.screenshots.size(), false);
     platform.run(line.frames, [&](int frame) {
+        wingfire::fadeSoundNotice(engine::Director::getInstance().getAnimationInterval());
         for (std::size_t i = 0; i < line.screenshots.size(); ++i) {
             const wingfire::ScreenshotRequest& shot = line.screenshots[i];
             if (shot.frame != frame) continue;

@@ -46,6 +46,8 @@ SdlPlatform::~SdlPlatform() {
     if (m_sdlRenderer) SDL_DestroyRenderer(m_sdlRenderer);
     if (m_glContext) SDL_GL_DeleteContext(m_glContext);
     if (m_window) SDL_DestroyWindow(m_window);
+    for (SDL_GameController* pad : m_pads) SDL_GameControllerClose(pad);
+    if (m_padsOpen) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (m_options.offscreen) SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     if (m_videoOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -90,6 +92,11 @@ bool SdlPlatform::open() {
         m_videoOpen = false;
         return false;
     }
+    // Gamepads steer only a window a person plays in. Pads already plugged in come as
+    // added-device events too, so they are opened the way hot-plugged ones are. Without the
+    // subsystem the keyboard still steers.
+    if (!m_options.offscreen && !m_padsOpen)
+        m_padsOpen = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     return true;
 }
 
@@ -266,14 +273,48 @@ Vec2 SdlPlatform::windowToFrame(Vec2 windowPoint) const {
 Vec2 SdlPlatform::windowToDesign(int x, int y) const {
     // Pixel centres: a click on pixel column 0 is at 0.5.
     Vec2 frame = windowToFrame({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+    // SDL keeps reporting a held button's pointer outside the window; a plane following it
+    // there would be out of every enemy's reach.
+    frame = clampToBounds(frame, m_options.frameSize);
     View* view = Director::getInstance().getOpenGLView();
     return view ? view->convertFramePointToDesign(frame) : frame;
 }
 
 void SdlPlatform::cancelTouch() {
+    EventDispatcher& dispatcher = Director::getInstance().getEventDispatcher();
+    if (m_finger.isDown()) {
+        m_finger.lift();
+        dispatcher.dispatchTouchCancelled(0, m_finger.getPoint());
+    }
     if (!m_touchDown) return;
     m_touchDown = false;
-    Director::getInstance().getEventDispatcher().dispatchTouchCancelled(0, m_lastTouch);
+    dispatcher.dispatchTouchCancelled(0, m_lastTouch);
+}
+
+void SdlPlatform::steer() {
+    if (!m_steeringOrigin || m_touchDown) return;
+    Director& director = Director::getInstance();
+    std::optional<Vec2> origin;
+    if (!m_inBackground) origin = m_steeringOrigin();
+    EventDispatcher& dispatcher = director.getEventDispatcher();
+    for (const SteeringFinger::Touch& touch :
+         m_finger.advance(m_steering.getDirection(), director.getAnimationInterval(), origin,
+                          director.getWinSize())) {
+        switch (touch.phase) {
+            case SteeringFinger::Phase::Began:
+                dispatcher.dispatchTouchBegan(0, touch.point);
+                break;
+            case SteeringFinger::Phase::Moved:
+                dispatcher.dispatchTouchMoved(0, touch.point);
+                break;
+            case SteeringFinger::Phase::Ended:
+                dispatcher.dispatchTouchEnded(0, touch.point);
+                break;
+            case SteeringFinger::Phase::Cancelled:
+                dispatcher.dispatchTouchCancelled(0, touch.point);
+                break;
+        }
+    }
 }
 
 void SdlPlatform::enterBackground() {
@@ -309,7 +350,9 @@ void SdlPlatform::handleKey(const SDL_Event& event) {
     const SDL_Keycode key = event.key.keysym.sym;
     const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
     std::optional<KeyCommand> command;
-    if (key == SDLK_ESCAPE || key == SDLK_p) {
+    if (key == SDLK_ESCAPE) {
+        command = KeyCommand::Back;
+    } else if (key == SDLK_p) {
         command = KeyCommand::Pause;
     } else if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
         command = KeyCommand::Fullscreen;
@@ -319,6 +362,32 @@ void SdlPlatform::handleKey(const SDL_Event& event) {
         if (SdlAudio* audio = getAudio()) audio->setMuted(!audio->isMuted());
     }
     if (command && m_keyHook) m_keyHook(*command);
+}
+
+void SdlPlatform::handleGamepad(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+            // `which` is the device index here; every later event names the instance.
+            if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
+                if (std::find(m_pads.begin(), m_pads.end(), pad) == m_pads.end()) {
+                    m_pads.push_back(pad);
+                } else {
+                    SDL_GameControllerClose(pad);  // opened twice: keep one reference
+                }
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(event.cdevice.which)) {
+                if (std::erase(m_pads, pad) > 0) SDL_GameControllerClose(pad);
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START && !m_inBackground && m_keyHook)
+                m_keyHook(KeyCommand::Pause);
+            break;
+        default:
+            break;
+    }
 }
 
 void SdlPlatform::handleEvent(const SDL_Event& event) {
@@ -346,18 +415,47 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // The release may never arrive; a finger that cannot be lifted would hold a
-                    // button or the plane for ever.
+                    // button or the plane for ever, and a key let go elsewhere would steer on.
                     cancelTouch();
+                    m_steering.release();
                     break;
                 default:
                     break;
             }
             break;
         case SDL_KEYDOWN:
+            if (!m_inBackground) m_steering.handle(event);
             handleKey(event);
             break;
+        case SDL_KEYUP:
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERBUTTONUP:
+            m_steering.handle(event);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (!m_inBackground) m_steering.handle(event);
+            handleGamepad(event);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+            m_steering.handle(event);
+            handleGamepad(event);
+            break;
+        case SDL_MOUSEWHEEL: {
+            if (m_inBackground || !m_wheelHook) break;
+            float notches = event.wheel.preciseY != 0.0f ? event.wheel.preciseY
+                                                         : static_cast<float>(event.wheel.y);
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            if (notches != 0.0f) m_wheelHook(notches);
+            break;
+        }
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button != SDL_BUTTON_LEFT || m_inBackground) break;
+            // The mouse takes over from the keys' finger: one finger at a time.
+            if (m_finger.isDown()) {
+                m_finger.lift();
+                dispatcher.dispatchTouchCancelled(0, m_finger.getPoint());
+            }
             if (m_touchDown) dispatcher.dispatchTouchEnded(0, m_lastTouch);
             m_touchDown = true;
             m_lastTouch = windowToDesign(event.button.x, event.button.y);
@@ -394,6 +492,7 @@ void SdlPlatform::finishQuit() {
 
 void SdlPlatform::runFrame() {
     pumpEvents();
+    steer();
     dispatchQueuedTouches();
     // The sound device opens once the first frame is up: finding no sound card can take a
     // tenth of a second, and the first sound comes a second after launch.

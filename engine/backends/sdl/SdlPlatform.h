@@ -4,14 +4,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/app/Platform.h"
+#include "engine/backends/sdl/SdlSteering.h"
 #include "engine/core/Types.h"
 #include "engine/render/Image.h"
 #include "engine/render/View.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct _SDL_GameController;
 union SDL_Event;
 
 namespace engine {
@@ -35,8 +38,10 @@ enum class RendererKind {
 /// What a key asks of the program. The platform carries out fullscreen and mute itself and
 /// tells the shell of each; pause is the game's, so only the shell acts on it.
 enum class KeyCommand {
-    /// Escape or P: pause or resume the game.
+    /// P, or a gamepad's Start: pause or resume the game.
     Pause,
+    /// Escape: the screen's way back.
+    Back,
     /// F11 or Alt+Enter: fullscreen on or off (the frame is letterboxed either way).
     Fullscreen,
     /// M: sound off or on.
@@ -74,9 +79,12 @@ struct SdlPlatformOptions {
 /// Runs the engine in an SDL2 window (or offscreen): the application's GL context attributes
 /// are set before the window is made, the frame's pixels are the view's frame size, frames run
 /// at the director's interval with a fixed step, the left mouse button acts as finger 0 (press,
-/// drag and release as touch began, moved and ended, in design units through the view), window
-/// minimise and restore are the application's background and foreground calls, and closing the
-/// window asks the loop to end. Keys: see KeyCommand. Main thread only; one platform at a time.
+/// drag and release as touch began, moved and ended, in design units through the view, kept
+/// inside the frame as a finger is kept on a screen), the arrow keys, WASD and gamepads steer a
+/// finger of their own where the shell says (setSteeringOrigin), window minimise and restore are
+/// the application's background and foreground calls, and closing the window asks the loop to
+/// end. Keys: see KeyCommand. Gamepads are opened as they are plugged in (in a window only).
+/// Main thread only; one platform at a time.
 class SdlPlatform : public Platform {
 public:
     explicit SdlPlatform(SdlPlatformOptions options = {});
@@ -110,6 +118,20 @@ public:
     /// Called, while events are handled at the start of a frame, with the command of each key
     /// pressed (auto-repeats and keys in the background are ignored).
     void setKeyHook(std::function<void(KeyCommand)> hook) { m_keyHook = std::move(hook); }
+    /// Called, while events are handled, with each turn of the mouse wheel in notches (positive
+    /// away from the player), outside the background.
+    void setWheelHook(std::function<void(float)> hook) { m_wheelHook = std::move(hook); }
+    /// Lets the keys and gamepads steer: each frame, while a direction is held and the mouse
+    /// button is not, a finger (touch 0) goes down where `origin` says, moves and is lifted as
+    /// SteeringFinger does; an empty answer cancels it. Unset (the default), nothing steers
+    /// here: a shell that takes the input itself drives a SteeringFinger of its own.
+    void setSteeringOrigin(std::function<std::optional<Vec2>()> origin) {
+        m_steeringOrigin = std::move(origin);
+    }
+    /// Which way the keys and gamepads steer now (see SdlSteering).
+    [[nodiscard]] Vec2 getSteeringDirection() const { return m_steering.getDirection(); }
+    /// The number of gamepads open.
+    [[nodiscard]] int getGamepadCount() const { return static_cast<int>(m_pads.size()); }
 
     /// Turns fullscreen (on the desktop's resolution, the frame letterboxed) on or off; nothing
     /// offscreen. False when the window manager refused.
@@ -127,6 +149,10 @@ public:
     /// A point in window coordinates (origin top left) as a point of the frame in pixels
     /// (origin top left), undoing the window's scaling and any bars.
     [[nodiscard]] Vec2 windowToFrame(Vec2 windowPoint) const;
+    /// A mouse position in window pixels as a touch in design units: the pixel's centre, kept
+    /// inside the frame (a pointer held outside the window, or over the bars, touches the
+    /// frame's edge, as a finger cannot leave a screen).
+    [[nodiscard]] Vec2 windowToDesign(int x, int y) const;
 
     /// Whether the application is in the background (the window is minimised).
     [[nodiscard]] bool isInBackground() const { return m_inBackground; }
@@ -153,13 +179,15 @@ private:
     bool createSdlRenderer();
     void handleEvent(const SDL_Event& event);
     void handleKey(const SDL_Event& event);
+    void handleGamepad(const SDL_Event& event);
     void cancelTouch();
-    [[nodiscard]] Vec2 windowToDesign(int x, int y) const;
+    void steer();
     void runFrame();
     void finishQuit();
 
     SdlPlatformOptions m_options;
     bool m_videoOpen = false;
+    bool m_padsOpen = false;
     bool m_noDisplay = false;
     GLContextAttrs m_appliedAttrs;
     SDL_Window* m_window = nullptr;
@@ -175,6 +203,11 @@ private:
     int m_framesRun = 0;
     std::function<void()> m_shutdownHook;
     std::function<void(KeyCommand)> m_keyHook;
+    std::function<void(float)> m_wheelHook;
+    std::function<std::optional<Vec2>()> m_steeringOrigin;
+    SdlSteering m_steering;
+    SteeringFinger m_finger;
+    std::vector<_SDL_GameController*> m_pads;
 };
 
 }  // namespace engine
