@@ -79,8 +79,7 @@ bool pressBackKey() {
     if (MoneyLayer* shop = findFirst<MoneyLayer>(scene)) return press(backButtonIn(shop));
     if (GameMapLayer* map = findFirst<GameMapLayer>(scene)) return press(backButtonIn(map));
     if (PlaneLayer* hangar = findFirst<PlaneLayer>(scene)) return press(backButtonIn(hangar));
-    if (ShengJiLayer* upgrade = findFirst<ShengJiLayer>(scene))
-        return press(backButtonIn(upgrade));
+    if (ShengJiLayer* upgrade = findFirst<ShengJiLayer>(scene)) return press(backButtonIn(upgrade));
     if (findFirst<CGameManager>(scene) != nullptr) return pressPauseKey();
     return false;
 }
@@ -101,8 +100,9 @@ std::optional<engine::Vec2> steerablePlane() {
     const engine::Sprite* body = player->m_pSprite;
     // The touch is where the plane is on the screen; its layer stands at the origin, so this is
     // the body's position, whoever holds it.
-    return body->getParent() != nullptr ? body->getParent()->convertToWorldSpace(body->getPosition())
-                                        : body->getPosition();
+    return body->getParent() != nullptr
+               ? body->getParent()->convertToWorldSpace(body->getPosition())
+               : body->getPosition();
 }
 
 std::string soundNoticeText(bool muted, const std::string& locale) {

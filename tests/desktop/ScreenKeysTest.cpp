@@ -113,7 +113,8 @@ TEST_F(BackKeyTest, TheSoundNoticeShowsOnceInTheGamesLabel) {
     };
     visit(scene);
     EXPECT_EQ(labels, 1) << "the second notice replaces the first";
-    EXPECT_EQ(text, wingfire::soundNoticeText(false, std::getenv("LANG") ? std::getenv("LANG") : ""));
+    EXPECT_EQ(text,
+              wingfire::soundNoticeText(false, std::getenv("LANG") ? std::getenv("LANG") : ""));
 
     // It fades in the game's 2 s even while the game is paused (no action runs then).
     engine::Director::getInstance().pause();

@@ -103,7 +103,8 @@ bool SdlSteering::handle(const SDL_Event& event) {
             return true;
         }
         case SDL_CONTROLLERDEVICEREMOVED:
-            std::erase_if(m_pads, [&](const Pad& known) { return known.id == event.cdevice.which; });
+            std::erase_if(m_pads,
+                          [&](const Pad& known) { return known.id == event.cdevice.which; });
             return true;
         default:
             return false;
