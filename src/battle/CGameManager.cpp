@@ -1,6 +1,7 @@
 #include "battle/CGameManager.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "battle/CGameMap.h"
 #include "battle/CGameMessage.h"
@@ -85,6 +86,12 @@ bool CGameManager::init() {
     m_pEnemyManager = CEnemyManager::create();
     addChild(m_pEnemyManager, kEnemyTag, kEnemyTag);
     m_pPlayer = CPlayerSprite::create(data->m_iSelectPlane);
+    // The plane flies with the upgrades paid for on it, as the hangar shows them; a plane that
+    // is not owned (a damaged store) flies the table's figures.
+    if (m_pPlayer != nullptr) {
+        if (std::optional<PlaneType> owned = data->getHero(data->m_iSelectPlane))
+            m_pPlayer->setOwnedFigures(*owned);
+    }
     addChild(m_pPlayer, kPlayerTag, kPlayerTag);
     m_pGameMessage = CGameMessage::create();
     addChild(m_pGameMessage, kMessageTag, kMessageTag);

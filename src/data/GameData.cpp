@@ -144,6 +144,13 @@ bool GameData::recordScore(int level, int score) {
     return true;
 }
 
+std::optional<PlaneType> GameData::getHero(int type) const {
+    for (const PlaneType& hero : m_heros) {
+        if (hero.type == type) return hero;
+    }
+    return std::nullopt;
+}
+
 int GameData::addHero(PlaneType p) {
     p.index = static_cast<int>(m_heros.size());
     m_heros.push_back(std::move(p));

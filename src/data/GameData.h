@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ public:
 
     /// A copy of the owned planes in the order they were acquired.
     [[nodiscard]] std::vector<PlaneType> getHeros() const { return m_heros; }
+    /// A copy of the owned record of a plane type (the first, should there be more), with the
+    /// figures the hangar shows and the battle flies; none when the type is not owned.
+    [[nodiscard]] std::optional<PlaneType> getHero(int type) const;
     /// Appends a plane numbered with the next list position and saves the list; returns 1, or
     /// 0 when the list could not be saved (the list is then left as it was).
     int addHero(PlaneType p);

@@ -1,6 +1,7 @@
 #include "menus/PlaneLayer.h"
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "app/Backdrop.h"
@@ -118,16 +119,10 @@ void PlaneLayer::addPage(int index) {
     }
     addSprite(page, "fighterbg.png", w / 2, h / 2 - 100, 0);
 
-    const bool owned = findPlane(type);
-    PlaneType figures = row->second;
-    if (owned) {
-        for (const PlaneType& hero : GameData::shareGameData()->getHeros()) {
-            if (hero.type == type) {
-                figures = hero;
-                break;
-            }
-        }
-    }
+    // An owned plane shows the figures of its record, which the battle flies too.
+    const std::optional<PlaneType> hero = GameData::shareGameData()->getHero(type);
+    const bool owned = hero.has_value();
+    const PlaneType& figures = owned ? *hero : row->second;
     const int values[6] = {figures.hp,     figures.ap,     figures.index2,
                            figures.index3, figures.index4, figures.index5};
     const char* icons[6] = {"head0.png", "head1.png", "head2.png",
@@ -188,10 +183,7 @@ void PlaneLayer::addPageDots(int count) {
 }
 
 bool PlaneLayer::findPlane(int type) const {
-    for (const PlaneType& hero : GameData::shareGameData()->getHeros()) {
-        if (hero.type == type) return true;
-    }
-    return false;
+    return GameData::shareGameData()->getHero(type).has_value();
 }
 
 void PlaneLayer::close(engine::Ref* /*sender*/) {

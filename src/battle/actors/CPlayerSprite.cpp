@@ -115,6 +115,22 @@ bool CPlayerSprite::init(int planeType) {
     return true;
 }
 
+void CPlayerSprite::setOwnedFigures(const PlaneType& owned) {
+    // The rest of the row (pictures, guns, side tracks) is the table's: an owned record keeps
+    // only what the upgrades change.
+    m_plane.hp = owned.hp;
+    m_plane.ap = owned.ap;
+    m_plane.index0 = owned.index0;
+    m_plane.index1 = owned.index1;
+    m_plane.index2 = owned.index2;
+    m_plane.index3 = owned.index3;
+    m_plane.index4 = owned.index4;
+    m_plane.index5 = owned.index5;
+    m_iMaxHp = owned.hp;
+    m_iHp = owned.hp;
+    m_iAttack = owned.ap;
+}
+
 bool CPlayerSprite::onTouchBegan(engine::Touch* /*touch*/, engine::Event* /*event*/) {
     return true;
 }

@@ -23,6 +23,11 @@ public:
     /// puts the plane at its start with fire scheduled.
     bool init(int planeType);
 
+    /// Takes over the figures of the player's owned record of this plane, as the hangar shows
+    /// them: hit points (full), attack and the six upgrade levels, of which the power-ups read
+    /// `index2`, `index4` and `index5`. The battle's plane flies with them.
+    void setOwnedFigures(const PlaneType& owned);
+
     /// Claims the touch so that its moves and end reach the plane.
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     /// Puts the body's centre on the finger, with no offset and no clamping.
@@ -83,7 +88,8 @@ public:
     bool m_bShield = false;
     /// Set when the victory flight has ended; enemy bullets ignore the plane then.
     bool m_bWin = false;
-    /// Copy of the plane table row of this type.
+    /// Copy of the plane table row of this type; in a battle with the owned record's hit
+    /// points, attack and upgrade levels (setOwnedFigures).
     PlaneType m_plane;
     /// What the running double fire added to the main and side counts (0 without one).
     int m_iDoubleFireMain = 0;
