@@ -19,7 +19,9 @@ SpriteFrame* SpriteFrame::createWithImageFile(const std::string& filename) {
         return nullptr;
     }
     const Size size = texture->getContentSize();
-    return create(texture, Rect(0, 0, size.width, size.height));
+    SpriteFrame* frame = create(texture, Rect(0, 0, size.width, size.height));
+    if (frame != nullptr) frame->m_imageFile = filename;
+    return frame;
 }
 
 bool SpriteFrame::init(Texture* texture, const Rect& rect, bool rotated, Vec2 offset,

@@ -48,6 +48,9 @@ public:
     [[nodiscard]] Rect getTextureRegion() const;
     /// Texture coordinates of the shown corners, rotation applied.
     [[nodiscard]] FrameTexCoords getTexCoords() const;
+    /// The picture file of a frame made with createWithImageFile, as it was named there; empty
+    /// for frames of an atlas or a texture.
+    [[nodiscard]] const std::string& getImageFile() const { return m_imageFile; }
 
 private:
     template <class T, class... Args>
@@ -61,6 +64,7 @@ private:
     bool m_rotated = false;
     Vec2 m_offset;
     Size m_originalSize;
+    std::string m_imageFile;
 };
 
 }  // namespace engine

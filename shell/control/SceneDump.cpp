@@ -100,12 +100,15 @@ void writeNode(JsonWriter& out, const engine::Node& node, bool withChildren) {
 
     if (const auto* sprite = dynamic_cast<const engine::Sprite*>(&node)) {
         // A frame shown by an animation comes as an object, not by name; the frame cache
-        // knows its name.
+        // knows its name. A frame made from a picture file and set as an object (a button's
+        // look) names that file.
         std::string frame = sprite->getPictureName();
         if (frame.empty()) {
             frame =
                 engine::SpriteFrameCache::getInstance().getNameOfFrame(sprite->getSpriteFrame());
         }
+        if (frame.empty() && sprite->getSpriteFrame() != nullptr)
+            frame = sprite->getSpriteFrame()->getImageFile();
         out.key("frame").value(frame);
     }
     if (const auto* label = dynamic_cast<const engine::LabelTTF*>(&node)) {

@@ -225,12 +225,17 @@ TEST_F(SceneDumpTest, ASpriteShowsTheNameOfTheFrameAnAnimationPutOnIt) {
         m_scene->removeChild(coin, true);
     }
 
-    // A frame the cache does not hold has no name to show.
+    // A frame the cache does not hold names its picture file, or nothing when it has none.
+    const std::string loosePicture = image("loose.png", 10, 10);
     engine::Sprite* loose = engine::Sprite::createWithSpriteFrame(
-        engine::SpriteFrame::createWithImageFile(image("loose.png", 10, 10)));
+        engine::SpriteFrame::createWithImageFile(loosePicture));
     m_scene->addChild(loose, 0, 51);
+    engine::Sprite* cut = engine::Sprite::createWithSpriteFrame(
+        engine::SpriteFrame::create(loose->getTexture(), engine::Rect(0, 0, 5, 5)));
+    m_scene->addChild(cut, 0, 52);
     Json::Value dump = send("dump");
-    EXPECT_EQ((*byTag(dump["scene"], 51))["frame"].asString(), "");
+    EXPECT_EQ((*byTag(dump["scene"], 51))["frame"].asString(), loosePicture);
+    EXPECT_EQ((*byTag(dump["scene"], 52))["frame"].asString(), "");
     cache.removeSpriteFrames();
 }
 

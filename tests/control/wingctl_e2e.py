@@ -146,6 +146,50 @@ class GameTest(ProgramTest):
             tried.append("%s %s" % (target["class"], target["box"]))
         self.fail("no press changed the game: " + "; ".join(tried))
 
+    def test_sprites_made_from_picture_files_name_them(self):
+        """The level map's buttons show their pictures through frames made from image files;
+        the dump names those files."""
+        game = self.start("--headless", "--clock", CLOCK, "--seed", "1")
+
+        def items_showing(picture):
+            found = []
+
+            def walk(node, parent):
+                if node.get("frame") == picture and parent and parent["class"] == "MenuItemImage":
+                    found.append(parent)
+                for child in node.get("children", []):
+                    walk(child, node)
+
+            walk(game.dump()["scene"], None)
+            return found
+
+        for screen, button in (("StartMenu", "start_1.png"), ("PlaneLayer", "start_1.png")):
+            self.assertIsNotNone(game.wait_for(screen), screen)
+            game.step(40)
+            x, y = wingctl.centre(items_showing(button)[0])
+            game.tap(x, y)
+            game.step(1)
+        self.assertIsNotNone(game.wait_for("GameMapLayer"))
+        game.step(40)
+        buttons = game.find("Button")
+        self.assertTrue(buttons)
+        frames = []
+
+        def collect(node):
+            if node["class"] == "Button":
+                # The normal and the pressed look; the map's buttons have no disabled one.
+                looks = [child["frame"] for child in node.get("children", [])
+                         if child["class"] == "Sprite"]
+                frames.extend(looks[:2])
+            for child in node.get("children", []):
+                collect(child)
+
+        collect(game.dump()["scene"])
+        self.assertTrue(frames)
+        for frame in frames:
+            self.assertTrue(frame.endswith(".png"), frames)
+        self.assertEqual(game.quit(), 0)
+
 
 class OffscreenTest(ProgramTest):
     def test_a_screenshot_of_the_drawn_frame(self):

@@ -45,8 +45,8 @@ protected:
             tap(itemOf(hangar->getPageView()->getPage(page - 1), "nextplane_1.png"));
             platform().advance(0.3);
         }
-        auto* menu = hangar->getPageView()->getPage(type - 1)->getChildByTag(
-            PlaneLayer::kButtonMenuTag);
+        auto* menu =
+            hangar->getPageView()->getPage(type - 1)->getChildByTag(PlaneLayer::kButtonMenuTag);
         tap(childrenOf<engine::MenuItemImage>(menu).front());
         waitForScreen();
         ASSERT_NE(screen<GameMapLayer>(), nullptr);
