@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -236,6 +238,72 @@ FileUtils::ReadResult FileUtils::readFileAt(const std::string& fullPath, std::st
     return ReadResult::Read;
 }
 
+FileUtils::FileRead FileUtils::readRegularFile(const std::string& fullPath, std::size_t limit) {
+    FileRead read;
+    auto fail = [&read](int code, const char* why = nullptr) {
+        read.result = code == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
+        read.error = why != nullptr ? why : std::strerror(code);
+        read.text.clear();
+        read.tooLarge = false;
+        return read;
+    };
+    if (fullPath.empty()) return fail(ENOENT);
+    const int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return fail(errno == ENOTDIR ? ENOENT : errno);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return fail(code);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return fail(EINVAL, S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+    }
+    read.mode = static_cast<unsigned>(status.st_mode & 07777);
+    const std::size_t wanted = limit == SIZE_MAX ? limit : limit + 1;
+    char buffer[64 * 1024];
+    while (read.text.size() < wanted) {
+        const std::size_t chunk = std::min(sizeof buffer, wanted - read.text.size());
+        const ssize_t count = ::read(fd, buffer, chunk);
+        if (count == 0) break;
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            const int code = errno;
+            ::close(fd);
+            return fail(code);
+        }
+        read.text.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(fd);
+    read.tooLarge = read.text.size() > limit;
+    read.result = ReadResult::Read;
+    return read;
+}
+
+FileUtils::FileRead FileUtils::readOwnFile(const std::string& name, std::size_t limit) const {
+    const std::string dir = getWritablePath();
+    const std::string path = dir + name;
+    const std::string leaving = linkLeavingDirectory(path, dir);
+    if (leaving.empty()) return readRegularFile(path, limit);
+    FileRead read;
+    read.result = ReadResult::Unreadable;
+    read.error = "a link leading out of the data directory, to " + leaving;
+    return read;
+}
+
+std::string FileUtils::linkLeavingDirectory(const std::string& path, const std::string& dir) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error))) return {};
+    const fs::path target = fs::weakly_canonical(path, error);
+    if (error) return path;
+    const fs::path home = fs::weakly_canonical(dir, error);
+    if (error) return path;
+    const fs::path relative = target.lexically_relative(home);
+    if (relative.empty() || *relative.begin() == "..") return target.string();
+    return {};
+}
+
 std::string FileUtils::getWritablePath() const {
     std::string dir = m_writablePath.empty() ? defaultWritablePath() : m_writablePath;
     std::error_code error;
@@ -247,7 +315,8 @@ void FileUtils::setWritablePath(const std::string& dir) {
     m_writablePath = dir.empty() ? std::string() : withTrailingSlash(dir);
 }
 
-bool FileUtils::writeStringToFile(const std::string& text, const std::string& fullPath) const {
+bool FileUtils::writeStringToFile(const std::string& text, const std::string& fullPath,
+                                  std::optional<unsigned> newMode) const {
     if (fullPath.empty() || fullPath.back() == '/') return false;
     static unsigned s_tempCounter = 0;
     std::string tempPath;
@@ -255,14 +324,21 @@ bool FileUtils::writeStringToFile(const std::string& text, const std::string& fu
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         tempPath =
             fullPath + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(s_tempCounter++);
-        fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // A new file asked to have a mode is private until it has it.
+        fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    newMode ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
 
     // The replacement keeps the permissions of the file it replaces.
     struct stat old {};
-    bool ok = ::stat(fullPath.c_str(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
+    bool ok = true;
+    if (::stat(fullPath.c_str(), &old) == 0) {
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    } else if (newMode) {
+        ok = ::fchmod(fd, static_cast<mode_t>(*newMode & 07777)) == 0;
+    }
     ok = ok && writeAll(fd, text) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(tempPath.c_str(), fullPath.c_str()) == 0;

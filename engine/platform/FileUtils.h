@@ -1,11 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace engine {
+
+/// The largest save file that is read: far beyond any the game writes (six planes take under a
+/// kilobyte), while reading a larger one would take the JSON reader gigabytes (1.1 GB for 73 MB).
+inline constexpr std::size_t kLargestSaveFile = 4 * 1024 * 1024;
 
 /// Finds, reads and writes the game's files. Read-only assets are found through an ordered list
 /// of search paths and then the resource root; the game's own data lives in the writable
@@ -60,6 +66,38 @@ public:
     ReadResult readFileAt(const std::string& fullPath, std::string& text,
                           std::string* error = nullptr) const;
 
+    /// What readRegularFile() found.
+    struct FileRead {
+        /// Read, Missing, or Unreadable (also for anything that is no regular file: a FIFO, a
+        /// device, a directory).
+        ReadResult result = ReadResult::Missing;
+        /// The bytes read: the whole file, or the first `limit + 1` bytes of a larger one.
+        std::string text;
+        /// Set when the file holds more than the limit.
+        bool tooLarge = false;
+        /// The file's permission bits (when it was read).
+        unsigned mode = 0;
+        /// The reason it could not be read.
+        std::string error;
+    };
+    /// Reads the regular file at `fullPath` (no search), at most `limit` bytes and one more to
+    /// tell a larger file. The open never waits (a FIFO is refused rather than waited on) and
+    /// the type is checked on the opened descriptor, so nothing swapped in between is read.
+    /// Touches no state, so any thread may call it.
+    [[nodiscard]] static FileRead readRegularFile(const std::string& fullPath, std::size_t limit);
+
+    /// Reads the file `name` of the game's own data in the writable directory as
+    /// readRegularFile() does; a link there that leads out of the directory is Unreadable and
+    /// not followed.
+    [[nodiscard]] FileRead readOwnFile(const std::string& name, std::size_t limit) const;
+
+    /// Where the link at `path` leads when that is outside `dir` (or "" when `path` is no link,
+    /// or a link whose target lies in `dir`); an unresolvable link gives `path` itself. Files of
+    /// the game's own data are not read or written through such a link: it would reach a file
+    /// that is not the game's (a system file, when the game runs as root).
+    [[nodiscard]] static std::string linkLeavingDirectory(const std::string& path,
+                                                          const std::string& dir);
+
     /// The directory for the game's own data, ending in '/' and created on demand (a failure to
     /// create it shows later, when a write fails). By default $XDG_DATA_HOME/wingfire/, or
     /// ~/.local/share/wingfire/ when that variable is unset or not absolute.
@@ -74,7 +112,10 @@ public:
     /// false on any failure, including the rare case in which the rename succeeded but the
     /// directory could not be synced (then the new content is in place but may not survive a
     /// power cut).
-    bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
+    /// A new file gets the permission bits `newMode` when given (a copy of a private file stays
+    /// private), else 0666 less the umask; a file replaced keeps its own.
+    bool writeStringToFile(const std::string& text, const std::string& fullPath,
+                           std::optional<unsigned> newMode = std::nullopt) const;
 
     /// Removes the temporary files writeStringToFile() left beside `fullPath` when the process
     /// was killed during a write: only names of the form "<name>.tmp-<pid>-<n>" of processes

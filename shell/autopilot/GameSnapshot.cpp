@@ -128,12 +128,12 @@ bool saveFromJson(const Json::Value& value, std::optional<std::string>& save) {
 }
 
 std::optional<std::string> readSaveFile() {
-    const std::string path = engine::FileUtils::getInstance().getWritablePath() + "myplane.json";
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // As the game reads it: a regular file in the data directory, no larger than any save
+    // (a link out of the directory or a FIFO shows as no save).
+    engine::FileUtils::FileRead read =
+        engine::FileUtils::getInstance().readOwnFile("myplane.json", engine::kLargestSaveFile);
+    if (read.result != engine::FileUtils::ReadResult::Read || read.tooLarge) return std::nullopt;
+    return std::move(read.text);
 }
 
 GameSnapshot captureSnapshot(std::uint64_t frames) {

@@ -42,12 +42,12 @@ const char* musicStateName(engine::MusicState state) {
 // The save file's text, or nothing when there is no such file. Read as bytes: a damaged save is
 // shown as it is (the writer makes any bytes valid JSON).
 std::optional<std::string> readSave() {
-    const std::string path = engine::FileUtils::getInstance().getWritablePath() + "myplane.json";
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // As the game reads it: a regular file in the data directory, no larger than any save
+    // (a link out of the directory or a FIFO shows as no save).
+    engine::FileUtils::FileRead read =
+        engine::FileUtils::getInstance().readOwnFile("myplane.json", engine::kLargestSaveFile);
+    if (read.result != engine::FileUtils::ReadResult::Read || read.tooLarge) return std::nullopt;
+    return std::move(read.text);
 }
 
 }  // namespace

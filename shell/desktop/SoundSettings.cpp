@@ -2,9 +2,9 @@
 
 #include <json/json.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <memory>
+
+#include "engine/platform/FileUtils.h"
 
 namespace wingfire {
 
@@ -18,19 +18,27 @@ int volumeOf(const Json::Value& root, const char* key, int fallback) {
     return volume >= 0 && volume <= 100 ? volume : fallback;
 }
 
-// The settings file's object; an empty object when it is missing, unreadable or no JSON object.
+// Far more than the few keys the program writes.
+constexpr std::size_t kLargestSettings = 1024 * 1024;
+
+// The settings file's object; an empty object when it is missing, unreadable, no regular file,
+// larger than any settings file, or no JSON object.
 Json::Value readSettingsObject(const std::string& file) {
     Json::Value root(Json::objectValue);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return root;
-    std::ostringstream text;
-    text << in.rdbuf();
+    engine::FileUtils::FileRead read = engine::FileUtils::readRegularFile(file, kLargestSettings);
+    if (read.result != engine::FileUtils::ReadResult::Read || read.tooLarge) return root;
     Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value parsed;
     std::string errors;
-    std::istringstream stream(text.str());
-    if (!Json::parseFromStream(builder, stream, &parsed, &errors) || !parsed.isObject())
+    const char* begin = read.text.data();
+    try {
+        if (!reader->parse(begin, begin + read.text.size(), &parsed, &errors) || !parsed.isObject())
+            return root;
+    } catch (const Json::Exception&) {
+        // Nesting deeper than the reader goes: a damaged file like any other.
         return root;
+    }
     return parsed;
 }
 
@@ -53,20 +61,10 @@ bool writeSoundSettings(const std::string& file, const SoundSettings& settings) 
     root["mute"] = settings.muted;
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "  ";
-    const std::string temporary = file + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << Json::writeString(builder, root) << '\n';
-        if (!out.flush()) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), file.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    // As saves are written: a new temporary file of its own (never one planted beside it),
+    // synced, renamed over the old.
+    return engine::FileUtils::getInstance().writeStringToFile(
+        Json::writeString(builder, root) + '\n', file);
 }
 
 std::string readRendererSetting(const std::string& file) {

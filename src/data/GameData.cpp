@@ -3,6 +3,7 @@
 #include <json/value.h>
 #include <json/writer.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,9 +22,8 @@ GameData* s_gameData = nullptr;
 
 constexpr int kHighestLevel = 14;
 constexpr const char* kSaveFileName = "myplane.json";
-// Far beyond any list the game writes (six planes take under a kilobyte); reading a larger
-// file would take the reader gigabytes (1.1 GB for 73 MB), so it is kept aside unread.
-constexpr std::size_t kLargestSave = 4 * 1024 * 1024;
+// A larger file is kept aside unread.
+constexpr std::size_t kLargestSave = engine::kLargestSaveFile;
 
 // Truncation toward zero of a raised attribute; a value past the int range (from absurd
 // upgrade levels in a damaged file) stays at the range's end instead of being undefined.
@@ -253,13 +253,16 @@ bool GameData::writeSaveFile(const std::string& text) {
             struct stat status {};
             if (::lstat(candidate.c_str(), &status) != 0 && errno == ENOENT) backup = candidate;
         }
-        if (backup.empty() ||
-            !engine::FileUtils::getInstance().writeStringToFile(m_szLoadedText, backup)) {
-            return false;
-        }
+        // The copy keeps the original's permissions: a private save stays private.
+        const bool kept = !backup.empty() &&
+                          (m_bKeepAsideWhole ? ::link(path.c_str(), backup.c_str()) == 0
+                                             : engine::FileUtils::getInstance().writeStringToFile(
+                                                   m_szLoadedText, backup, m_uLoadedMode));
+        if (!kept) return false;
         report("kept the old " + path + " as " + backup +
                ": it held planes or values that could not be read");
         m_bKeepAside = false;
+        m_bKeepAsideWhole = false;
         m_szLoadedText.clear();
     }
     // A temporary file renamed over the old one: whatever happens during the write, the file
@@ -270,31 +273,44 @@ bool GameData::writeSaveFile(const std::string& text) {
 void GameData::readJson() {
     m_heros.clear();
     m_bKeepAside = false;
+    m_bKeepAsideWhole = false;
     m_bSaveUnreadable = false;
     m_szLoadedText.clear();
+    m_uLoadedMode = 0600;
     engine::FileUtils& files = engine::FileUtils::getInstance();
     const std::string path = saveFilePath();
     files.removeStaleTemporaryFiles(path);
 
-    std::string text;
-    std::string why;
     using Read = engine::FileUtils::ReadResult;
-    const Read read = files.readFileAt(path, text, &why);
-    if (read == Read::Unreadable) {
+    // One byte past the limit tells a file too large to parse without reading all of it.
+    auto readSave = [&files]() { return files.readOwnFile(kSaveFileName, kLargestSave); };
+    engine::FileUtils::FileRead read = readSave();
+    std::string text = std::move(read.text);
+    if (read.result == Read::Unreadable) {
         // Not a missing file: the planes in it are the player's. It stays as it is, and this
         // run plays the starting plane without saving.
         m_bSaveUnreadable = true;
         report(
-            "cannot read " + path + " (" + why +
+            "cannot read " + path + " (" + read.error +
             "); it is left as it is, and this run plays the starting plane without saving planes");
         text = defaultSaveText();
+    } else if (read.tooLarge) {
+        // No list the game writes comes near the limit; the whole file goes aside unread (by a
+        // second name for it, as a copy would first need all of it in memory).
+        m_bKeepAside = true;
+        m_bKeepAsideWhole = true;
+        return;
     } else if (text.empty()) {
         saveDefault();
-        if (files.readFileAt(path, text) != Read::Read || text.empty()) {
+        read = readSave();
+        if (read.result != Read::Read || read.tooLarge || read.text.empty()) {
             // When the default cannot be written, the player still starts with plane 1 this run.
             text = defaultSaveText();
+        } else {
+            text = std::move(read.text);
         }
     }
+    if (read.result == Read::Read) m_uLoadedMode = read.mode;
     readList(text);
 }
 

@@ -107,6 +107,11 @@ private:
     // of the file's bytes aside before replacing it.
     bool m_bKeepAside = false;
     std::string m_szLoadedText;
+    // Set with m_bKeepAside for a file too large to read whole: it is kept aside under a second
+    // name (a hard link) instead of as a copy of its bytes.
+    bool m_bKeepAsideWhole = false;
+    // The save file's permission bits, which a copy kept aside gets too.
+    unsigned m_uLoadedMode = 0600;
     // Set when the save file is there but cannot be read: it is never replaced in this run.
     bool m_bSaveUnreadable = false;
 

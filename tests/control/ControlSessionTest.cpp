@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -213,6 +216,20 @@ TEST_F(Session, ADamagedSaveStillGivesValidJson) {
         << std::string("{\"a\":\"\xFF\0\x01\"", 9);
     Json::Value dump = send("dump");
     EXPECT_EQ(dump["save"].asString(), std::string("{\"a\":\"\xEF\xBF\xBD\0\x01\"", 11));
+}
+
+// The dump shows the save as the game reads it: never a file out of the data directory through
+// a link, never a FIFO it would wait on for ever.
+TEST_F(Session, TheDumpShowsNoSaveTheGameWouldNotRead) {
+    engine::test::TempDir elsewhere;
+    const std::string secret = elsewhere / "secret";
+    std::ofstream(secret, std::ios::binary) << "[\"not the game's\"]";
+    const std::string save = m_data / "myplane.json";
+    ASSERT_EQ(::symlink(secret.c_str(), save.c_str()), 0);
+    EXPECT_TRUE(send("dump")["save"].isNull());
+    ASSERT_EQ(::unlink(save.c_str()), 0);
+    ASSERT_EQ(::mkfifo(save.c_str(), 0600), 0);
+    EXPECT_TRUE(send("dump")["save"].isNull());
 }
 
 TEST_F(Session, EffectsAreListedThroughTheLoggingAudioToo) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -52,10 +54,82 @@ TEST(SoundSettings, AFailedWriteLeavesTheOldFile) {
     EXPECT_FALSE(writeSoundSettings(dir / "no/such/dir/settings.json", {}));
     const std::string file = dir / "settings.json";
     ASSERT_TRUE(writeSoundSettings(file, {20, 30, false}));
-    // A directory in the temporary file's place makes the write fail part way.
-    std::filesystem::create_directory(file + ".tmp");
-    EXPECT_FALSE(writeSoundSettings(file, {90, 90, true}));
+    // A directory in the file's place cannot be replaced by the new settings.
+    const std::string taken = dir / "taken.json";
+    std::filesystem::create_directories(taken + "/inside");
+    EXPECT_FALSE(writeSoundSettings(taken, {90, 90, true}));
+    EXPECT_TRUE(std::filesystem::is_directory(taken + "/inside"));
     EXPECT_EQ(readSoundSettings(file), (SoundSettings{20, 30, false}));
+}
+
+// Whatever was planted where a temporary file used to go is neither written through nor in
+// the way: the settings go to a new file of their own, renamed over the old.
+TEST(SoundSettings, NothingPlantedBesideTheFileIsWrittenThrough) {
+    struct Case {
+        const char* name;
+        void (*plant)(const std::string& at, const std::string& victim);
+    };
+    const Case cases[] = {
+        {"a link to another file",
+         [](const std::string& at, const std::string& victim) {
+             ASSERT_EQ(::symlink(victim.c_str(), at.c_str()), 0);
+         }},
+        {"a dangling link",
+         [](const std::string& at, const std::string& victim) {
+             ASSERT_EQ(::symlink((victim + ".new").c_str(), at.c_str()), 0);
+         }},
+        {"a directory",
+         [](const std::string& at, const std::string&) { std::filesystem::create_directory(at); }},
+        {"a FIFO", [](const std::string& at,
+                      const std::string&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        engine::test::TempDir dir;
+        const std::string file = dir / "settings.json";
+        const std::string victim = dir / "victim";
+        engine::test::writeFile(victim, "not the settings");
+        ASSERT_TRUE(writeSoundSettings(file, {20, 30, false})) << c.name;
+        c.plant(file + ".tmp", victim);
+        EXPECT_TRUE(writeSoundSettings(file, {90, 80, true})) << c.name;
+        EXPECT_EQ(readSoundSettings(file), (SoundSettings{90, 80, true})) << c.name;
+        EXPECT_EQ(engine::test::readFile(victim), "not the settings") << c.name;
+        EXPECT_FALSE(std::filesystem::exists(victim + ".new")) << c.name;
+    }
+}
+
+// Files that are no settings, or that no settings file can be, give the defaults at once and
+// never end the program: a FIFO would block the open for ever, a device or a huge file would
+// be read until memory ran out, deep nesting makes the reader throw.
+TEST(SoundSettings, FilesThatAreNoSettingsGiveTheDefaults) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& file);
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a link to /dev/zero",
+         [](const std::string& file) { ASSERT_EQ(::symlink("/dev/zero", file.c_str()), 0); }},
+        {"100 000 brackets",
+         [](const std::string& file) { engine::test::writeFile(file, std::string(100000, '[')); }},
+        {"an object nested 100 000 deep",
+         [](const std::string& file) {
+             std::string text;
+             for (int i = 0; i < 100000; ++i) text += "{\"a\":";
+             engine::test::writeFile(file, text);
+         }},
+        {"larger than any settings file",
+         [](const std::string& file) {
+             engine::test::writeFile(
+                 file, "{\"music\": 5, \"pad\": \"" + std::string(2 * 1024 * 1024, 'x') + "\"}");
+         }},
+    };
+    for (const Case& c : cases) {
+        engine::test::TempDir dir;
+        const std::string file = dir / "settings.json";
+        c.make(file);
+        EXPECT_EQ(readSoundSettings(file), SoundSettings{}) << c.name;
+        EXPECT_EQ(readRendererSetting(file), "") << c.name;
+    }
 }
 
 TEST(SoundSettings, KeepTheOtherSettingsOfTheFile) {
