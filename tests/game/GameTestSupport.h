@@ -95,4 +95,12 @@ private:
     std::unique_ptr<GameApplication> m_application;
 };
 
+/// Sets up a child process (support/ChildProcess.h) as GameTest sets up a test, with the
+/// writable directory of the test that started it.
+inline void startChildLikeATest(const std::string& writable) {
+    engine::Audio::setInstance(std::make_unique<engine::RecordingAudio>());
+    engine::FileUtils::getInstance().setResourceRoot(WINGFIRE_ASSET_DIR);
+    engine::FileUtils::getInstance().setWritablePath(writable);
+}
+
 }  // namespace game::test

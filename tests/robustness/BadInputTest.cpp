@@ -18,6 +18,7 @@
 
 #include "app/CGameEvents.h"
 #include "game/GameTestSupport.h"
+#include "support/ChildProcess.h"
 
 namespace game::test {
 namespace {
@@ -33,6 +34,15 @@ int inChild(const std::function<int()>& body) {
     int status = 0;
     if (waitpid(child, &status, 0) != child) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A game in the writable directory args[0] that picks up a coin and is killed.
+WINGFIRE_CHILD(CoinThenKill) {
+    if (args.size() != 1) return 2;
+    startChildLikeATest(args[0]);
+    GameData::shareGameData()->addMoney(1);
+    std::raise(SIGKILL);
+    return 3;
 }
 
 class BadInputTest : public GameTest {
@@ -56,12 +66,7 @@ class ReadOnlyDirectoryTest : public BadInputTest, public ::testing::WithParamIn
 TEST_P(ReadOnlyDirectoryTest, KeepsTheProgressAndPlaysOnInMemory) {
     storeProgress();
     if (GetParam() == LastRun::Killed) {
-        ASSERT_EQ(inChild([] {
-                      GameData::shareGameData()->addMoney(1);
-                      std::raise(SIGKILL);
-                      return 0;
-                  }),
-                  128 + SIGKILL);
+        ASSERT_EQ(child::run("CoinThenKill", {writablePath("")}), 128 + SIGKILL);
         ASSERT_TRUE(fs::exists(writablePath("UserDefault.sqlite-wal")));
     }
     const int money = GetParam() == LastRun::Killed ? 4322 : 4321;

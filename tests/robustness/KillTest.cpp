@@ -3,7 +3,6 @@
 // must read back as the state before or after the write that was cut, never as an empty,
 // truncated or unreadable file.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include "data/JsonFields.h"
 #include "game/GameTestSupport.h"
 #include "menus/ShengJiLayer.h"
+#include "support/ChildProcess.h"
 
 namespace game::test {
 namespace {
@@ -91,6 +91,16 @@ int decode(const PlaneType& p) {
     }
 }
 
+// The writer's process, started afresh: the writable directory, the shared progress file and
+// which writes.
+WINGFIRE_CHILD(KillWriter) {
+    if (args.size() != 3) return 2;
+    startChildLikeATest(args[0]);
+    child::SharedMemory shared(args[1], sizeof(Progress), child::SharedMemory::Open::Existing);
+    if (shared.get() == nullptr) return 2;
+    runWriter(*static_cast<Progress*>(shared.get()), static_cast<Writes>(std::stoi(args[2])));
+}
+
 struct Figures {
     int kills = 0;
     int cutStoreWrites = 0;
@@ -103,24 +113,18 @@ class KillTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        void* shared = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE,
-                            MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        ASSERT_NE(shared, MAP_FAILED);
-        m_progress = new (shared) Progress{};
-    }
-    void TearDown() override {
-        munmap(m_progress, sizeof(Progress));
-        GameTest::TearDown();
+        ASSERT_NE(m_shared.get(), nullptr);
+        m_progress = new (m_shared.get()) Progress{};
     }
 
-    // Forks a writer, kills it at a random moment after it has started, and waits for it.
+    // Starts a writer, kills it at a random moment after it has started, and waits for it.
     void killWriterAtRandom(Writes writes, std::mt19937& random) {
         m_progress->ready = false;
         // The writer must not share the store's open file with this process.
         restartProcess();
-        pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) runWriter(*m_progress, writes);
+        const pid_t writer = child::spawn("KillWriter", {writablePath(""), m_shared.path(),
+                                                         std::to_string(static_cast<int>(writes))});
+        ASSERT_NE(writer, -1);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!m_progress->ready && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::microseconds(20));
@@ -129,11 +133,9 @@ protected:
         // store write some tens of microseconds; up to 4 ms covers several of both.
         std::uniform_int_distribution<int> delay(0, 4000);
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the writer ended on its own, status " << status;
+        kill(writer, SIGKILL);
+        const int status = child::waitFor(writer);
+        ASSERT_EQ(status, 128 + SIGKILL) << "the writer ended on its own";
         ASSERT_TRUE(m_progress->ready.load()) << "the writer never started";
     }
 
@@ -197,6 +199,9 @@ protected:
         return count;
     }
 
+    TempDir m_sharedDir;
+    child::SharedMemory m_shared{m_sharedDir / "progress", sizeof(Progress),
+                                 child::SharedMemory::Open::Create};
     Progress* m_progress = nullptr;
 };
 
@@ -291,6 +296,15 @@ int upgradePrice(int row, int level) { return ShengJiLayer::basePrice(row) * (le
     }
 }
 
+// The shopper's process, started afresh: the writable directory, the shared file and the seed.
+WINGFIRE_CHILD(KillShopper) {
+    if (args.size() != 3) return 2;
+    startChildLikeATest(args[0]);
+    child::SharedMemory shared(args[1], sizeof(Shopping), child::SharedMemory::Open::Existing);
+    if (shared.get() == nullptr) return 2;
+    runShopper(*static_cast<Shopping*>(shared.get()), static_cast<unsigned>(std::stoul(args[2])));
+}
+
 // The money in the store plus what the planes and levels in the save file cost: purchases
 // move value from the one to the other, coins add to it, and nothing may take from it.
 struct Worth {
@@ -322,14 +336,8 @@ class ShoppingKillTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        void* shared = mmap(nullptr, sizeof(Shopping), PROT_READ | PROT_WRITE,
-                            MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        ASSERT_NE(shared, MAP_FAILED);
-        m_shopping = new (shared) Shopping{};
-    }
-    void TearDown() override {
-        munmap(m_shopping, sizeof(Shopping));
-        GameTest::TearDown();
+        ASSERT_NE(m_shared.get(), nullptr);
+        m_shopping = new (m_shared.get()) Shopping{};
     }
 
     // A new player: the starting plane and a fortune, on disk.
@@ -340,6 +348,9 @@ protected:
         restartProcess();
     }
 
+    TempDir m_sharedDir;
+    child::SharedMemory m_shared{m_sharedDir / "shopping", sizeof(Shopping),
+                                 child::SharedMemory::Open::Create};
     Shopping* m_shopping = nullptr;
 };
 
@@ -362,9 +373,9 @@ TEST_F(ShoppingKillTest, AKillNeverLeavesMoneyPaidForAPlaneOrLevelThatIsNotSaved
         m_shopping->purchases = 0;
         m_shopping->priceUnderWay = 0;
         const unsigned seed = random();
-        pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) runShopper(*m_shopping, seed);
+        const pid_t shopper =
+            child::spawn("KillShopper", {writablePath(""), m_shared.path(), std::to_string(seed)});
+        ASSERT_NE(shopper, -1);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         // From the first purchase under way on, so that the moments fall among purchases.
         while (m_shopping->priceUnderWay == 0 && m_shopping->purchases == 0 &&
@@ -375,11 +386,8 @@ TEST_F(ShoppingKillTest, AKillNeverLeavesMoneyPaidForAPlaneOrLevelThatIsNotSaved
         // covers several, enough to reach the levels of the planes bought.
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<int>(0, 6000)(random)));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the shopper ended on its own, status " << status;
+        kill(shopper, SIGKILL);
+        ASSERT_EQ(child::waitFor(shopper), 128 + SIGKILL) << "the shopper ended on its own";
 
         const int coinsStarted = m_shopping->coinsStarted;
         const int coinsDone = m_shopping->coinsDone;

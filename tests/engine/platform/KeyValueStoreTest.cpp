@@ -11,6 +11,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/TempDir.h"
+#include "support/ChildProcess.h"
 
 namespace engine {
 namespace {
@@ -107,17 +108,18 @@ TEST_F(KeyValueStoreTest, EachWriteIsCommittedAtOnceInWalMode) {
     EXPECT_EQ(other.query("SELECT value FROM entries WHERE key = 'maplevel'"), "4");
 }
 
+// A process that writes one value in the store of the directory args[0] and is killed.
+WINGFIRE_CHILD(StoreWriteThenKill) {
+    if (args.size() != 1) return 2;
+    FileUtils::getInstance().setWritablePath(args[0]);
+    KeyValueStore::getInstance().setIntegerForKey("smallplane", 4);
+    std::raise(SIGKILL);
+    return 3;
+}
+
 TEST_F(KeyValueStoreTest, WriteSurvivesAProcessKill) {
     store().close();
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        KeyValueStore::getInstance().setIntegerForKey("smallplane", 4);
-        std::raise(SIGKILL);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(child::run("StoreWriteThenKill", {m_dir.path()}), 128 + SIGKILL);
     EXPECT_EQ(store().getIntegerForKey("smallplane", 3), 4);
 }
 

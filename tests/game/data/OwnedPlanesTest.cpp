@@ -10,11 +10,13 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "data/JsonFields.h"
 #include "game/GameTestSupport.h"
+#include "support/ChildProcess.h"
 
 namespace game::test {
 namespace {
@@ -470,23 +472,24 @@ TEST_F(OwnedPlanesTest, AChangeWhoseSaveFailsIsUndoneAndNeverReachesALaterSave) 
     EXPECT_EQ(loaded[1].index5, 0);
 }
 
+// A game in the writable directory args[0] that buys planes until the file size limit ends it
+// in the middle of a save: the signal's default action.
+WINGFIRE_CHILD(KilledDuringASave) {
+    if (args.size() != 1) return 2;
+    startChildLikeATest(args[0]);
+    std::signal(SIGXFSZ, SIG_DFL);
+    FileSizeLimit limit(64);
+    const std::map<int, PlaneType> table = Config::sharedConfig()->getPlaneType();
+    for (int type : {3, 4, 5, 6}) GameData::shareGameData()->addHero(table.at(type));
+    return 0;
+}
+
 TEST_F(OwnedPlanesTest, AProcessKilledDuringTheWriteLeavesTheOldFileReadable) {
     GameData::shareGameData()->addHero(tableRow(2));
     const std::string before = savedText();
 
-    pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        // The default action of the signal ends the process in the middle of the write.
-        std::signal(SIGXFSZ, SIG_DFL);
-        FileSizeLimit limit(64);
-        for (int type : {3, 4, 5, 6}) GameData::shareGameData()->addHero(tableRow(type));
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    restartProcess();
+    ASSERT_EQ(child::run("KilledDuringASave", {writablePath("")}), 128 + SIGXFSZ);
 
     EXPECT_EQ(savedText(), before);
     restartProcess();
