@@ -1,10 +1,15 @@
 #include "engine/render/Image.h"
 
+#include <fcntl.h>
 #include <libdeflate.h>
 #include <png.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace engine {
@@ -229,6 +234,39 @@ private:
     std::vector<std::pair<const std::uint8_t*, std::size_t>> m_idat;
 };
 
+// Puts `bytes` at `path` through a temporary file of this process's own making renamed over it,
+// so that a failure part way leaves whatever was there as it was. Only a regular file (or
+// nothing) is replaced; a link is followed to the file it names, as opening the path would.
+// Nothing but the temporary file is ever removed.
+bool replaceFileWith(const std::vector<std::uint8_t>& bytes, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path target(path);
+    if (fs::is_symlink(fs::symlink_status(target, error))) {
+        target = fs::weakly_canonical(target, error);
+        if (error) return false;
+    }
+    const fs::file_status status = fs::symlink_status(target, error);
+    if (fs::exists(status) && !fs::is_regular_file(status)) return false;
+    static std::atomic<unsigned> s_counter{0};
+    const std::string temporary =
+        target.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(s_counter++);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = true;
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        ok = written > 0;
+        if (ok) done += static_cast<std::size_t>(written);
+    }
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
+}
+
 }  // namespace
 
 std::optional<Image> decodePng(const std::uint8_t* data, std::size_t size) {
@@ -278,7 +316,7 @@ std::optional<Image> decodePngThroughLibpng(const std::uint8_t* data, std::size_
 }
 
 bool encodePng(const Image& image, const std::string& path) {
-    if (!image.isValid() || path.empty()) {
+    if (!image.isValid() || path.empty() || path.back() == '/') {
         return false;
     }
     png_image png;
@@ -287,9 +325,18 @@ bool encodePng(const Image& image, const std::string& path) {
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGBA;
-    const int ok = png_image_write_to_file(&png, path.c_str(), 0, image.rgba.data(), 0, nullptr);
+    png_alloc_size_t size = 0;
+    std::vector<std::uint8_t> bytes;
+    bool ok =
+        png_image_write_to_memory(&png, nullptr, &size, 0, image.rgba.data(), 0, nullptr) != 0;
+    if (ok) {
+        bytes.resize(size);
+        ok = png_image_write_to_memory(&png, bytes.data(), &size, 0, image.rgba.data(), 0,
+                                       nullptr) != 0;
+        bytes.resize(size);
+    }
     png_image_free(&png);
-    return ok != 0;
+    return ok && replaceFileWith(bytes, path);
 }
 
 }  // namespace engine

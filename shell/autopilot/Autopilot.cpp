@@ -110,7 +110,13 @@ std::optional<BattleReport> reportFromLine(const std::string& line) {
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(line.data(), line.data() + line.size(), &root, &errors)) return std::nullopt;
+    try {
+        if (!reader->parse(line.data(), line.data() + line.size(), &root, &errors))
+            return std::nullopt;
+    } catch (const Json::Exception&) {
+        // Nesting deeper than the reader goes.
+        return std::nullopt;
+    }
     if (!root.isObject() || !root["autopilot"].isObject()) return std::nullopt;
     const Json::Value& body = root["autopilot"];
     for (const char* key : {"finished", "won", "timedOut"}) {

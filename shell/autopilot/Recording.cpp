@@ -35,7 +35,13 @@ bool parseLine(const std::string& line, Json::Value& out, std::string& error) {
     builder["failIfExtra"] = true;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    if (!reader->parse(line.data(), line.data() + line.size(), &out, &errors)) {
+    bool parsed = false;
+    try {
+        parsed = reader->parse(line.data(), line.data() + line.size(), &out, &errors);
+    } catch (const Json::Exception&) {
+        // Nesting deeper than the reader goes: one more line that is no usable JSON.
+    }
+    if (!parsed) {
         error = "not JSON";
         return false;
     }

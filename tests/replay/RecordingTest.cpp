@@ -179,6 +179,9 @@ TEST(Recording, RefusesWhatIsNotARecordingAndSaysWhere) {
          "line 3: the end comes before"},
         {"text after the end", start + endLine(GameSnapshot{}) + "\n" + down,
          "line 3: text after the end"},
+        {"nesting past the reader's depth", std::string(100000, '[') + "\n", "line 1: not JSON"},
+        {"an input nested past the reader's depth",
+         start + R"({"f":1,"t":"down","x":)" + std::string(100000, '[') + "\n", "line 2: not JSON"},
         {"end with a broken battle",
          start + R"({"end":{"frames":1,"screen":"","battle":{"score":1},"store":{},"save":null}})"
                  "\n",

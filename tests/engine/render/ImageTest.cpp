@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <csetjmp>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -238,6 +242,43 @@ TEST(PngEncode, RefusesInvalidImagesAndUnwritablePaths) {
     EXPECT_FALSE(encodePng(Image{}, dir / "empty.png"));
     EXPECT_FALSE(encodePng(mismatched, dir / "short.png"));
     EXPECT_FALSE(encodePng(test::solidImage(2, 2, 0, 0, 0), dir / "missing-dir/x.png"));
+}
+
+// A screenshot that cannot be written leaves what is at its path alone: the picture goes to a
+// temporary file of its own renamed over the target, and only a regular file is replaced.
+TEST(PngEncode, AFailedWriteNeverRemovesWhatIsAtThePath) {
+    test::TempDir dir;
+    const Image image = test::solidImage(8, 8, 9, 8, 7);
+    // A device that refuses every write, as /dev/full does (was: libpng deleted the node).
+    const std::string device = dir / "full";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+        EXPECT_FALSE(encodePng(image, device));
+        struct stat status {};
+        ASSERT_EQ(::lstat(device.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISCHR(status.st_mode));
+    }
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(encodePng(image, fifo));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+
+    // A link is written through to its file, as before; the link stays.
+    const std::string target = dir / "shot.png";
+    const std::string link = dir / "link.png";
+    test::writeFile(target, "old");
+    std::filesystem::create_symlink(target, link);
+    ASSERT_TRUE(encodePng(image, link));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    const std::string bytes = test::readFile(target);
+    const auto decoded =
+        decodePng(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->rgba, image.rgba);
+    // No temporary file is left.
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, std::filesystem::exists(device) ? 4 : 3);
 }
 
 }  // namespace
