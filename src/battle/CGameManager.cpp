@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "battle/CFirstBattleHint.h"
 #include "battle/CGameMap.h"
 #include "battle/CGameMessage.h"
 #include "battle/CGameOver.h"
@@ -104,6 +105,7 @@ bool CGameManager::init() {
     engine::Menu* menu = engine::Menu::create({button});
     menu->setPosition(0, 0);
     addChild(menu, 6, kWingmanMenuTag);
+    CFirstBattleHint::showIfDue(this);
 
     scheduleUpdate();
 
@@ -206,7 +208,10 @@ bool CGameManager::onTouchBegan(engine::Touch* touch, engine::Event* event) {
 }
 
 void CGameManager::onTouchMoved(engine::Touch* touch, engine::Event* event) {
-    if (m_pPlayer != nullptr && isSteerable()) m_pPlayer->onTouchMoved(touch, event);
+    if (m_pPlayer != nullptr && isSteerable()) {
+        m_pPlayer->onTouchMoved(touch, event);
+        CFirstBattleHint::dismiss(this);
+    }
 }
 
 void CGameManager::onTouchEnded(engine::Touch* touch, engine::Event* event) {

@@ -5,6 +5,7 @@
 
 #include "app/CGameEvents.h"
 #include "app/ScreenRegistry.h"
+#include "battle/CFirstBattleHint.h"
 #include "battle/CGameMap.h"
 #include "battle/CGameMessage.h"
 #include "battle/actors/CItemManager.h"
@@ -132,7 +133,9 @@ TEST_F(CGameManagerTest, PartsAreChildrenAtTheirZOrdersAndTagsAndArePublished) {
     const engine::Size size = button->getContentSize();
     EXPECT_GT(size.width, 0);
     EXPECT_EQ(button->getPosition(), engine::Vec2(size.width / 2, size.height / 2 + 10));
-    EXPECT_EQ(battle()->getChildrenCount(), 7u);
+    // The parts, and the hint of a new profile's first battle.
+    EXPECT_NE(battle()->getChildByTag(CFirstBattleHint::kTag), nullptr);
+    EXPECT_EQ(battle()->getChildrenCount(), 8u);
 }
 
 TEST_F(CGameManagerTest, PointersAreNullOnceTheBattleHasLeftTheStage) {
