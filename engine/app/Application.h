@@ -22,6 +22,9 @@ public:
     virtual void applicationDidEnterBackground() = 0;
     /// The app came back to the foreground.
     virtual void applicationWillEnterForeground() = 0;
+    /// The window lost the player's attention (another window took the input) while staying
+    /// in the foreground; the frame loop goes on.
+    virtual void applicationDidLoseFocus() {}
 };
 
 }  // namespace engine

@@ -115,6 +115,12 @@ bool SdlInputCapture::handle(const SDL_Event& event) {
                     if (m_down) push(InputKind::Cancel, m_last);
                     m_down = false;
                     m_steering.release();
+                    // The game treats a focus loss as a trip to the background that ends at
+                    // once (a running battle pauses), and a replay does the same with this pair.
+                    if (!m_background) {
+                        push(InputKind::Background);
+                        push(InputKind::Foreground);
+                    }
                     return true;
                 default:
                     return false;

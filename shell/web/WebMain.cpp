@@ -31,7 +31,9 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/View.h"
+#include "engine/scene/Scene.h"
 #include "src/app/GameApplication.h"
+#include "src/menus/MenuKit.h"
 
 namespace {
 
@@ -43,6 +45,8 @@ constexpr const char* kReplayDataDir = "/tmp/replay-data";
 // Frames run at most per animation frame; after a longer stall (a hidden tab) the game goes on
 // from now instead of racing to catch up.
 constexpr int kMaxFramesPerCall = 4;
+// Both languages: the page cannot know which one the player reads.
+constexpr const char* kNotSavedInBrowser = "进度无法保存\nProgress cannot be saved";
 
 // The page's side: it copies /save to IndexedDB (coalescing calls while a copy is running).
 EM_JS(void, wingfire_js_save, (), {
@@ -232,6 +236,15 @@ EMSCRIPTEN_KEEPALIVE void wingfire_pump_events() {
 
 /// Makes every write of the store final in its file (the page then copies the folder).
 EMSCRIPTEN_KEEPALIVE void wingfire_sync() { engine::KeyValueStore::getInstance().sync(); }
+
+/// Tells the player, with the screens' own notice over whatever is shown, that the browser
+/// keeps no more progress (the page calls this once, when saving failed even after opening
+/// the saves anew).
+EMSCRIPTEN_KEEPALIVE void wingfire_show_not_saved() {
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    if (scene == nullptr) return;
+    MenuKit::showNotice(scene, kNotSavedInBrowser, "Arial", 28, engine::Color3B::RED);
+}
 
 }  // extern "C"
 

@@ -2,6 +2,15 @@
 // first, so the game reads the progress it saved last time.
 Module["preRun"] = Module["preRun"] || [];
 Module["preRun"].push(function () {
+  // The file system's reading of the database hands a failed read on as no error and no
+  // entries (and then throws on them); it is an error.
+  var getRemoteSet = IDBFS.getRemoteSet;
+  IDBFS.getRemoteSet = function (mount, callback) {
+    getRemoteSet(mount, function (error, remote) {
+      if (!error && !remote) error = new Error("the saves could not be read");
+      callback(error, remote);
+    });
+  };
   FS.mkdir("/save");
   FS.mount(IDBFS, {}, "/save");
   addRunDependency("wingfire-save");
@@ -18,15 +27,54 @@ Module["preRun"].push(function () {
 
 // Copies the player's folder to IndexedDB. Called by the game after each flush of its store and
 // each saved file; calls made while a copy runs are folded into one more copy after it.
+// A copy that fails (the site's storage was cleared under the page, which closes the database)
+// opens the database anew and copies everything again; when that fails too the player is told,
+// once, with the game's notice.
 (function () {
   var running = false;
   var again = false;
   var waiters = [];
+  var told = false;
+  // A copy whose database is closed under it may never call back (its transaction is aborted,
+  // which the file system's copy does not listen for): after a while it counts as failed.
+  var kCopySeconds = 10;
+  function syncOnce(retry, done) {
+    var settled = false;
+    var timer = setTimeout(function () { finish(new Error("the copy did not finish")); }, kCopySeconds * 1000);
+    function finish(error) {
+      if (settled) return;
+      settled = true;
+      clearTimeout(timer);
+      if (error && retry) {
+        console.warn("wingfire: saving failed, opening the saves anew:", error);
+        // The next copy opens the database again (making it anew if it was deleted) and,
+        // finding it empty, writes the whole folder.
+        if (typeof IDBFS !== "undefined" && IDBFS.dbs && IDBFS.dbs["/save"]) {
+          try {
+            IDBFS.dbs["/save"].close();
+          } catch (e) {
+            // already closed
+          }
+          delete IDBFS.dbs["/save"];
+        }
+        syncOnce(false, done);
+        return;
+      }
+      done(error);
+    }
+    FS.syncfs(false, finish);
+  }
   function copy() {
     running = true;
     again = false;
-    FS.syncfs(false, function (error) {
-      if (error) console.warn("wingfire: cannot save the progress:", error);
+    syncOnce(true, function (error) {
+      if (error) {
+        console.warn("wingfire: cannot save the progress:", error);
+        if (!told && Module["_wingfire_show_not_saved"]) {
+          told = true;
+          Module["_wingfire_show_not_saved"]();
+        }
+      }
       running = false;
       if (again) {
         copy();

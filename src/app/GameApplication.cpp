@@ -1,6 +1,7 @@
 #include "app/GameApplication.h"
 
 #include "app/CLoadLogo.h"
+#include "battle/CGameMessage.h"
 #include "engine/app/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
@@ -62,6 +63,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 }
 
 void GameApplication::applicationDidEnterBackground() {
+    CGameMessage::pauseRunningBattle();
     engine::Director::getInstance().stopAnimation();
     // A game in the background may be ended without a word: the log goes into the file now.
     engine::KeyValueStore::getInstance().sync();
@@ -70,3 +72,5 @@ void GameApplication::applicationDidEnterBackground() {
 void GameApplication::applicationWillEnterForeground() {
     engine::Director::getInstance().startAnimation();
 }
+
+void GameApplication::applicationDidLoseFocus() { CGameMessage::pauseRunningBattle(); }

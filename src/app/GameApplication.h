@@ -15,10 +15,14 @@ public:
     void initGLContextAttrs() override;
     /// Frame rate, design resolution, texture key and search paths, then runs the logo scene.
     bool applicationDidFinishLaunching() override;
-    /// Stops the frame loop; the scene and its timers keep their state.
+    /// Stops the frame loop; the scene and its timers keep their state. A running battle is
+    /// paused first, as its pause button does, so that the player comes back to its pause
+    /// layer rather than into the fight.
     void applicationDidEnterBackground() override;
-    /// Restarts the frame loop.
+    /// Restarts the frame loop (a battle paused on the way out stays paused).
     void applicationWillEnterForeground() override;
+    /// Pauses a running battle, as going to the background does; nothing else.
+    void applicationDidLoseFocus() override;
 
     /// The texture key the build was configured with, part 0 first.
     [[nodiscard]] static std::array<std::uint32_t, 4> configuredTextureKey();

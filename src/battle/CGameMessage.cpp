@@ -76,6 +76,27 @@ void CGameMessage::showHp() {
     m_pHpBar->setPercentage(static_cast<float>(percentage));
 }
 
+bool CGameMessage::pauseRunningBattle() {
+    CGameMessage* hud = CGameManager::m_pGameMessage;
+    engine::Director& director = engine::Director::getInstance();
+    if (hud == nullptr || director.isPaused()) return false;
+    engine::Node* battle = hud->getParent();
+    if (battle == nullptr || battle->getParent() == nullptr ||
+        battle->getParent() != director.getRunningScene()) {
+        return false;
+    }
+    auto* menu = dynamic_cast<engine::Menu*>(hud->getChildByTag(kPauseMenuTag));
+    if (menu == nullptr || !menu->isVisible() || !menu->isEnabled()) return false;
+    for (engine::Node* child : menu->getChildren()) {
+        auto* toggle = dynamic_cast<engine::MenuItemToggle*>(child);
+        if (toggle == nullptr || !toggle->isEnabled() || !toggle->isVisible()) continue;
+        // Through the button itself, so that its look turns as on a tap.
+        toggle->activate();
+        return true;
+    }
+    return false;
+}
+
 void CGameMessage::pause(engine::Ref* /*sender*/) {
     // A battle on its way out is not paused: the pause would stop the cross-fade as well.
     if (!CGameManager::isShown(this)) return;

@@ -40,6 +40,10 @@ public:
     void pause(engine::Ref* sender);
     // The node's own pause() stays callable beside the button's handler.
     using engine::Layer::pause;
+    /// Presses the pause button of the battle on the stage, when there is one that runs
+    /// unpaused (not in a scene cross-fade, not under its pause or result layer); true when it
+    /// was pressed.
+    static bool pauseRunningBattle();
 
     [[nodiscard]] const char* getClassName() const override { return "CGameMessage"; }
 

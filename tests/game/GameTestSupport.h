@@ -69,6 +69,7 @@ protected:
     }
 
     [[nodiscard]] engine::HeadlessPlatform& platform() { return *m_platform; }
+    [[nodiscard]] GameApplication& app() { return *m_application; }
     [[nodiscard]] static engine::RecordingAudio& audio() {
         return static_cast<engine::RecordingAudio&>(engine::Audio::getInstance());
     }

@@ -1,7 +1,7 @@
 // What the browser tests share: the page served from a build, and Debian's Chromium started
 // headless with software WebGL, looking like a phone.
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -28,11 +28,49 @@ export function findChromium() {
   throw new Error("no Chromium found: install Debian's chromium (scripts/setup.sh --web does) or set CHROMIUM");
 }
 
-// The site on a free loopback port.
+// The files packed into the site's wingfire.data, as the page unpacks them: [path, bytes] for
+// each path that passes the test. The pack's table is in wingfire.js.
+export function packFiles(test = () => true) {
+  const script = readFileSync(join(siteDir, "wingfire.js"), "utf8");
+  const table = /loadPackage\((\{"files":.*?\})\);?\s*\}/s.exec(script);
+  if (!table) throw new Error("no pack table in wingfire.js");
+  const data = readFileSync(join(siteDir, "wingfire.data"));
+  return JSON.parse(table[1]).files.filter((file) => test(file.filename))
+    .map((file) => [file.filename, data.subarray(file.start, file.end)]);
+}
+
+// The site on a free loopback port. bytesServed() counts what went out on the wire (headers
+// included) since the start or the last resetBytes(); requests() lists the paths asked for.
 export async function serveSite() {
   if (!existsSync(join(siteDir, "wingfire.wasm"))) throw new Error(`no browser build in ${siteDir}: run scripts/web.sh --build-only`);
   const server = await startServer({ dir: siteDir, port: 0, host: "127.0.0.1" });
-  return { server, url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };
+  const open = new Set();
+  let closedBytes = 0;
+  let base = 0;
+  let asked = [];
+  server.on("connection", (socket) => {
+    open.add(socket);
+    socket.on("close", () => {
+      open.delete(socket);
+      closedBytes += socket.bytesWritten;
+    });
+  });
+  server.on("request", (request) => asked.push(request.url));
+  const total = () => closedBytes + [...open].reduce((sum, socket) => sum + socket.bytesWritten, 0);
+  return {
+    server,
+    url: `http://127.0.0.1:${server.address().port}/`,
+    bytesServed: () => total() - base,
+    resetBytes: () => {
+      base = total();
+      asked = [];
+    },
+    requests: () => asked.slice(),
+    close: () => new Promise((r) => {
+      server.closeAllConnections?.();
+      server.close(r);
+    }),
+  };
 }
 
 // A fresh browser profile (its IndexedDB and caches), removed on close.

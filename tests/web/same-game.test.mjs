@@ -9,7 +9,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { launchBrowser, menuItems, phonePage, screenOf, serveSite } from "./browser.mjs";
-import { desktopProgram, hasDesktopProgram, startDesktop } from "./desktop.mjs";
+import { desktopProgram, hasDesktopProgram, packFontsEnvironment, startDesktop } from "./desktop.mjs";
 import { decodePng, differingShare } from "./png.mjs";
 
 const SEED = "1";
@@ -66,7 +66,9 @@ async function walk(send, shoot) {
 }
 
 test("the same commands give the same answers and nearly the same pictures", { skip: !hasDesktopProgram() && "no desktop build", timeout: 240000 }, async () => {
-  const desktop = startDesktop(["--offscreen", "--seed", SEED, "--clock", CLOCK, "--frame", FRAME, "--data-dir", join(work, "desktop")]);
+  // The desktop draws with the browser's own font files, not with whatever the machine has.
+  const fonts = packFontsEnvironment(join(work, "fontconfig"));
+  const desktop = startDesktop(["--offscreen", "--seed", SEED, "--clock", CLOCK, "--frame", FRAME, "--data-dir", join(work, "desktop")], fonts);
   const native = await walk((line) => desktop.send(line), async (name) => {
     const file = join(work, `desktop-${name}.png`);
     assert.equal(JSON.parse(await desktop.send(`screenshot ${file}`)).ok, true);

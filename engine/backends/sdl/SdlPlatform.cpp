@@ -418,6 +418,7 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
                     // button or the plane for ever, and a key let go elsewhere would steer on.
                     cancelTouch();
                     m_steering.release();
+                    if (m_application && !m_inBackground) m_application->applicationDidLoseFocus();
                     break;
                 default:
                     break;

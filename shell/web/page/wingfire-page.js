@@ -68,6 +68,25 @@
       { passive: false });
   }
 
+  // The sound stops while the page is hidden, as a phone's audio does for an app in the
+  // background: the output is suspended, and resumed when the page is shown again (only if it
+  // was running before, so a page the player has not touched yet stays silent). The game's
+  // music state is left as it is.
+  var audioSuspended = false;
+  function followTheTabWithSound() {
+    var context = Module.SDL2 && Module.SDL2.audioContext;
+    if (!context || context.state === "closed") return;
+    if (document.hidden) {
+      if (context.state === "running") {
+        audioSuspended = true;
+        context.suspend();
+      }
+    } else if (audioSuspended) {
+      audioSuspended = false;
+      context.resume();
+    }
+  }
+
   // A hidden tab or a locked phone: the game goes to the background at once (no animation
   // frame would come to tell it) and everything it wrote is made final and saved.
   function followTheTab() {
@@ -78,6 +97,7 @@
     };
     document.addEventListener("visibilitychange", function () {
       if (!Module.calledRun) return;
+      followTheTabWithSound();
       Module._wingfire_pump_events();
       if (document.hidden) saveNow();
     });
@@ -109,11 +129,13 @@
     output: output,
     // One command of the control protocol; its answer is the line `wingfire --control` gives.
     control: function (line) {
-      if (!Module.calledRun) return '{"ok":false,"error":"the game is not running"}';
+      // Before the game runs, an answer to poll on rather than an exception.
+      if (!window.Module || !Module.calledRun) return '{"ok":false,"error":"the game is still loading","loading":true}';
       return Module.ccall("wingfire_control", "string", ["string"], [String(line)]);
     },
     // A point in design units (origin bottom left) as a point of the page (CSS pixels).
     designToPage: function (x, y) {
+      if (!window.Module || !Module.calledRun) return null;
       var view = Module.ccall("wingfire_view", "string", [], []).split(" ").map(Number);
       var rect = canvas.getBoundingClientRect();
       var fx = view[2] + x * view[4];
@@ -188,10 +210,32 @@
     showMessage(missing);
     return;
   }
-  if ("serviceWorker" in navigator && !params.has("nosw")) {
-    navigator.serviceWorker.register("sw.js").catch(function (error) {
+  // The offline copy. On a first visit the game is loaded once the worker controls the page, so
+  // that its files come down once, through the worker, which keeps them; a worker that does not
+  // come in time (or none at all) only costs the offline copy, never the game.
+  function withTheWorker(run) {
+    if (!("serviceWorker" in navigator) || params.has("nosw")) {
+      run();
+      return;
+    }
+    var started = false;
+    var go = function () {
+      if (started) return;
+      started = true;
+      run();
+    };
+    var worker = navigator.serviceWorker;
+    if (worker.controller) go();
+    else worker.addEventListener("controllerchange", go);
+    worker.register("sw.js").then(function (registration) {
+      // Nothing being installed: a worker that will not take this page (a forced reload).
+      if (!registration.installing && !registration.waiting) go();
+    }).catch(function (error) {
       console.warn("wingfire: no offline copy:", error);
+      go();
     });
+    setTimeout(go, 5000);
   }
-  withTheSaves(startGame);
+
+  withTheSaves(function () { withTheWorker(startGame); });
 })();
