@@ -33,6 +33,7 @@
 #include "engine/render/View.h"
 #include "engine/scene/Scene.h"
 #include "src/app/GameApplication.h"
+#include "src/data/GameText.h"
 #include "src/menus/MenuKit.h"
 
 namespace {
@@ -45,8 +46,6 @@ constexpr const char* kReplayDataDir = "/tmp/replay-data";
 // Frames run at most per animation frame; after a longer stall (a hidden tab) the game goes on
 // from now instead of racing to catch up.
 constexpr int kMaxFramesPerCall = 4;
-// Both languages: the page cannot know which one the player reads.
-constexpr const char* kNotSavedInBrowser = "进度无法保存\nProgress cannot be saved";
 
 // The page's side: it copies /save to IndexedDB (coalescing calls while a copy is running).
 EM_JS(void, wingfire_js_save, (), {
@@ -243,7 +242,8 @@ EMSCRIPTEN_KEEPALIVE void wingfire_sync() { engine::KeyValueStore::getInstance()
 EMSCRIPTEN_KEEPALIVE void wingfire_show_not_saved() {
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
     if (scene == nullptr) return;
-    MenuKit::showNotice(scene, kNotSavedInBrowser, "Arial", 28, engine::Color3B::RED);
+    MenuKit::showNotice(scene, GameText::get(TextId::ProgressNotKept), "Arial", 32,
+                        engine::Color3B::RED);
 }
 
 }  // extern "C"

@@ -38,6 +38,7 @@ constexpr std::array<Entry, static_cast<std::size_t>(TextId::Count)> kTable{{
     {TextId::HintDesktop, "drag with the mouse,\nor use the arrow keys or a gamepad",
      "用鼠标拖动，\n或使用方向键或手柄"},
     {TextId::NotAvailable, "not available in this version", "此版本暂不可用"},
+    {TextId::ProgressNotKept, "progress cannot be saved\nin this browser", "此浏览器无法保存进度"},
 }};
 
 constexpr bool tableInOrder() {

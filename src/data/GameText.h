@@ -38,6 +38,8 @@ enum class TextId {
     /// The first battle's hint where a mouse, keys and gamepads steer.
     HintDesktop,
     NotAvailable,
+    /// The browser keeps no more of the player's progress (its storage refuses it).
+    ProgressNotKept,
     Count
 };
 

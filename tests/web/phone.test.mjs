@@ -169,6 +169,6 @@ test("clearing the site's storage while playing loses no progress, and a save th
     (node.children || []).forEach(walk);
   };
   walk((await control(page, "dump")).scene);
-  assert.equal(texts.filter((t) => /Progress cannot be saved/.test(t)).length, 1, texts.join(" | "));
+  assert.equal(texts.filter((t) => /cannot be saved|无法保存/.test(t)).length, 1, texts.join(" | "));
   await page.close();
 });

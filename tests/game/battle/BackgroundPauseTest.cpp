@@ -21,7 +21,6 @@ protected:
                                : dynamic_cast<engine::MenuItemToggle*>(menu->getChildren().front());
     }
 
-
     // Leaving a running battle presses its pause button: the player comes back to the pause
     // layer, with the music and effects standing still, and a second trip adds nothing.
     void expectLeavingPauses(const std::function<void()>& leave) {
