@@ -1,11 +1,11 @@
 #include "ScreenKeys.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "PauseKey.h"
 #include "battle/CGameManager.h"
 #include "battle/actors/CPlayerSprite.h"
+#include "data/GameText.h"
 #include "engine/app/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -105,27 +105,14 @@ std::optional<engine::Vec2> steerablePlane() {
                : body->getPosition();
 }
 
-std::string soundNoticeText(bool muted, const std::string& locale) {
-    if (locale.rfind("zh", 0) == 0) return muted ? "声音关闭" : "声音开启";
-    return muted ? "sound off" : "sound on";
-}
-
 void showSoundNotice(bool muted) {
     engine::Scene* scene = settledScene();
     if (scene == nullptr) return;
-    // The language the desktop reads, as gettext would choose it.
-    std::string locale;
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') {
-            locale = value;
-            break;
-        }
-    }
     scene->removeChildByTag(kSoundNoticeTag, true);
     engine::Node* holder = engine::Node::create();
     scene->addChild(holder, kSoundNoticeZ, kSoundNoticeTag);
-    MenuKit::showNotice(holder, soundNoticeText(muted, locale), MenuKit::kNoticeFont, 32);
+    MenuKit::showNotice(holder, GameText::get(muted ? TextId::SoundOff : TextId::SoundOn),
+                        MenuKit::kNoticeFont, 32);
     // A paused battle runs no actions, and the notice would stand over its panel: the shell
     // fades it instead (fadeSoundNotice).
     for (engine::Node* part : holder->getChildren()) part->stopAllActions();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
 
 #include "engine/core/Types.h"
 
@@ -21,12 +20,8 @@ bool scrollLevelMap(float notches);
 /// takes steering (running, not paused, the plane alive), in design units; nothing elsewhere.
 std::optional<engine::Vec2> steerablePlane();
 
-/// The notice shown when the sound is switched off or on, in the language `locale` names
-/// (such as the LANG variable: Chinese for "zh...", else English).
-std::string soundNoticeText(bool muted, const std::string& locale);
-
-/// Shows soundNoticeText for the desktop's locale over the running screen with the game's
-/// notice label, replacing a sound notice still showing. Nothing during a screen change.
+/// Shows "sound off" or "sound on" (in the game's language) over the running screen with the
+/// game's notice label, replacing a sound notice still showing. Nothing during a screen change.
 void showSoundNotice(bool muted);
 
 /// Fades the sound notice by one frame of `seconds`, paused battle or not, and takes it away

@@ -39,6 +39,8 @@ constexpr std::array<Entry, static_cast<std::size_t>(TextId::Count)> kTable{{
      "用鼠标拖动，\n或使用方向键或手柄"},
     {TextId::NotAvailable, "not available in this version", "此版本暂不可用"},
     {TextId::ProgressNotKept, "progress cannot be saved\nin this browser", "此浏览器无法保存进度"},
+    {TextId::SoundOff, "sound off", "声音已关闭"},
+    {TextId::SoundOn, "sound on", "声音已开启"},
 }};
 
 constexpr bool tableInOrder() {

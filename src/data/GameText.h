@@ -40,6 +40,9 @@ enum class TextId {
     NotAvailable,
     /// The browser keeps no more of the player's progress (its storage refuses it).
     ProgressNotKept,
+    /// The desktop's notice when the sound is switched off, and on.
+    SoundOff,
+    SoundOn,
     Count
 };
 

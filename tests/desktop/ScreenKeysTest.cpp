@@ -9,6 +9,7 @@
 #include "battle/CGameManager.h"
 #include "battle/PauseLayer.h"
 #include "battle/actors/CPlayerSprite.h"
+#include "data/GameText.h"
 #include "game/battle/OverlayTestSupport.h"
 #include "game/menus/MenuTestSupport.h"
 #include "menus/GameMapLayer.h"
@@ -103,8 +104,8 @@ TEST_F(BackKeyTest, TheSoundNoticeShowsOnceInTheGamesLabel) {
     std::string text;
     std::function<void(engine::Node*)> visit = [&](engine::Node* node) {
         if (auto* label = dynamic_cast<engine::LabelTTF*>(node)) {
-            if (label->getString() == "sound on" || label->getString() == "声音开启" ||
-                label->getString() == "sound off" || label->getString() == "声音关闭") {
+            if (label->getString() == GameText::get(TextId::SoundOn) ||
+                label->getString() == GameText::get(TextId::SoundOff)) {
                 ++labels;
                 text = label->getString();
             }
@@ -113,8 +114,16 @@ TEST_F(BackKeyTest, TheSoundNoticeShowsOnceInTheGamesLabel) {
     };
     visit(scene);
     EXPECT_EQ(labels, 1) << "the second notice replaces the first";
-    EXPECT_EQ(text,
-              wingfire::soundNoticeText(false, std::getenv("LANG") ? std::getenv("LANG") : ""));
+    EXPECT_EQ(text, "sound on");
+    wingfire::showSoundNotice(true);
+    GameText::setLanguage(Language::Chinese);
+    wingfire::showSoundNotice(true);
+    text.clear();
+    labels = 0;
+    visit(scene);
+    GameText::setLanguage(Language::English);
+    EXPECT_EQ(labels, 1);
+    EXPECT_EQ(text, "声音已关闭");
 
     // It fades in the game's 2 s even while the game is paused (no action runs then).
     engine::Director::getInstance().pause();
@@ -126,13 +135,6 @@ TEST_F(BackKeyTest, TheSoundNoticeShowsOnceInTheGamesLabel) {
     wingfire::fadeSoundNotice(1.01);
     EXPECT_EQ(scene->getChildrenCount(), withNotice - 1) << "gone once faded";
     engine::Director::getInstance().resume();
-}
-
-TEST(SoundNoticeTextTest, EnglishAndChinese) {
-    EXPECT_EQ(wingfire::soundNoticeText(true, "C.UTF-8"), "sound off");
-    EXPECT_EQ(wingfire::soundNoticeText(false, "en_GB.UTF-8"), "sound on");
-    EXPECT_EQ(wingfire::soundNoticeText(true, "zh_CN.UTF-8"), "声音关闭");
-    EXPECT_EQ(wingfire::soundNoticeText(false, "zh_TW"), "声音开启");
 }
 
 class BattleKeysTest : public OverlayTest {};
