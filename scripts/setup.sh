@@ -27,13 +27,14 @@ PACKAGES=(
 )
 if ((!play)); then
   # Tests and benchmarks; the JDK for the JNI bridge's tests, clang for the fuzz build and the
-  # format check, Xvfb for the window tests, file for the package test (it reads the libraries
-  # the program needs), Mesa's GL and EGL for the GL renderer's tests, which open a context
-  # without a display.
+  # format check, Xvfb for the window tests (with xdotool, the X utilities and openbox for the
+  # fullscreen test, with and without a window manager), file, lintian and appstream for the
+  # package test (file reads the libraries the program needs), Mesa's GL and EGL for the GL
+  # renderer's tests, which open a context without a display.
   PACKAGES+=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     openjdk-17-jdk-headless
-    xvfb xauth python3 file
+    xvfb xauth xdotool x11-utils openbox python3 file lintian appstream
     libgl1-mesa-dri libegl1 libegl-mesa0
     clang-14 libclang-rt-14-dev clang-format-14
   )

@@ -1,6 +1,7 @@
 #include "engine/backends/sdl/SdlPlatform.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,47 @@ namespace {
 // Room left for the window's title bar and frame when the window is fitted to the desktop;
 // SDL only knows the real borders once the window exists.
 constexpr int kWindowDecorationAllowance = 48;
+
+// Whether a window manager runs on the window's X display: one announces itself with
+// _NET_SUPPORTING_WM_CHECK on the root window. Xlib is reached through the library SDL itself
+// loaded, so the program links no X library. True on every other video driver, and whenever the
+// answer cannot be had.
+bool hasWindowManager(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return true;
+    static void* xlib = SDL_LoadObject("libX11.so.6");
+    if (xlib == nullptr) return true;
+    using InternAtom = unsigned long (*)(Display*, const char*, int);
+    using GetProperty =
+        int (*)(Display*, unsigned long, unsigned long, long, long, int, unsigned long,
+                unsigned long*, int*, unsigned long*, unsigned long*, unsigned char**);
+    using Free = int (*)(void*);
+    using DefaultRoot = unsigned long (*)(Display*);
+    auto internAtom = reinterpret_cast<InternAtom>(SDL_LoadFunction(xlib, "XInternAtom"));
+    auto getProperty = reinterpret_cast<GetProperty>(SDL_LoadFunction(xlib, "XGetWindowProperty"));
+    auto xfree = reinterpret_cast<Free>(SDL_LoadFunction(xlib, "XFree"));
+    auto defaultRoot = reinterpret_cast<DefaultRoot>(SDL_LoadFunction(xlib, "XDefaultRootWindow"));
+    if (!internAtom || !getProperty || !xfree || !defaultRoot) return true;
+    Display* display = info.info.x11.display;
+    const unsigned long check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", 1);
+    if (check == 0) return false;  // never set on this server: no manager ever announced itself
+    unsigned long type = 0, count = 0, after = 0;
+    int format = 0;
+    unsigned char* data = nullptr;
+    constexpr unsigned long kAnyType = 0;  // AnyPropertyType
+    const int status = getProperty(display, defaultRoot(display), check, 0, 1, 0, kAnyType, &type,
+                                   &format, &count, &after, &data);
+    const bool found = status == 0 && data != nullptr && count > 0;
+    if (data != nullptr) xfree(data);
+    return found;
+#else
+    (void)window;
+    return true;
+#endif
+}
 
 bool isHeadlessDriver(const char* driver) {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
@@ -336,13 +378,38 @@ SdlAudio* SdlPlatform::getAudio() const {
 
 bool SdlPlatform::setFullscreen(bool on) {
     if (!m_window || m_options.offscreen) return false;
+    if (on == isFullscreen()) return true;
+    if (m_ownFullscreen || (on && !hasWindowManager(m_window))) {
+        // Fullscreen is the window manager's to grant; a bare X server has none, and SDL would
+        // then take the window for screen-sized while it keeps its size. The window is made
+        // the screen's size itself, which a bare server does at once.
+        if (on) {
+            SDL_GetWindowPosition(m_window, &m_windowed.x, &m_windowed.y);
+            SDL_GetWindowSize(m_window, &m_windowed.w, &m_windowed.h);
+            SDL_Rect screen{};
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(m_window)), &screen) !=
+                0)
+                return false;
+            SDL_SetWindowBordered(m_window, SDL_FALSE);
+            SDL_SetWindowPosition(m_window, screen.x, screen.y);
+            SDL_SetWindowSize(m_window, screen.w, screen.h);
+            SDL_RaiseWindow(m_window);
+        } else {
+            SDL_SetWindowSize(m_window, m_windowed.w, m_windowed.h);
+            SDL_SetWindowPosition(m_window, m_windowed.x, m_windowed.y);
+            SDL_SetWindowBordered(m_window, SDL_TRUE);
+        }
+        m_ownFullscreen = on;
+        return true;
+    }
     // The desktop's own mode: no mode switch, and the renderer letterboxes the portrait frame
     // into whatever the screen is.
     return SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
 
 bool SdlPlatform::isFullscreen() const {
-    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
+    return m_window &&
+           (m_ownFullscreen || (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0);
 }
 
 void SdlPlatform::handleKey(const SDL_Event& event) {

@@ -134,7 +134,9 @@ public:
     [[nodiscard]] int getGamepadCount() const { return static_cast<int>(m_pads.size()); }
 
     /// Turns fullscreen (on the desktop's resolution, the frame letterboxed) on or off; nothing
-    /// offscreen. False when the window manager refused.
+    /// offscreen. Where no window manager runs (a bare X server) the window is made the
+    /// screen's size and put over it by hand, and given its old place back. False when the
+    /// window manager refused.
     bool setFullscreen(bool on);
     /// Whether the window is fullscreen.
     [[nodiscard]] bool isFullscreen() const;
@@ -200,6 +202,10 @@ private:
     bool m_touchDown = false;
     Vec2 m_lastTouch;
     bool m_quitHandled = false;
+    bool m_ownFullscreen = false;  // made screen-sized by hand, for want of a window manager
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } m_windowed;
     int m_framesRun = 0;
     std::function<void()> m_shutdownHook;
     std::function<void(KeyCommand)> m_keyHook;
