@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/GameApplication.h"
+#include "engine/platform/Log.h"
 #include "menus/MoneyLayer.h"
 
 #if defined(__ANDROID__)
@@ -34,6 +35,8 @@ void onNativeInit() {
     s_application = std::make_unique<GameApplication>();
     // The app's Java side sells the coin shop's packages.
     MoneyLayer::setStoreAvailable(true);
+    // The game's debug lines go to the Android log, as the entry's own line does.
+    engine::Log::setSink([](const std::string& line) { logLine(line.c_str()); });
     logLine("native side initialised");
 }
 

@@ -10,23 +10,43 @@ namespace wingfire {
 
 namespace {
 
-// A volume from the file, or `fallback` when it is no whole number from 0 to 100.
-int volumeOf(const Json::Value& root, const char* key, int fallback) {
+// A value as the file has it, for a complaint: "150", "\"50\"", "true".
+std::string written(const Json::Value& value) {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    std::string text = Json::writeString(builder, value);
+    constexpr std::size_t kLongest = 40;
+    if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
+    return text;
+}
+
+// A volume from the file, or `fallback` when it is no whole number from 0 to 100 (which is
+// named in `complaints`).
+int volumeOf(const Json::Value& root, const char* key, int fallback, const std::string& file,
+             std::vector<std::string>* complaints) {
+    if (!root.isMember(key)) return fallback;
     const Json::Value& value = root[key];
-    if (!value.isInt()) return fallback;
-    const int volume = value.asInt();
-    return volume >= 0 && volume <= 100 ? volume : fallback;
+    if (value.isInt() && value.asInt() >= 0 && value.asInt() <= 100) return value.asInt();
+    if (complaints != nullptr) {
+        complaints->push_back("\"" + std::string(key) + "\" in " + file +
+                              " is a whole number from 0 to 100, not " + written(value) +
+                              "; using " + std::to_string(fallback));
+    }
+    return fallback;
 }
 
 // Far more than the few keys the program writes.
 constexpr std::size_t kLargestSettings = 1024 * 1024;
 
 // The settings file's object; an empty object when it is missing, unreadable, no regular file,
-// larger than any settings file, or no JSON object.
-Json::Value readSettingsObject(const std::string& file) {
+// larger than any settings file, or no JSON object. `damaged` (when given) is set when the file
+// is there and read but is no JSON object.
+Json::Value readSettingsObject(const std::string& file, bool* damaged = nullptr) {
     Json::Value root(Json::objectValue);
     engine::FileUtils::FileRead read = engine::FileUtils::readRegularFile(file, kLargestSettings);
-    if (read.result != engine::FileUtils::ReadResult::Read || read.tooLarge) return root;
+    if (read.result != engine::FileUtils::ReadResult::Read) return root;
+    if (damaged != nullptr) *damaged = true;
+    if (read.tooLarge) return root;
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value parsed;
@@ -39,17 +59,28 @@ Json::Value readSettingsObject(const std::string& file) {
         // Nesting deeper than the reader goes: a damaged file like any other.
         return root;
     }
+    if (damaged != nullptr) *damaged = false;
     return parsed;
 }
 
 }  // namespace
 
-SoundSettings readSoundSettings(const std::string& file) {
+SoundSettings readSoundSettings(const std::string& file, std::vector<std::string>* complaints) {
     SoundSettings settings;
-    const Json::Value root = readSettingsObject(file);
-    settings.music = volumeOf(root, "music", settings.music);
-    settings.effects = volumeOf(root, "effects", settings.effects);
-    if (root["mute"].isBool()) settings.muted = root["mute"].asBool();
+    bool damaged = false;
+    const Json::Value root = readSettingsObject(file, &damaged);
+    if (damaged && complaints != nullptr)
+        complaints->push_back(file + " is no JSON object; the sound settings are the defaults");
+    settings.music = volumeOf(root, "music", settings.music, file, complaints);
+    settings.effects = volumeOf(root, "effects", settings.effects, file, complaints);
+    if (root.isMember("mute")) {
+        if (root["mute"].isBool()) {
+            settings.muted = root["mute"].asBool();
+        } else if (complaints != nullptr) {
+            complaints->push_back("\"mute\" in " + file + " is true or false, not " +
+                                  written(root["mute"]) + "; using false");
+        }
+    }
     return settings;
 }
 

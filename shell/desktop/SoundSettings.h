@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace wingfire {
 
@@ -18,8 +19,11 @@ struct SoundSettings {
 };
 
 /// The settings in `file`; the defaults for whatever is missing, malformed or out of range
-/// (a file that cannot be read at all gives the defaults).
-[[nodiscard]] SoundSettings readSoundSettings(const std::string& file);
+/// (a file that cannot be read at all gives the defaults). Each value that is there but
+/// unusable, and a file that is there but no JSON object, is named in a line of `complaints`
+/// (when given), such as `"music" in FILE is a whole number from 0 to 100, not 150; using 100`.
+[[nodiscard]] SoundSettings readSoundSettings(const std::string& file,
+                                              std::vector<std::string>* complaints = nullptr);
 
 /// Writes the settings to `file` whole or not at all (through a temporary file renamed over
 /// it), keeping the file's other keys; false when that fails.

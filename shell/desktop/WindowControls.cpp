@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "PauseKey.h"
 #include "ScreenKeys.h"
@@ -18,7 +19,11 @@ std::string settingsFile() {
 
 void setUpWindowControls(engine::SdlPlatform& platform, const CommandLine& line) {
     if (engine::SdlAudio* audio = platform.getAudio()) {
-        const SoundSettings saved = readSoundSettings(settingsFile());
+        // Named once, at the start, as a wrong renderer is; the good values are kept.
+        std::vector<std::string> complaints;
+        const SoundSettings saved = readSoundSettings(settingsFile(), &complaints);
+        for (const std::string& complaint : complaints)
+            std::fprintf(stderr, "wingfire: %s\n", complaint.c_str());
         audio->setMusicVolume(line.musicVolume.value_or(saved.music));
         audio->setEffectsVolume(line.effectsVolume.value_or(saved.effects));
         audio->setMuted(line.mute || saved.muted);

@@ -17,6 +17,7 @@
 #include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Audio.h"
+#include "engine/platform/Log.h"
 #include "engine/scene/Stage.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
@@ -134,8 +135,8 @@ void CGameManager::onExit() {
 void CGameManager::shoot(engine::Ref* /*sender*/) {
     GameData* data = GameData::shareGameData();
     const int count = data->m_iSmallPlane;
-    std::printf("cout==%d\n", count);
-    std::fflush(stdout);
+    // The platform's log, never standard output: that may be the control channel's answers.
+    engine::Log::write("cout==" + std::to_string(count));
     if (count <= 0 || !m_bWingmanReady) return;
 
     m_fWingmanCooldown = kWingmanSeconds;

@@ -18,6 +18,8 @@ import wingctl  # noqa: E402
 
 EXE = None
 CLOCK = "1700000000"
+# The battle's wingman button (CGameManager::kWingmanButtonTag).
+WINGMAN_BUTTON_TAG = 88
 
 
 class ProgramTest(unittest.TestCase):
@@ -203,6 +205,37 @@ class OffscreenTest(ProgramTest):
         with open(shot, "rb") as f:
             self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
         self.assertEqual(game.quit(), 0)
+
+
+
+class WingmanCallTest(ProgramTest):
+    def test_the_wingman_call_leaves_the_answers_alone(self):
+        # Its debug line goes to the log (standard error); standard output carries answers only.
+        log_path = os.path.join(self.data_dir, "stderr.log")
+        with open(log_path, "w") as log:
+            game = wingctl.Wingfire.start(EXE, "--data-dir", self.data_dir, "--headless",
+                                          "--clock", CLOCK, "--seed", "1", stderr=log,
+                                          env=self.env)
+            self._games.append(game)
+            game.step(120)
+            # The start menu's start button, the hangar's, then level 0 on the map.
+            for x, y in [(320, 672.9), (320, 52), (100, 200)]:
+                game.tap(x, y)
+                game.step(120)
+            self.assertEqual(game.dump()["scene"]["children"][0]["class"], "CGameManager")
+            buttons = [node for node in game.send("find-tag %d" % WINGMAN_BUTTON_TAG)["nodes"]
+                       if node["class"] == "MenuItemImage"]
+            self.assertEqual(len(buttons), 1)
+            for _ in range(2):
+                x, y = wingctl.centre(buttons[0])
+                game.tap(x, y)
+                game.step(2)
+            self.assertEqual(game.dump()["store"].get("smallplane"), 2)
+            self.assertEqual(game.quit(), 0)
+        self.assertEqual(game.other_lines, [])
+        with open(log_path) as log:
+            self.assertEqual([line for line in log.read().splitlines() if line.startswith("cout==")],
+                             ["cout==3", "cout==2"])
 
 
 class ClientTest(unittest.TestCase):

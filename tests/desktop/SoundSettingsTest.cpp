@@ -49,6 +49,47 @@ TEST(SoundSettings, BadFilesGiveTheDefaultsForWhatIsWrong) {
     EXPECT_EQ(readSoundSettings(dir / "missing.json"), defaults);
 }
 
+TEST(SoundSettings, UnusableValuesAreNamedAndTheRestKept) {
+    struct Case {
+        const char* name;
+        std::string text;
+        SoundSettings read;
+        std::vector<std::string> complaints;
+    };
+    const std::vector<Case> cases = {
+        {"good", R"({"music": 0, "effects": 100, "mute": true})", {0, 100, true}, {}},
+        {"missing keys are no fault", R"({"renderer": "gl"})", {}, {}},
+        {"out of range",
+         R"({"music": 150, "effects": 30})",
+         {100, 30, false},
+         {R"("music" in F is a whole number from 0 to 100, not 150; using 100)"}},
+        {"wrong types",
+         R"({"music": "50", "effects": 2.5, "mute": "yes"})",
+         {100, 100, false},
+         {R"("music" in F is a whole number from 0 to 100, not "50"; using 100)",
+          R"("effects" in F is a whole number from 0 to 100, not 2.5; using 100)",
+          R"("mute" in F is true or false, not "yes"; using false)"}},
+        {"no object", "[1, 2]", {}, {"F is no JSON object; the sound settings are the defaults"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::test::TempDir dir;
+        const std::string file = dir / "settings.json";
+        engine::test::writeFile(file, c.text);
+        std::vector<std::string> complaints;
+        EXPECT_EQ(readSoundSettings(file, &complaints), c.read);
+        for (std::string& complaint : complaints) {
+            for (std::size_t at; (at = complaint.find(file)) != std::string::npos;)
+                complaint.replace(at, file.size(), "F");
+        }
+        EXPECT_EQ(complaints, c.complaints);
+    }
+    engine::test::TempDir dir;
+    std::vector<std::string> complaints;
+    EXPECT_EQ(readSoundSettings(dir / "missing.json", &complaints), SoundSettings{});
+    EXPECT_TRUE(complaints.empty()) << "no file is the first start, no fault";
+}
+
 TEST(SoundSettings, AFailedWriteLeavesTheOldFile) {
     engine::test::TempDir dir;
     EXPECT_FALSE(writeSoundSettings(dir / "no/such/dir/settings.json", {}));

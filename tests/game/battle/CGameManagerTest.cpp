@@ -10,6 +10,7 @@
 #include "battle/CGameMessage.h"
 #include "battle/actors/CItemManager.h"
 #include "data/Config.h"
+#include "engine/platform/Log.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "game/battle/BattleTestSupport.h"
@@ -37,9 +38,15 @@ protected:
         engine::MenuItem* button = wingmanButton();
         EXPECT_NE(button, nullptr);
         if (button == nullptr) return {};
+        // The debug line goes to the platform's log; standard output may be a control
+        // channel's answers and gets nothing.
+        std::string logged;
+        engine::Log::setSink([&logged](const std::string& line) { logged += line + "\n"; });
         testing::internal::CaptureStdout();
         platform().tap(button->getPosition());
-        return testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        engine::Log::setSink({});
+        return logged;
     }
 
     [[nodiscard]] std::vector<CPlayerSprite*> wingmen() const {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/Log.h"
 #include "engine/platform/RecordingAudio.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/ui/MenuItemToggle.h"
@@ -95,9 +96,11 @@ TEST_F(CGameMessageTest, CounterChangesInTheFrameAfterAWingmanCallAndAtOnceOnAWi
     EXPECT_EQ(hud()->m_pSmallPlaneLabel->getString(), "12");
 
     // Nothing pushes the count: the HUD reads it in its next frame.
-    testing::internal::CaptureStdout();
+    std::string logged;
+    engine::Log::setSink([&logged](const std::string& line) { logged += line; });
     battle()->shoot(nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "cout==12\n");
+    engine::Log::setSink({});
+    EXPECT_EQ(logged, "cout==12");
     EXPECT_EQ(hud()->m_pSmallPlaneLabel->getString(), "12");
     step();
     EXPECT_EQ(hud()->m_pSmallPlaneLabel->getString(), "11");
