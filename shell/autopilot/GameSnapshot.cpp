@@ -3,8 +3,6 @@
 #include <json/json.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <system_error>
@@ -12,6 +10,7 @@
 #include "SceneDump.h"
 #include "battle/CGameManager.h"
 #include "battle/actors/CPlayerSprite.h"
+#include "data/GameData.h"
 #include "engine/app/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
@@ -130,8 +129,8 @@ bool saveFromJson(const Json::Value& value, std::optional<std::string>& save) {
 std::optional<std::string> readSaveFile() {
     // As the game reads it: a regular file in the data directory, no larger than any save
     // (a link out of the directory or a FIFO shows as no save).
-    engine::FileUtils::FileRead read =
-        engine::FileUtils::getInstance().readOwnFile("myplane.json", engine::kLargestSaveFile);
+    engine::FileUtils::FileRead read = engine::FileUtils::getInstance().readOwnFile(
+        GameData::saveFileName(), engine::kLargestSaveFile);
     if (read.result != engine::FileUtils::ReadResult::Read || read.tooLarge) return std::nullopt;
     return std::move(read.text);
 }

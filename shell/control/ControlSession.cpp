@@ -1,11 +1,7 @@
 #include "ControlSession.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <ostream>
-#include <system_error>
 #include <utility>
 
 #include "EffectLogAudio.h"
@@ -39,20 +35,10 @@ const char* musicStateName(engine::MusicState state) {
     return "stopped";
 }
 
-// The save file's text, or nothing when there is no such file. Read as bytes: a damaged save is
-// shown as it is (the writer makes any bytes valid JSON).
-std::optional<std::string> readSave() {
-    // As the game reads it: a regular file in the data directory, no larger than any save
-    // (a link out of the directory or a FIFO shows as no save).
-    engine::FileUtils::FileRead read =
-        engine::FileUtils::getInstance().readOwnFile("myplane.json", engine::kLargestSaveFile);
-    if (read.result != engine::FileUtils::ReadResult::Read || read.tooLarge) return std::nullopt;
-    return std::move(read.text);
-}
-
 }  // namespace
 
-ControlSession::ControlSession(engine::Platform& platform) : m_platform(platform) {}
+ControlSession::ControlSession(engine::Platform& platform, SaveReader readSave)
+    : m_platform(platform), m_readSave(std::move(readSave)) {}
 
 std::string ControlSession::errorReply(std::string_view message) {
     JsonWriter out;
@@ -169,7 +155,7 @@ std::string ControlSession::dump() {
     out.endArray();
 
     out.key("save");
-    if (auto save = readSave()) {
+    if (auto save = m_readSave ? m_readSave() : std::nullopt) {
         out.value(*save);
     } else {
         out.null();

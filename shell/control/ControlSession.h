@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,10 +35,14 @@ public:
         bool quit = false;
     };
 
-    /// A session that runs its frames on `platform` (which must outlive it); a platform that
-    /// draws no pixels makes `screenshot` answer an error, and one that is asked to quit (its
-    /// window closed) ends the session.
-    explicit ControlSession(engine::Platform& platform);
+    /// Reads the game's save file: its bytes as they are, or none when there is no such file.
+    /// The host knows which file that is; the channel knows no game.
+    using SaveReader = std::function<std::optional<std::string>()>;
+
+    /// A session that runs its frames on `platform` (which must outlive it) and shows the save
+    /// that `readSave` reads in every dump; a platform that draws no pixels makes `screenshot`
+    /// answer an error, and one that is asked to quit (its window closed) ends the session.
+    ControlSession(engine::Platform& platform, SaveReader readSave);
 
     /// Answers one command line (without its line break).
     Reply handleLine(std::string_view line);
@@ -64,6 +69,7 @@ private:
     Reply screenshot(const std::string& file);
 
     engine::Platform& m_platform;
+    SaveReader m_readSave;
     std::uint64_t m_frame = 0;
 };
 

@@ -26,6 +26,7 @@
 #include "DrivenRun.h"
 #include "EffectLogAudio.h"
 #include "GameSnapshot.h"
+#include "PlainRun.h"
 #include "ProfileLock.h"
 #include "Recording.h"
 #include "ScreenKeys.h"
@@ -205,37 +206,9 @@ int runDrivenMode(const wingfire::CommandLine& line, engine::Application& app, B
 
 // Commands on standard input, answers on standard output.
 int runControlMode(engine::Platform& platform) {
-    wingfire::control::ControlSession(platform).run(std::cin, std::cout);
+    wingfire::control::ControlSession(platform, wingfire::autopilot::readSaveFile)
+        .run(std::cin, std::cout);
     return 0;
-}
-
-// The game as a person plays it, with the screenshots the command line asks for.
-int runPlainMode(const wingfire::CommandLine& line, engine::Platform& platform) {
-    int status = 0;
-    std::vector<bool> taken(line.screenshots.size(), false);
-    platform.run(line.frames, [&](int frame) {
-        wingfire::fadeSoundNotice(engine::Director::getInstance().getAnimationInterval());
-        for (std::size_t i = 0; i < line.screenshots.size(); ++i) {
-            const wingfire::ScreenshotRequest& shot = line.screenshots[i];
-            if (shot.frame != frame) continue;
-            taken[i] = true;
-            if (platform.saveScreenshot(shot.file)) {
-                std::fprintf(stderr, "wingfire: frame %d saved to %s\n", frame, shot.file.c_str());
-            } else {
-                std::fprintf(stderr, "wingfire: cannot save frame %d to %s\n", frame,
-                             shot.file.c_str());
-                status = 1;
-            }
-        }
-        return true;
-    });
-    for (std::size_t i = 0; i < line.screenshots.size(); ++i) {
-        if (taken[i]) continue;
-        std::fprintf(stderr, "wingfire: frame %d was never drawn, so %s was not saved\n",
-                     line.screenshots[i].frame, line.screenshots[i].file.c_str());
-        status = 1;
-    }
-    return status;
 }
 
 int runGame(const wingfire::CommandLine& line, engine::Application& app, const DrivenSetup& setup) {
@@ -247,7 +220,10 @@ int runGame(const wingfire::CommandLine& line, engine::Application& app, const D
     } else if (line.control) {
         status = runControlMode(*backend->platform);
     } else {
-        status = runPlainMode(line, *backend->platform);
+        // A sound notice fades with the frames as the game runs them.
+        status = wingfire::runPlain(line, *backend->platform, [] {
+            wingfire::fadeSoundNotice(engine::Director::getInstance().getAnimationInterval());
+        });
     }
     shutDownGame();
     if (line.control && backend->window) engine::Audio::setInstance(nullptr);

@@ -19,6 +19,7 @@
 #include "ControlSession.h"
 #include "DrivenRun.h"
 #include "EffectLogAudio.h"
+#include "GameSnapshot.h"
 #include "Recording.h"
 #include "engine/app/Director.h"
 #include "engine/backends/sdl/SdlAudio.h"
@@ -184,7 +185,8 @@ int start(const std::vector<std::string>& args) {
         return status;
     }
 
-    run->control = std::make_unique<wingfire::control::ControlSession>(*run->platform);
+    run->control = std::make_unique<wingfire::control::ControlSession>(
+        *run->platform, wingfire::autopilot::readSaveFile);
     run->framesOnCommand = line.control;
     run->lastTime = emscripten_get_now() / 1000.0;
     g_run = run.release();

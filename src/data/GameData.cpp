@@ -235,6 +235,8 @@ std::string GameData::defaultSaveText() {
     return writeCompact(root);
 }
 
+std::string GameData::saveFileName() { return kSaveFileName; }
+
 std::string GameData::saveFilePath() {
     return engine::FileUtils::getInstance().getWritablePath() + kSaveFileName;
 }

@@ -80,6 +80,8 @@ public:
     /// `price`, in the same order and with the same outcome as buyHero().
     bool buyUpgrade(const PlaneType& plane, int price);
 
+    /// The name of the save file in the writable directory, "myplane.json".
+    [[nodiscard]] static std::string saveFileName();
     /// The full path of "myplane.json" in the writable directory.
     [[nodiscard]] static std::string saveFilePath();
     /// The text of the default "myplane.json", as the compact writer writes it.

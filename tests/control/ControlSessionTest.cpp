@@ -1,6 +1,3 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -218,20 +215,6 @@ TEST_F(Session, ADamagedSaveStillGivesValidJson) {
     EXPECT_EQ(dump["save"].asString(), std::string("{\"a\":\"\xEF\xBF\xBD\0\x01\"", 11));
 }
 
-// The dump shows the save as the game reads it: never a file out of the data directory through
-// a link, never a FIFO it would wait on for ever.
-TEST_F(Session, TheDumpShowsNoSaveTheGameWouldNotRead) {
-    engine::test::TempDir elsewhere;
-    const std::string secret = elsewhere / "secret";
-    std::ofstream(secret, std::ios::binary) << "[\"not the game's\"]";
-    const std::string save = m_data / "myplane.json";
-    ASSERT_EQ(::symlink(secret.c_str(), save.c_str()), 0);
-    EXPECT_TRUE(send("dump")["save"].isNull());
-    ASSERT_EQ(::unlink(save.c_str()), 0);
-    ASSERT_EQ(::mkfifo(save.c_str(), 0600), 0);
-    EXPECT_TRUE(send("dump")["save"].isNull());
-}
-
 TEST_F(Session, EffectsAreListedThroughTheLoggingAudioToo) {
     engine::Audio::setInstance(std::make_unique<EffectLogAudio>(nullptr));
     auto& log = static_cast<EffectLogAudio&>(engine::Audio::getInstance());
@@ -272,7 +255,7 @@ TEST_F(Session, ScreenshotsNeedAHostThatDraws) {
     drawing.install();
     std::vector<std::string>& asked = drawing.asked;
     bool& succeed = drawing.succeed;
-    ControlSession session(drawing);
+    ControlSession session(drawing, test::readTestSave);
     session.handleLine("step 2");
     EXPECT_EQ(session.handleLine("screenshot out/a b.png").json,
               R"({"ok":true,"frame":2,"file":"out/a b.png"})");
@@ -339,7 +322,7 @@ TEST_F(Session, AHostThatAsksToEndStopsTheStepAndTheSession) {
     };
     ClosingPlatform closing;
     closing.install();
-    ControlSession session(closing);
+    ControlSession session(closing, test::readTestSave);
     std::istringstream in("step 10\nstep 10\n");
     std::ostringstream out;
     session.run(in, out);

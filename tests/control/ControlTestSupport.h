@@ -4,6 +4,7 @@
 #include <json/json.h>
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -35,6 +36,16 @@ inline Json::Value parseJson(const std::string& text) {
     EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors))
         << errors << "\nin: " << text.substr(0, 400);
     return value;
+}
+
+/// The save file as the game's hosts read it (autopilot::readSaveFile, which the channel's
+/// tests cannot link): myplane.json of the writable directory, its bytes as they are; none when
+/// it is not there.
+inline std::optional<std::string> readTestSave() {
+    engine::FileUtils::FileRead read =
+        engine::FileUtils::getInstance().readOwnFile("myplane.json", engine::kLargestSaveFile);
+    if (read.result != engine::FileUtils::ReadResult::Read || read.tooLarge) return std::nullopt;
+    return std::move(read.text);
 }
 
 /// A headless 640 x 960 stage with an empty scene running, a fresh writable directory (so the
@@ -72,7 +83,7 @@ protected:
     engine::test::TempDir m_images;
     engine::HeadlessPlatform m_platform{engine::Size(640, 960)};
     engine::Scene* m_scene = nullptr;
-    ControlSession m_session{m_platform};
+    ControlSession m_session{m_platform, readTestSave};
 };
 
 }  // namespace wingfire::control::test

@@ -390,7 +390,7 @@ std::vector<std::string> runScript(const std::vector<std::string>& script) {
 
     engine::HeadlessPlatform platform(engine::Size(640, 960));
     platform.install();
-    ControlSession session(platform);
+    ControlSession session(platform, test::readTestSave);
     std::vector<std::string> answers;
     for (const std::string& line : script) answers.push_back(session.handleLine(line).json);
     engine::Director::getInstance().reset();

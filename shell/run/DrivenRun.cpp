@@ -13,6 +13,8 @@
 
 #include "Autopilot.h"
 #include "GameSnapshot.h"
+#include "ScreenshotPlan.h"
+#include "data/GameData.h"
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/app/Platform.h"
@@ -67,9 +69,11 @@ bool isTouch(InputKind kind) {
 bool hasProgress(std::string& error) {
     const std::string dir = engine::FileUtils::getInstance().getWritablePath();
     std::error_code code;
-    for (const char* name : {"UserDefault.sqlite", "myplane.json"}) {
-        if (fs::exists(dir + name, code)) {
-            error = "the data directory " + dir + " already holds " + name +
+    for (const std::string& path :
+         {engine::KeyValueStore::getInstance().databasePath(), GameData::saveFilePath()}) {
+        if (fs::exists(path, code)) {
+            error = "the data directory " + dir + " already holds " +
+                    fs::path(path).filename().string() +
                     "; give a new --data-dir so that no saved progress is replaced";
             return true;
         }
@@ -224,7 +228,7 @@ bool writeUnlockedProfile(std::string& error) {
         planes.append(plane);
     }
     engine::FileUtils& files = engine::FileUtils::getInstance();
-    if (!files.writeStringToFile(compactJson(planes), files.getWritablePath() + "myplane.json")) {
+    if (!files.writeStringToFile(compactJson(planes), GameData::saveFilePath())) {
         error = "cannot write the save file into " + files.getWritablePath();
         return false;
     }
@@ -254,7 +258,7 @@ bool seedDataDir(const autopilot::RecordingStart& start, std::string& error) {
     store.flush();
     if (start.save) {
         engine::FileUtils& files = engine::FileUtils::getInstance();
-        if (!files.writeStringToFile(*start.save, files.getWritablePath() + "myplane.json")) {
+        if (!files.writeStringToFile(*start.save, GameData::saveFilePath())) {
             error = "cannot write the save file into " + files.getWritablePath();
             return false;
         }
@@ -294,7 +298,7 @@ int runDriven(const CommandLine& line, engine::Application& app, DrivenHost& hos
 
     int status = 0;
     bool reported = false;
-    std::vector<bool> taken(line.screenshots.size(), false);
+    ScreenshotPlan screenshots(line.screenshots);
     std::uint64_t frame = 0;
     bool drawing = true;
     engine::Platform::Pacer pacer;
@@ -328,28 +332,14 @@ int runDriven(const CommandLine& line, engine::Application& app, DrivenHost& hos
 
         if (host.setDrawing) {
             bool draw = pilot && shots.wantsFrame(frame + 1, *pilot);
-            for (const ScreenshotRequest& shot : line.screenshots) {
-                if (static_cast<std::uint64_t>(shot.frame) == frame + 1) draw = true;
-            }
+            if (screenshots.wantsFrame(frame + 1)) draw = true;
             if (draw != drawing) host.setDrawing(draw);
             drawing = draw;
         }
         host.platform.step();
         ++frame;
 
-        for (std::size_t i = 0; i < line.screenshots.size(); ++i) {
-            const ScreenshotRequest& shot = line.screenshots[i];
-            if (taken[i] || static_cast<std::uint64_t>(shot.frame) != frame) continue;
-            taken[i] = true;
-            if (host.platform.saveScreenshot(shot.file)) {
-                std::fprintf(stderr, "wingfire: frame %d saved to %s\n", shot.frame,
-                             shot.file.c_str());
-            } else {
-                std::fprintf(stderr, "wingfire: cannot save frame %d to %s\n", shot.frame,
-                             shot.file.c_str());
-                status = 1;
-            }
-        }
+        if (!screenshots.afterFrame(frame, host.platform)) status = 1;
         if (pilot) {
             // The pilot's last look was at the result screen, which the shots want too.
             shots.afterFrame(frame, *pilot);
@@ -418,12 +408,7 @@ int runDriven(const CommandLine& line, engine::Application& app, DrivenHost& hos
         for (const std::string& difference : differences) std::printf("  %s\n", difference.c_str());
         return 1;
     }
-    for (std::size_t i = 0; i < line.screenshots.size(); ++i) {
-        if (taken[i]) continue;
-        std::fprintf(stderr, "wingfire: frame %d was never drawn, so %s was not saved\n",
-                     line.screenshots[i].frame, line.screenshots[i].file.c_str());
-        status = 1;
-    }
+    if (!screenshots.reportMissed()) status = 1;
     return status;
 }
 
