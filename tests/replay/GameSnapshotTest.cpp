@@ -10,7 +10,9 @@
 namespace wingfire::autopilot {
 namespace {
 
-using SaveFile = GameTest;
+using SaveFile = ::game::test::GameTest;
+using ::game::test::TempDir;
+using ::game::test::writeFile;
 
 // The save the dumps, the recordings and the replays' checks show is the one the game reads:
 // the file's bytes as they are, never a file out of the data directory through a link, never a
