@@ -43,6 +43,13 @@ void View::updateScale() {
     m_viewport = {(m_frameSize.width - vw) / 2, (m_frameSize.height - vh) / 2, vw, vh};
 }
 
+bool View::isLetterboxed() const {
+    // Half a pixel of rounding is no bar.
+    return m_viewport.origin.x > 0.5f || m_viewport.origin.y > 0.5f ||
+           m_viewport.size.width < m_frameSize.width - 1.0f ||
+           m_viewport.size.height < m_frameSize.height - 1.0f;
+}
+
 Size View::getVisibleSize() const {
     if (m_policy == ResolutionPolicy::NoBorder) {
         return {m_frameSize.width / m_scaleX, m_frameSize.height / m_scaleY};

@@ -42,6 +42,9 @@ public:
     [[nodiscard]] float getScaleY() const { return m_scaleY; }
     /// Where the design rectangle lands in the frame, in pixels from the frame's bottom left.
     [[nodiscard]] Rect getViewportRect() const { return m_viewport; }
+    /// Whether the design rectangle leaves bars in the frame (show-all on a frame of another
+    /// shape): what lies outside it is then not to be drawn.
+    [[nodiscard]] bool isLetterboxed() const;
     /// The part of the design rectangle that the frame shows.
     [[nodiscard]] Size getVisibleSize() const;
     [[nodiscard]] Vec2 getVisibleOrigin() const;

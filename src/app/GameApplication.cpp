@@ -1,5 +1,7 @@
 #include "app/GameApplication.h"
 
+#include <algorithm>
+
 #include "app/CLoadLogo.h"
 #include "battle/CGameMessage.h"
 #include "engine/app/Director.h"
@@ -41,11 +43,13 @@ bool GameApplication::applicationDidFinishLaunching() {
 
     view->setDesignResolutionSize(480, 320, engine::ResolutionPolicy::NoBorder);
     // The design width is always 640 and the height follows the frame's aspect ratio, so the
-    // whole screen is used and nothing is cropped or letter-boxed.
+    // whole screen of a phone is used and nothing is cropped. The screens' layouts need at
+    // least 640 x 960 (2:3): a wider frame (a tablet's 3:4) gets that height, letter-boxed with
+    // bars at its sides, rather than a design so short that the screens overlap.
     engine::Size frame = view->getFrameSize();
     if (frame.width > 0 && frame.height > 0) {
-        view->setDesignResolutionSize(640, 640.0f * frame.height / frame.width,
-                                      engine::ResolutionPolicy::ShowAll);
+        const float height = std::max(640.0f * frame.height / frame.width, kLowestDesignHeight);
+        view->setDesignResolutionSize(640, height, engine::ResolutionPolicy::ShowAll);
     }
 
     // Before the first texture loads, or encrypted textures could not be read.

@@ -11,6 +11,10 @@ class GameApplication : public engine::Application {
 public:
     GameApplication() = default;
 
+    /// The lowest design height the screens are laid out for (640 x 960, 2:3); frames wider
+    /// than that are letter-boxed.
+    static constexpr float kLowestDesignHeight = 960.0f;
+
     /// Asks for 8-bit red, green, blue and alpha, a 24-bit depth and an 8-bit stencil buffer.
     void initGLContextAttrs() override;
     /// Frame rate, design resolution, texture key and search paths, then runs the logo scene.

@@ -79,6 +79,7 @@ inline constexpr GLenum kFramebufferComplete = 0x8CD5;
     X(GetIntegerv, void, (GLenum name, GLint * data))                                           \
     X(GetError, GLenum, ())                                                                     \
     X(Viewport, void, (GLint x, GLint y, GLsizei w, GLsizei h))                                 \
+    X(Scissor, void, (GLint x, GLint y, GLsizei w, GLsizei h))                                  \
     X(ClearColor, void, (GLfloat r, GLfloat g, GLfloat b, GLfloat a))                           \
     X(Clear, void, (GLbitfield mask))                                                           \
     X(Enable, void, (GLenum cap))                                                               \

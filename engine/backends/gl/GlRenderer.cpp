@@ -339,7 +339,10 @@ void GlRenderer::beginFrame(Size designSize) {
         originY = viewport.origin.y * ky;
         scaleX = view->getScaleX() * kx;
         scaleY = view->getScaleY() * ky;
+        m_clipsToDesign = view->isLetterboxed();
+        m_designRect = {originX, originY, viewport.size.width * kx, viewport.size.height * ky};
     } else {
+        m_clipsToDesign = false;
         scaleX = designSize.width > 0 ? m_frameSize.width / designSize.width : 1.0f;
         scaleY = designSize.height > 0 ? m_frameSize.height / designSize.height : 1.0f;
     }
@@ -400,6 +403,20 @@ void GlRenderer::pointAttributesAt(std::size_t firstVertex) {
     m_gl.VertexAttribPointer(kColorAttribute, 4, kUnsignedByte, kTrue, stride,
                              base + offsetof(PackedVertex, r));
     m_attributeBase = firstVertex;
+}
+
+int GlRenderer::drawCallsInFrame(GLint x, GLint y, GLsizei w, GLsizei h) {
+    if (!m_clipsToDesign || m_frameSize.width <= 0 || m_frameSize.height <= 0) return drawCalls();
+    const float kx = static_cast<float>(w) / m_frameSize.width;
+    const float ky = static_cast<float>(h) / m_frameSize.height;
+    m_gl.Enable(kScissorTest);
+    m_gl.Scissor(x + static_cast<GLint>(std::lround(m_designRect.origin.x * kx)),
+                 y + static_cast<GLint>(std::lround(m_designRect.origin.y * ky)),
+                 static_cast<GLsizei>(std::lround(m_designRect.size.width * kx)),
+                 static_cast<GLsizei>(std::lround(m_designRect.size.height * ky)));
+    const int calls = drawCalls();
+    m_gl.Disable(kScissorTest);
+    return calls;
 }
 
 int GlRenderer::drawCalls() {
@@ -478,7 +495,8 @@ void GlRenderer::endFrame() {
             m_bufferCapacity[m_currentBuffer] = capacity;
         }
         m_gl.BufferSubData(kArrayBuffer, 0, static_cast<GLsizeiptr>(bytes), m_stream.vertices());
-        m_drawCalls = drawCalls();
+        m_drawCalls = drawCallsInFrame(fit.x, static_cast<GLint>(output.height) - fit.y - fit.h,
+                                       fit.w, fit.h);
     }
     m_haveFrame = true;
     if (m_presenting && m_context.swapBuffers) {
@@ -510,7 +528,7 @@ std::optional<Image> GlRenderer::readFrame() const {
         f.ClearColor(m_clearColor.r / 255.0f, m_clearColor.g / 255.0f, m_clearColor.b / 255.0f,
                      1.0f);
         f.Clear(kColorBufferBit);
-        if (m_stream.quadCount() > 0) self.drawCalls();
+        if (m_stream.quadCount() > 0) self.drawCallsInFrame(0, 0, w, h);
         Image read;
         read.width = w;
         read.height = h;

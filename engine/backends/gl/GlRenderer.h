@@ -100,6 +100,9 @@ private:
     void useProgram(Program& program);
     // Draws the stream's calls into whatever framebuffer is bound; returns the calls drawn.
     int drawCalls();
+    // drawCalls() into the frame drawn at (x, y, w, h) of the bound framebuffer (GL's rows,
+    // from the bottom), with nothing over the bars of a letter-boxed view.
+    int drawCallsInFrame(gl::GLint x, gl::GLint y, gl::GLsizei w, gl::GLsizei h);
     void setBlending(bool on);
     void bindTexture(gl::GLuint texture);
     void pointAttributesAt(std::size_t firstVertex);
@@ -132,6 +135,10 @@ private:
     bool m_inFrame = false;
     // Design units to clip space: clip = design * scale + offset.
     float m_clip[4] = {1, 1, 0, 0};
+    // The design rectangle in frame pixels (from the bottom left) while the view is
+    // letter-boxed.
+    bool m_clipsToDesign = false;
+    Rect m_designRect;
 
     QuadStream m_stream;
     // The GL state the renderer last set, so that it changes only when a call needs it to.

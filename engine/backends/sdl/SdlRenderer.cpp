@@ -141,7 +141,17 @@ void SdlRenderer::beginFrame(Size designSize) {
         m_scaleX = view->getScaleX() * kx;
         m_originY = m_frameSize.height - viewport.origin.y * ky;
         m_scaleY = -view->getScaleY() * ky;
+        m_clipsToDesign = view->isLetterboxed();
+        if (m_clipsToDesign) {
+            const float left = std::round(viewport.origin.x * kx);
+            const float top =
+                std::round(m_frameSize.height - (viewport.origin.y + viewport.size.height) * ky);
+            m_designClip = {static_cast<int>(left), static_cast<int>(top),
+                            static_cast<int>(std::round(viewport.size.width * kx)),
+                            static_cast<int>(std::round(viewport.size.height * ky))};
+        }
     } else {
+        m_clipsToDesign = false;
         float sx = designSize.width > 0 ? m_frameSize.width / designSize.width : 1.0f;
         float sy = designSize.height > 0 ? m_frameSize.height / designSize.height : 1.0f;
         m_originX = 0;
@@ -158,6 +168,8 @@ void SdlRenderer::beginFrame(Size designSize) {
     SDL_RenderClear(m_renderer);
     // Untextured quads blend like textured ones.
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    // Setting the target clears the clip, so it is set again for every frame.
+    if (m_clipsToDesign) SDL_RenderSetClipRect(m_renderer, &m_designClip);
 }
 
 void SdlRenderer::mapVertex(const Vertex& in, SDL_Vertex& out) const {
@@ -329,6 +341,7 @@ void SdlRenderer::endFrame() {
             m_batches[i].texture = nullptr;
         }
         m_batchCount = 0;
+        if (m_clipsToDesign) SDL_RenderSetClipRect(m_renderer, nullptr);
         SDL_SetRenderTarget(m_renderer, nullptr);
         if (m_presenting) {
             SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);

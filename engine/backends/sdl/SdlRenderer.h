@@ -92,6 +92,10 @@ private:
 
     // The mapping of the frame being drawn: pixel = origin + design * scale, y flipped.
     float m_originX = 0, m_originY = 0, m_scaleX = 1, m_scaleY = 1;
+    // The design rectangle in frame pixels (origin top left) while the view is letter-boxed:
+    // nothing is drawn over the bars.
+    bool m_clipsToDesign = false;
+    SDL_Rect m_designClip{};
 
     // The frame's draw calls so far: the first m_batchCount entries (the others keep their
     // vertex storage for later frames).

@@ -31,6 +31,8 @@ TEST_F(AppStartupTest, DesignWidthIs640AndHeightFollowsTheFrame) {
         {{1080, 2400}, 640.0f * 20 / 9},
         {{720, 1600}, 640.0f * 20 / 9},
         {{640, 960}, 960.0f},
+        {{600, 900}, 960.0f},
+        {{800, 1280}, 1024.0f},
     };
     for (const FrameCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.frame.width) + "x" + std::to_string(c.frame.height));
@@ -44,6 +46,31 @@ TEST_F(AppStartupTest, DesignWidthIs640AndHeightFollowsTheFrame) {
         // Nothing cropped and nothing letter-boxed: the design rectangle covers the frame.
         EXPECT_NEAR(view->getViewportRect().size.width, c.frame.width, 0.5);
         EXPECT_NEAR(view->getViewportRect().size.height, c.frame.height, 0.5);
+    }
+}
+
+// Tablets' frames are wider than the screens' layouts hold: they get the 2:3 design with bars
+// at the sides, centred, and a touch lands where the picture shows it.
+TEST_F(AppStartupTest, FramesWiderThanTwoByThreeAreLetterboxedAtTheSides) {
+    const std::vector<engine::Size> frames = {{768, 1024}, {820, 1180}, {1536, 2048}, {1200, 1600}};
+    for (const engine::Size& frame : frames) {
+        SCOPED_TRACE(std::to_string(frame.width) + "x" + std::to_string(frame.height));
+        Director::getInstance().reset();
+        launch(frame);
+        EXPECT_EQ(Director::getInstance().getWinSize(), engine::Size(640, 960));
+        const engine::View* view = Director::getInstance().getOpenGLView();
+        const engine::Rect viewport = view->getViewportRect();
+        const float scale = frame.height / 960.0f;
+        EXPECT_NEAR(viewport.size.height, frame.height, 0.5);
+        EXPECT_NEAR(viewport.size.width, 640.0f * scale, 0.5);
+        EXPECT_NEAR(viewport.origin.x, (frame.width - 640.0f * scale) / 2, 0.5);
+        EXPECT_NEAR(viewport.origin.y, 0, 0.5);
+        // The frame's centre is the design's; the left edge of the picture is design x 0.
+        const engine::Vec2 centre =
+            view->convertFramePointToDesign({frame.width / 2, frame.height / 2});
+        EXPECT_NEAR(centre.x, 320, 1e-3);
+        EXPECT_NEAR(centre.y, 480, 1e-3);
+        EXPECT_NEAR(view->convertFramePointToDesign({viewport.origin.x, 0}).x, 0, 1e-3);
     }
 }
 

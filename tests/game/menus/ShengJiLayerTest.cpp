@@ -379,5 +379,23 @@ TEST_F(ShengJiLayerTest, BackReturnsToTheStartMenuAndTheLevelsStay) {
     EXPECT_EQ(data()->getHeros().front().ap, 11);
 }
 
+// A tablet's 3:4 frame gets the 2:3 design (with bars at its sides): the balances no longer
+// cover the missile raise button, nor the back button the speed row, as they did when the
+// design was only 853 high.
+TEST_F(ShengJiLayerTest, OnATabletFrameTheBalancesAndTheBackButtonCoverNoRow) {
+    launch({768, 1024});
+    CGameEvents::startFlipInterface(4);
+    waitForScreen();
+    ASSERT_NE(upgrades(), nullptr);
+    auto worldBox = [](const engine::Node* node) { return node->getWorldBoundingBox(); };
+    const engine::Rect missile = worldBox(raise(4));
+    for (engine::Sprite* counter : spritesOf(upgrades(), "coinsbg.png"))
+        EXPECT_FALSE(worldBox(counter).intersectsRect(missile));
+    const engine::Rect back = worldBox(itemOf(upgrades(), "backicon_1.png"));
+    const std::vector<engine::Sprite*> rows = spritesOf(upgrades(), "kuang.png");
+    ASSERT_EQ(rows.size(), 6u);
+    for (engine::Sprite* row : rows) EXPECT_FALSE(worldBox(row).intersectsRect(back));
+}
+
 }  // namespace
 }  // namespace game::test
