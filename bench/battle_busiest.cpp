@@ -7,8 +7,10 @@
 //
 // `--bullets N,N,...` tops the screen up to each of those bullet counts in turn (0: the guns'
 // own bullets alone), and `--frames N` sets the frames measured at each; after the runs the
-// curve is printed, one line a count, with the cost a bullet. Google Benchmark's own flags
-// pass through.
+// curve is printed, one line a count, with the cost a bullet. `--paced` starts the frames 1/60 s
+// apart, as a display does (the time between them is not measured): the store syncs a frame's
+// pick-ups on its own thread while the next frame is awaited, so back to back a slow disk's
+// sync lands in the next frame, and paced it does not. Google Benchmark's own flags pass through.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BattleBench.h"
@@ -35,6 +38,7 @@ struct CurvePoint {
     bench::Summary micros;
 };
 std::vector<CurvePoint> s_curve;
+bool s_paced = false;
 
 void BM_BusiestBattleFrame(benchmark::State& state) {
     engine::HeadlessPlatform platform(engine::Size(1080, 1920));
@@ -59,7 +63,12 @@ void BM_BusiestBattleFrame(benchmark::State& state) {
     std::vector<double> micros, calls;
     micros.reserve(static_cast<std::size_t>(state.max_iterations));
     double enemies = 0, bullets = 0, items = 0, bosses = 0;
+    auto next = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        if (s_paced) {
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
         battle.prepare();
         const bench::BattleCensus before = bench::census();
         enemies += before.enemies;
@@ -125,6 +134,8 @@ int main(int argc, char** argv) {
             counts = parseCounts(argv[++i]);
         } else if (arg == "--frames" && i + 1 < argc) {
             frames = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--paced") {
+            s_paced = true;
         } else {
             passed.push_back(argv[i]);
         }

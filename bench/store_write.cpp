@@ -1,8 +1,9 @@
-// The player's progress written in play: a coin pick-up (GameData::addMoney, which stores the
-// balance and flushes the key-value store), a shower of 20 of them in one frame, and a save of
+// The player's progress written in play: a coin pick-up outside a frame (GameData::addMoney,
+// which stores the balance and flushes the key-value store: one commit), a shower of 20 or 50
+// of them in one frame of the Director (one commit at the frame's end), and a save of
 // "myplane.json" (GameData::setHero, which saves the list). Each writes to a directory on the
-// real disk, as the game does; WINGFIRE_BENCH_DIR picks another one. A pick-up is on disk when
-// it returns (the store syncs its log at each commit), against a kill and a power cut alike.
+// real disk, as the game does; WINGFIRE_BENCH_DIR picks another one. A commit is on disk when
+// it returns (the store syncs its log at each one), against a kill and a power cut alike.
 //
 // The figures are per call, from the clock around each one: p50, p99, p99.9 and the worst, in
 // microseconds. BM_CoinPickUpSyncedEachTime adds a checkpoint (the log copied into the file,
@@ -15,12 +16,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/Config.h"
 #include "data/GameData.h"
+#include "engine/app/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/scene/Node.h"
 
 namespace {
 
@@ -101,17 +105,40 @@ BENCHMARK(BM_CoinPickUp)
     ->Iterations(100 * engine::KeyValueStore::kCheckpointFrames)
     ->Unit(benchmark::kMicrosecond);
 
+// A frame of the Director (nothing on the stage) whose update picks up the coins; the frames
+// start 1/60 s apart as a display's do (the time between them is not measured), or, with a
+// second argument of 0, back to back, where the sync of one frame (on the store's thread) is
+// still under way when the next begins and waits for it.
 void BM_CoinShower(benchmark::State& state) {
     GameData* data = freshGame();
+    const auto coins = static_cast<int>(state.range(0));
+    const bool paced = state.range(1) != 0;
+    engine::RefPtr<engine::Node> ticker(engine::Node::create());
+    engine::Director& director = engine::Director::getInstance();
+    director.getScheduler().scheduleUpdate(
+        [data, coins](float) {
+            for (int coin = 0; coin < coins; ++coin) data->addMoney(1);
+        },
+        ticker.get());
     Samples samples(static_cast<std::size_t>(state.max_iterations));
+    auto next = Clock::now();
     for (auto _ : state) {
-        samples.time([data] {
-            for (int coin = 0; coin < 20; ++coin) data->addMoney(1);
-        });
+        if (paced) {
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
+        samples.time([&director] { director.mainLoop(1.0f / 60); });
     }
+    director.getScheduler().unscheduleUpdate(ticker.get());
+    engine::KeyValueStore::getInstance().waitForLogSync();
     samples.report(state);
 }
-BENCHMARK(BM_CoinShower)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CoinShower)
+    ->Args({20, 1})
+    ->Args({50, 1})
+    ->Args({20, 0})
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_CoinPickUpSyncedEachTime(benchmark::State& state) {
     GameData* data = freshGame();

@@ -59,9 +59,10 @@ void Director::applyNextScene() {
 
 void Director::mainLoop(float dt) {
     if (!m_animating) return;
-    // What the frame writes to the store (a shower of coins) is committed once, at its end:
-    // one sync a frame, not one a write.
-    KeyValueStore::Batch frame;
+    // What the frame writes to the store (a shower of coins) is committed once, at its end, and
+    // synced on the store's thread while the next frame is awaited: one sync a frame, not one a
+    // write, and none the frame waits for.
+    KeyValueStore::Batch frame(KeyValueStore::SyncMode::Behind);
     m_stage.update(dt);
     if (m_stage.getNextScene()) applyNextScene();
     m_stage.draw(m_renderer);

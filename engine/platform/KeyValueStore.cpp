@@ -1,14 +1,20 @@
 #include "engine/platform/KeyValueStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "engine/platform/FileUtils.h"
 
@@ -147,13 +153,132 @@ std::optional<std::vector<std::pair<std::string, int>>> readEntriesReadOnly(
     return std::nullopt;
 }
 
+// Syncs the file at `path` through `vfs` (the store's own file system, so that a test's disk
+// sees it) on a handle of its own: the log holds no locks, so a second handle on it is harmless.
+// A log that is gone was copied into the file and synced before it went.
+bool syncLogFile(sqlite3_vfs* vfs, const std::string& path) {
+    auto* file = static_cast<sqlite3_file*>(sqlite3_malloc(vfs->szOsFile));
+    if (file == nullptr) return false;
+    std::memset(static_cast<void*>(file), 0, static_cast<std::size_t>(vfs->szOsFile));
+    int outFlags = 0;
+    int rc = vfs->xOpen(vfs, path.c_str(), file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MAIN_JOURNAL,
+                        &outFlags);
+    const bool gone = rc != SQLITE_OK && !pathExists(path);
+    if (rc == SQLITE_OK) rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+    if (file->pMethods != nullptr) file->pMethods->xClose(file);
+    sqlite3_free(file);
+    return rc == SQLITE_OK || gone;
+}
+
 }  // namespace
+
+// The sync of a frame's commit, off the main thread: the frame hands the log over at its end and
+// the next batch starts only once it is on disk, which at a frame rate has long happened.
+class KeyValueStore::LogSyncer {
+public:
+    LogSyncer() : m_thread([this] { run(); }) {}
+    LogSyncer(const LogSyncer&) = delete;
+    LogSyncer& operator=(const LogSyncer&) = delete;
+    ~LogSyncer() {
+        waitIdle();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    void request(sqlite3_vfs* vfs, const std::string& path) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_vfs = vfs;
+            m_path = path;
+            ++m_requested;
+        }
+        m_changed.notify_all();
+    }
+
+    // Waits for the last request's sync; false when a sync failed since the last call.
+    bool waitIdle() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_done == m_requested; });
+        const bool ok = !m_failed;
+        m_failed = false;
+        return ok;
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_stop || m_done != m_requested; });
+            if (m_done == m_requested) return;
+            const std::uint64_t target = m_requested;
+            sqlite3_vfs* vfs = m_vfs;
+            const std::string path = m_path;
+            lock.unlock();
+            const bool ok = syncLogFile(vfs, path);
+            lock.lock();
+            m_failed = m_failed || !ok;
+            m_done = target;
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    sqlite3_vfs* m_vfs = nullptr;
+    std::string m_path;
+    std::uint64_t m_requested = 0;
+    std::uint64_t m_done = 0;
+    bool m_failed = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
 
 KeyValueStore::~KeyValueStore() {
     // At exit other singletons (the file utilities) may be gone already: only the file opened
     // last is tried for the values held back.
     finishWrites(false);
     closeHandle();
+    // A forked process has no thread behind an inherited syncer; it is left as it is.
+    if (m_syncer != nullptr && m_syncerPid != ::getpid()) static_cast<void>(m_syncer.release());
+}
+
+KeyValueStore::LogSyncer* KeyValueStore::syncer(bool create) {
+    if (m_syncer != nullptr && m_syncerPid != ::getpid()) {
+        // Inherited over a fork without its thread: never touched again (its lock may be held),
+        // and kept reachable.
+        static std::vector<LogSyncer*> abandoned;
+        abandoned.push_back(m_syncer.release());
+    }
+    if (m_syncer == nullptr && create) {
+        m_syncer = std::make_unique<LogSyncer>();
+        m_syncerPid = ::getpid();
+    }
+    return m_syncer.get();
+}
+
+void KeyValueStore::waitForLogSync() {
+    LogSyncer* pending = syncer(false);
+    if (pending != nullptr && !pending->waitIdle())
+        report("cannot sync the store's log; the last frame's values may not survive a power cut");
+}
+
+void KeyValueStore::syncLog(bool inBackground) {
+    if (m_db == nullptr || m_inMemory) return;
+    sqlite3_vfs* vfs = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_VFS_POINTER, &vfs) != SQLITE_OK ||
+        vfs == nullptr) {
+        return;
+    }
+    const std::string log = m_openPath + "-wal";
+    if (inBackground) {
+        syncer(true)->request(vfs, log);
+    } else if (!syncLogFile(vfs, log)) {
+        report("cannot sync the store's log; the last values written may not survive a power cut");
+    }
 }
 
 KeyValueStore& KeyValueStore::getInstance() {
@@ -354,8 +479,10 @@ KeyValueStore::OpenResult KeyValueStore::configure() {
         rc = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
         if (rc != SQLITE_OK) return failure(rc, true);
     }
-    // FULL syncs the log at every commit, so a write is on disk when it returns.
-    rc = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr,
+    // NORMAL syncs the log only at checkpoints, and the header of a log started anew; the store
+    // syncs it itself after each commit (syncLog), on the main thread or, for a batch, on its
+    // own thread. Either way the file stays whole: SQLite orders its own syncs for that.
+    rc = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
                       nullptr);
     if (rc != SQLITE_OK) return failure(rc, false);
     // Replaces SQLite's own checkpoint after 1000 frames, which would land its syncs (over ten
@@ -410,13 +537,19 @@ void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
     if (m_batchDepth == 0) writePending();
 }
 
-void KeyValueStore::beginBatch() { ++m_batchDepth; }
+void KeyValueStore::beginBatch(SyncMode mode) {
+    if (m_batchDepth++ > 0) return;
+    m_batchMode = mode;
+    // What the last batch committed is on disk before this one begins: a power cut loses at
+    // most the batch under way.
+    waitForLogSync();
+}
 
 bool KeyValueStore::endBatch() {
     if (m_batchDepth == 0) return m_pending.empty();
     if (--m_batchDepth > 0) return true;
     const bool wrote = !m_pending.empty();
-    const bool stored = !wrote || writePending();
+    const bool stored = !wrote || writePending(true, m_batchMode == SyncMode::Behind);
     // The checkpoint's two syncs go to a batch that committed nothing, unless the log grows
     // that long under batches that all write.
     if (stored &&
@@ -446,7 +579,7 @@ bool KeyValueStore::winRoom() {
     return rc == SQLITE_OK;
 }
 
-int KeyValueStore::commitPending() {
+int KeyValueStore::commitPending(bool syncInBackground) {
     // One transaction for every value waiting: the file takes all of them or none, so a value
     // held back (a purchase's charge) never lands after one written later.
     int rc = m_pending.size() == 1
@@ -464,21 +597,22 @@ int KeyValueStore::commitPending() {
         return rc;
     }
     m_pending.clear();
+    syncLog(syncInBackground);
     return SQLITE_OK;
 }
 
-int KeyValueStore::drainPending() {
-    int rc = commitPending();
+int KeyValueStore::drainPending(bool syncInBackground) {
+    int rc = commitPending(syncInBackground);
     // A full disk: the log gives its room back, and the commit is tried once more. Not for a
     // lock: the checkpoint would wait for it a second time.
     const int primary = rc & 0xff;
     if (rc != SQLITE_OK && !isCorruption(rc) && primary != SQLITE_READONLY &&
         primary != SQLITE_BUSY && primary != SQLITE_LOCKED && winRoom())
-        rc = commitPending();
+        rc = commitPending(syncInBackground);
     return rc;
 }
 
-bool KeyValueStore::writePending(bool followDirectory) {
+bool KeyValueStore::writePending(bool followDirectory, bool syncInBackground) {
     for (int attempt = 0; attempt < 2 && !m_pending.empty(); ++attempt) {
         if (followDirectory ? !ensureOpen() : m_db == nullptr && !m_waitingForRoom) return false;
         if (m_waitingForRoom && !reopenAfterWaiting()) {
@@ -489,7 +623,7 @@ bool KeyValueStore::writePending(bool followDirectory) {
             m_heldBack = true;
             return false;
         }
-        const int rc = drainPending();
+        const int rc = drainPending(syncInBackground);
         if (m_pending.empty()) {
             if (m_heldBack) report("wrote the values held back; the store is whole again");
             m_heldBack = false;
@@ -623,6 +757,7 @@ void KeyValueStore::closeUnusableHandle() {
 }
 
 void KeyValueStore::closeHandle() {
+    waitForLogSync();
     for (sqlite3_stmt** statement : {&m_select, &m_upsert, &m_list}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,20 +15,24 @@ namespace engine {
 /// The game's persistent integers by string key, in the SQLite file UserDefault.sqlite in the
 /// writable directory. One process-wide instance, used on the main thread only.
 ///
-/// Durability. The file is in WAL mode with synchronous=FULL; every commit syncs the log, so
-/// what a commit carried is on disk when it returns. Writes are committed in groups:
-/// - A write outside a batch is committed at once, on disk when setIntegerForKey() returns.
-/// - Inside a batch (beginBatch() to endBatch(), or a Batch object; the Director opens one
-///   around every frame) writes wait in memory, reads see them, and the end of the outermost
-///   batch commits them all in one transaction: one commit and one sync, however many writes.
-///   So a power cut or a kill loses at most the writes of the batch under way (the last
-///   frame's), and never a part of a batch: the file holds all of a batch or none of it.
+/// Durability. The file is in WAL mode: a commit writes its values to the log, so they survive
+/// the process being killed once it returns; the store then syncs the log, after which they
+/// survive a power cut or a crash of the operating system too. Writes are committed in groups:
+/// - A write outside a batch is committed and synced at once: on disk when
+///   setIntegerForKey() returns.
+/// - Inside a batch (beginBatch() to endBatch(), or a Batch object) writes wait in memory,
+///   reads see them, and the end of the outermost batch commits them all in one transaction:
+///   one commit and one sync, however many writes. The file holds all of a batch or none of it.
+/// - The Director opens a batch around every frame whose sync runs behind (SyncMode::Behind):
+///   on the store's own thread, while the next frame is awaited; the next batch begins only
+///   once it has returned. So a power cut loses at most the last frame's writes.
 /// - The file reads back as it was before or after any commit, never in between (log frames
-///   are checksummed; a checkpoint syncs the file before the log is reused).
+///   are checksummed; a checkpoint syncs the log and the file before the log is reused, and a
+///   log started anew syncs its header, both on the main thread).
 /// - flush() outside a batch writes what waits and keeps the log short with a checkpoint
-///   (copying the log into the file, two more syncs) once the log holds kCheckpointFrames
-///   frames or more; the end of a frame does that only in a frame that committed nothing, or
-///   once the log holds twice as many. sync() checkpoints at once, close() too.
+///   (copying the log into the file, two syncs) once the log holds kCheckpointFrames frames
+///   or more; the end of a batch does that only in a batch that committed nothing, or once the
+///   log holds twice as many. sync() checkpoints at once, close() too.
 ///
 /// A commit that fails for want of room (a full disk) first wins room back: the log is
 /// checkpointed and cut to nothing, and the commit tried again. Values that still cannot be
@@ -85,16 +90,23 @@ public:
     /// of the outermost batch inside one, or held in memory until it can be written (see above).
     void setIntegerForKey(const std::string& key, int value);
 
+    /// When the commit of a batch is synced: before endBatch() returns, or on the store's own
+    /// thread, waited for only when the next batch begins (the frame's: the sync overlaps the
+    /// wait for the next frame).
+    enum class SyncMode { AtEnd, Behind };
     /// Opens a batch: the writes until the matching endBatch() are committed together. Batches
-    /// nest; only the outermost one commits.
-    void beginBatch();
+    /// nest; only the outermost one commits, and its `mode` holds. Waits for the sync of the
+    /// batch before, so that at most the batch under way is not on disk.
+    void beginBatch(SyncMode mode = SyncMode::AtEnd);
     /// Closes the innermost batch; the outermost commits the values written in it in one
     /// transaction. Returns whether nothing is held back afterwards.
     bool endBatch();
     /// A batch for the life of the object (see beginBatch()).
     class Batch {
     public:
-        Batch() { KeyValueStore::getInstance().beginBatch(); }
+        explicit Batch(SyncMode mode = SyncMode::AtEnd) {
+            KeyValueStore::getInstance().beginBatch(mode);
+        }
         ~Batch() { KeyValueStore::getInstance().endBatch(); }
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
@@ -119,6 +131,9 @@ public:
     /// many values that was; the next call opens it again (a restart, as far as the store can
     /// tell). The end of the process does the same.
     void close();
+    /// Waits until the sync of the last batch's commit has returned (the next batch waits for it
+    /// as well).
+    void waitForLogSync();
     /// Values written that are not in the file yet: waiting in a batch or held back.
     [[nodiscard]] std::size_t unwrittenCount() const { return m_pending.size(); }
     /// Every stored entry, sorted by key (byte order).
@@ -147,10 +162,13 @@ private:
     void closeUnusableHandle();
     void storeEntries(const Entries& entries);
     int writeEntry(const std::string& key, int value);
-    int commitPending();
+    int commitPending(bool syncInBackground);
     bool winRoom();
-    int drainPending();
-    bool writePending(bool followDirectory = true);
+    int drainPending(bool syncInBackground);
+    bool writePending(bool followDirectory = true, bool syncInBackground = false);
+    void syncLog(bool inBackground);
+    class LogSyncer;
+    LogSyncer* syncer(bool create);
     bool finishWrites(bool followDirectory);
     void checkpoint();
     static int onCommit(void* self, sqlite3* db, const char* name, int frames);
@@ -169,9 +187,13 @@ private:
     int m_logFrames = 0;
     int m_busyTimeoutMs = kBusyTimeoutMs;
     int m_batchDepth = 0;
+    SyncMode m_batchMode = SyncMode::AtEnd;
     // Values not yet written, by key (see above); m_heldBack once that has been reported.
     std::map<std::string, int> m_pending;
     bool m_heldBack = false;
+    // Syncs the log of a batch's commit off the main thread; made on first use, by this process.
+    std::unique_ptr<LogSyncer> m_syncer;
+    int m_syncerPid = 0;
 };
 
 }  // namespace engine

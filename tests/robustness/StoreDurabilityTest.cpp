@@ -116,8 +116,8 @@ void runFrame(const std::function<void()>& during) {
     scheduler.unscheduleUpdate(ticker.get());
 }
 
-// A coin shower: however many pick-ups a frame holds, they cost one commit and one sync, and a
-// frame without any costs none.
+// A coin shower: however many pick-ups a frame holds, they cost one commit and one sync (made
+// on the store's thread while the next frame is awaited), and a frame without any costs none.
 TEST_F(StoreDurabilityTest, AFramePaysAtMostOneSyncForAllItsPickUps) {
     engine::test::FaultyDisk disk;
     restartProcess();
@@ -130,14 +130,15 @@ TEST_F(StoreDurabilityTest, AFramePaysAtMostOneSyncForAllItsPickUps) {
         runFrame([&] {
             for (int coin = 0; coin < coins; ++coin) data->addMoney(2);
         });
+        store().waitForLogSync();
         EXPECT_LE(disk.syncs() - before, coins == 0 ? 0 : 1);
         EXPECT_EQ(valueAfterPowerCut(disk, "money"), std::to_string(money + 2 * coins));
     }
     restartProcess();
 }
 
-// A power cut keeps every frame that ended; of the frame under way it may lose the pick-ups,
-// never what came before it.
+// A power cut keeps every frame before the last one; the last one's pick-ups are on disk once
+// the sync behind it returns, and at the latest when the next frame begins.
 TEST_F(StoreDurabilityTest, APowerCutKeepsEveryFrameButTheOneUnderWay) {
     engine::test::FaultyDisk disk;
     restartProcess();
@@ -151,16 +152,16 @@ TEST_F(StoreDurabilityTest, APowerCutKeepsEveryFrameButTheOneUnderWay) {
         runFrame([&] {
             for (int coin = 0; coin < 1 + frame % 3; ++coin) data->addMoney(1);
             if (!check) return;
-            const std::string now = valueAfterPowerCut(disk, "money");
-            EXPECT_TRUE(now == std::to_string(endOfLastFrame) ||
-                        now == std::to_string(data->m_iMoney))
-                << "mid-frame " << frame << ": " << now;
+            EXPECT_EQ(valueAfterPowerCut(disk, "money"), std::to_string(endOfLastFrame))
+                << "mid-frame " << frame;
         });
         if (frame % 40 == 39) runFrame([] {});  // A frame without pick-ups now and then.
         endOfLastFrame = data->m_iMoney;
         if (check) {
+            const std::string now = valueAfterPowerCut(disk, "money");
+            store().waitForLogSync();
             ASSERT_EQ(valueAfterPowerCut(disk, "money"), std::to_string(data->m_iMoney))
-                << "frame " << frame;
+                << "frame " << frame << ", the value before its sync returned " << now;
         }
     }
     restartProcess();
@@ -257,6 +258,7 @@ TEST_F(StoreDurabilityTest, AStoreThatFindsNoRoomAtStartUpWritesEverythingOnceTh
     EXPECT_EQ(engine::KeyValueStore::getInstance().getIntegerForKey("money"), 2086);
     disk.setFull(false);
     runFrame([&] { data->setMapMaxLevel(2); });
+    store().waitForLogSync();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("no room"), std::string::npos) << said;
     EXPECT_NE(said.find("whole again"), std::string::npos) << said;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -13,7 +14,8 @@ namespace engine::test {
 /// A disk for SQLite, laid over its default file system for the life of the object: it can run
 /// out of room (a write that would make the files it has seen larger than its room fails with
 /// SQLITE_FULL, as ENOSPC makes it) and it keeps what each file held at its last sync, which
-/// is all of it that a power cut leaves. It counts the syncs. One at a time.
+/// is all of it that a power cut leaves. It counts the syncs. One at a time; the store's log
+/// sync thread may use it beside the main thread.
 class FaultyDisk {
 public:
     FaultyDisk() {
@@ -36,16 +38,29 @@ public:
     }
 
     /// Leaves `bytes` of room beyond what the files take now; a negative value, no limit.
-    void setRoom(long long bytes) { m_limit = bytes < 0 ? -1 : used() + bytes; }
+    void setRoom(long long bytes) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_limit = bytes < 0 ? -1 : used() + bytes;
+    }
     /// A disk without any room, whatever the files give back, until it is set false.
-    void setFull(bool full) { m_full = full; }
+    void setFull(bool full) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_full = full;
+    }
     /// Writes refused for want of room so far.
-    [[nodiscard]] int refusedWrites() const { return m_refused; }
+    [[nodiscard]] int refusedWrites() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_refused;
+    }
     /// Syncs of any file so far (each is a wait for the disk).
-    [[nodiscard]] int syncs() const { return m_syncs; }
+    [[nodiscard]] int syncs() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_syncs;
+    }
     /// What a power cut would leave of the file: its bytes at its last sync; nothing when it
     /// was never synced since it was opened through this disk.
     [[nodiscard]] std::optional<std::string> afterPowerCut(const std::string& path) const {
+        std::lock_guard<std::mutex> lock(m_mutex);
         auto found = m_synced.find(path);
         if (found == m_synced.end()) return std::nullopt;
         return found->second;
@@ -96,12 +111,14 @@ private:
         ours->base.pMethods = &methods;
         sqlite3_int64 size = 0;
         ours->real->pMethods->xFileSize(ours->real, &size);
+        std::lock_guard<std::mutex> lock(s_disk->m_mutex);
         if (ours->path[0] != '\0') s_disk->m_sizes[ours->path] = size;
         return SQLITE_OK;
     }
 
     static int remove(sqlite3_vfs* /*vfs*/, const char* name, int syncDir) {
         int rc = s_disk->m_real->xDelete(s_disk->m_real, name, syncDir);
+        std::lock_guard<std::mutex> lock(s_disk->m_mutex);
         if (rc == SQLITE_OK) {
             s_disk->m_sizes.erase(name);
             s_disk->m_synced.erase(name);
@@ -122,6 +139,7 @@ private:
         };
         m.xWrite = [](sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
             const std::string path = pathOf(f);
+            std::lock_guard<std::mutex> lock(s_disk->m_mutex);
             long long& size = s_disk->m_sizes[path];
             const long long end = offset + amount;
             const bool noRoom = s_disk->m_full || (s_disk->m_limit >= 0 &&
@@ -136,11 +154,13 @@ private:
         };
         m.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
             int rc = real(f)->pMethods->xTruncate(real(f), size);
+            std::lock_guard<std::mutex> lock(s_disk->m_mutex);
             if (rc == SQLITE_OK) s_disk->m_sizes[pathOf(f)] = size;
             return rc;
         };
         m.xSync = [](sqlite3_file* f, int flags) {
             int rc = real(f)->pMethods->xSync(real(f), flags);
+            std::lock_guard<std::mutex> lock(s_disk->m_mutex);
             ++s_disk->m_syncs;
             if (rc == SQLITE_OK) s_disk->m_synced[pathOf(f)] = readWhole(pathOf(f));
             return rc;
@@ -188,6 +208,7 @@ private:
     bool m_full = false;
     int m_refused = 0;
     int m_syncs = 0;
+    mutable std::mutex m_mutex;
     std::map<std::string, long long> m_sizes;
     std::map<std::string, std::string> m_synced;
 };
