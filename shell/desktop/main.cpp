@@ -43,6 +43,7 @@
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 
 #if __has_include("src/app/GameApplication.h")
@@ -172,6 +173,12 @@ std::optional<Backend> startBackend(const wingfire::CommandLine& line, engine::A
     }
     if (backend.window) {
         wingfire::setUpWindowControls(*backend.window, line);
+        // The pack's icon, the one the desktop menu shows.
+        engine::FileUtils& files = engine::FileUtils::getInstance();
+        const std::vector<unsigned char> png =
+            files.getDataFromFile(files.fullPathForFilename("Image/icon.png"));
+        if (std::optional<engine::Image> icon = engine::decodePng(png.data(), png.size()))
+            backend.window->setWindowIcon(*icon);
         std::fprintf(stderr, "wingfire: %s video, %s renderer, frame %.0fx%.0f\n",
                      backend.window->getVideoDriver().c_str(),
                      backend.window->getRenderer()->getRendererName().c_str(), line.frame.width,

@@ -10,12 +10,13 @@ prefix=/opt/wingfire-test
 
 DESTDIR="$root" cmake --install "$build" --prefix "$prefix" > "$root/install.log"
 installed="$root$prefix"
-for file in bin/wingfire share/wingfire/assets/manifest.txt share/wingfire/assets/Image/plane.plist \
-            share/applications/wingfire.desktop share/icons/hicolor/256x256/apps/wingfire.png; do
+for file in games/wingfire share/wingfire/assets/manifest.txt share/wingfire/assets/Image/plane.plist \
+            share/applications/wingfire.desktop share/icons/hicolor/256x256/apps/wingfire.png \
+            share/icons/hicolor/48x48/apps/wingfire.png share/man/man6/wingfire.6.gz; do
   [[ -f "$installed/$file" ]] || { echo "not installed: $file"; exit 1; }
 done
 # The menu entry starts the program by the name it is installed under.
-grep -qx "Exec=wingfire" "$installed/share/applications/wingfire.desktop"
+grep -qx "Exec=$prefix/games/wingfire" "$installed/share/applications/wingfire.desktop"
 grep -qx "Icon=wingfire" "$installed/share/applications/wingfire.desktop"
 if [[ -e "$installed/share/wingfire/assets/contact_sheet.png" ]]; then
   echo "the contact sheet is not part of the game"
@@ -24,8 +25,8 @@ fi
 
 # Run from somewhere else, so that nothing is found through the working directory.
 cd "$root"
-"$installed/bin/wingfire" --version | grep -q "^wingfire [0-9]"
-SDL_AUDIODRIVER=dummy "$installed/bin/wingfire" --headless --frames 60 --data-dir "$root/data" 2> "$root/run.log" || {
+"$installed/games/wingfire" --version | grep -q "^wingfire [0-9]"
+SDL_AUDIODRIVER=dummy "$installed/games/wingfire" --headless --frames 60 --data-dir "$root/data" 2> "$root/run.log" || {
   cat "$root/run.log"
   exit 1
 }

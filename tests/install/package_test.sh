@@ -20,8 +20,10 @@ for needed in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libjsoncpp25 libsqlite3-0 fonts-
   [[ "$depends" == *"$needed"* ]] || { echo "Depends lacks $needed: $depends"; exit 1; }
 done
 dpkg-deb -c "$deb" > "$root/contents"
-for path in ./usr/bin/wingfire ./usr/share/wingfire/assets/manifest.txt ./usr/share/applications/wingfire.desktop \
-            ./usr/share/icons/hicolor/256x256/apps/wingfire.png; do
+for path in ./usr/games/wingfire ./usr/share/wingfire/assets/manifest.txt ./usr/share/applications/wingfire.desktop \
+            ./usr/share/metainfo/org.wingfire.Wingfire.metainfo.xml ./usr/share/man/man6/wingfire.6.gz \
+            ./usr/share/doc/wingfire/copyright ./usr/share/doc/wingfire/changelog.gz \
+            ./usr/share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/wingfire.png; do
   grep -q " $path\$" "$root/contents" || { echo "the package lacks $path"; exit 1; }
 done
 # Nothing of the build tree's tests or tools rides along.
@@ -31,9 +33,28 @@ if grep -qE "_tests|assetgen|bench_|fuzz_" "$root/contents"; then
   exit 1
 fi
 
+# Debian's own checks: not one error or warning from lintian, and metadata appstreamcli accepts.
+for tool in lintian appstreamcli; do
+  command -v "$tool" > /dev/null || { echo "$tool is not installed (scripts/setup.sh installs it)"; exit 1; }
+done
+lintian --tag-display-limit 0 "$deb" > "$root/lintian.log" 2> "$root/lintian.err" || true
+if grep -qE "^[EW]: " "$root/lintian.log" || grep -qv "root privileges" "$root/lintian.err"; then
+  echo "lintian finds fault with the package:"
+  cat "$root/lintian.log" "$root/lintian.err"
+  exit 1
+fi
 dpkg-deb -x "$deb" "$root/unpacked"
+appstreamcli validate --no-net "$root/unpacked/usr/share/metainfo/org.wingfire.Wingfire.metainfo.xml" > "$root/appstream.log" 2>&1 || {
+  cat "$root/appstream.log"
+  exit 1
+}
+grep -qx "Exec=/usr/games/wingfire" "$root/unpacked/usr/share/applications/wingfire.desktop"
+# Every option of --help is in the manual page.
+for option in $("$root/unpacked/usr/games/wingfire" --help | grep -oE "^  --[a-z-]+"); do
+  zcat "$root/unpacked/usr/share/man/man6/wingfire.6.gz" | grep -qF -- "${option//-/\\-}" || { echo "the manual page lacks $option"; exit 1; }
+done
 cd "$root"
-SDL_AUDIODRIVER=dummy "$root/unpacked/usr/bin/wingfire" --headless --frames 60 --data-dir "$root/data" 2> "$root/run.log" || {
+SDL_AUDIODRIVER=dummy "$root/unpacked/usr/games/wingfire" --headless --frames 60 --data-dir "$root/data" 2> "$root/run.log" || {
   cat "$root/run.log"
   exit 1
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # F11 in the real program on a virtual display, once on a bare X server and once under a window
 # manager (when openbox is installed): the X window itself must cover the screen, and come back
-# to its place and size with the second F11.
+# to its place and size with the second F11. The window must carry the game's icon.
 #   fullscreen_test.sh WINGFIRE
 set -euo pipefail
 exe=$1
@@ -49,6 +49,8 @@ run() {
     sleep 0.1
   done
   [[ -n "$window" ]] || { echo "no window (${manager:-no window manager})"; cat "$root/game.log"; return 1; }
+  # The window carries the game's icon.
+  xprop -id "$window" _NET_WM_ICON | grep -q "CARDINAL" || { echo "the window has no icon"; return 1; }
   local windowed
   windowed=$(geometry "$window")
   [[ "$windowed" == *" 360x640" ]] || { echo "the window opened as $windowed"; return 1; }

@@ -122,7 +122,11 @@ std::vector<Job> jobs() {
         }
         frames.push_back({"planesmall1-1.png", art::wingman()});
         p.atlas(kPlanes, "plane.plist", "plane.png", frames);
-        p.image(kPlanes, "icon.png", art::icon());
+        const Canvas icon = art::icon();
+        p.image(kPlanes, "icon.png", icon);
+        // The desktop menus' other sizes, scaled from the one drawing.
+        for (int size : {48, 64, 128})
+            p.image(kPlanes, numbered("icon_%d.png", size), icon.resized(size, size));
     });
     list.push_back([](PackWriter& p) {
         std::vector<AtlasFrame> frames;

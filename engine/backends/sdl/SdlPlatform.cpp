@@ -407,6 +407,17 @@ bool SdlPlatform::setFullscreen(bool on) {
     return SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
 
+void SdlPlatform::setWindowIcon(const Image& icon) {
+    if (!m_window || m_options.offscreen || !icon.isValid()) return;
+    // SDL copies the pixels, so the surface may go at once.
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.rgba.data()), icon.width,
+                                           icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(m_window, surface);
+    SDL_FreeSurface(surface);
+}
+
 bool SdlPlatform::isFullscreen() const {
     return m_window &&
            (m_ownFullscreen || (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0);

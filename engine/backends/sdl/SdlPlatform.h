@@ -138,6 +138,9 @@ public:
     /// screen's size and put over it by hand, and given its old place back. False when the
     /// window manager refused.
     bool setFullscreen(bool on);
+    /// Gives the window its icon (the title bar's, the task switcher's); nothing offscreen or
+    /// for an image that is not valid.
+    void setWindowIcon(const Image& icon);
     /// Whether the window is fullscreen.
     [[nodiscard]] bool isFullscreen() const;
     /// The SdlAudio this platform installed, or null (installAudio off, or replaced since).
