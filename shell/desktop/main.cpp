@@ -46,8 +46,8 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 
-#if __has_include("src/app/GameApplication.h")
-#include "src/app/GameApplication.h"
+#if __has_include("app/GameApplication.h")
+#include "app/GameApplication.h"
 #define WINGFIRE_HAVE_GAME 1
 #else
 #define WINGFIRE_HAVE_GAME 0

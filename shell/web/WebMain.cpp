@@ -21,6 +21,8 @@
 #include "EffectLogAudio.h"
 #include "GameSnapshot.h"
 #include "Recording.h"
+#include "app/GameApplication.h"
+#include "data/GameText.h"
 #include "engine/app/Director.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlPlatform.h"
@@ -34,9 +36,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/View.h"
 #include "engine/scene/Scene.h"
-#include "src/app/GameApplication.h"
-#include "src/data/GameText.h"
-#include "src/menus/MenuKit.h"
+#include "menus/MenuKit.h"
 
 namespace {
 
