@@ -31,9 +31,17 @@ std::string joinPath(const std::string& dir, const std::string& name) {
     return dir.back() == '/' ? dir + name : dir + '/' + name;
 }
 
-bool isRegularFile(const std::string& path) {
+// A regular file that, links resolved, still lies in `dir` (links resolved too): a link inside
+// the pack that points out of it finds nothing, as a name climbing out with ".." does.
+bool isRegularFileWithin(const std::string& path, const std::string& dir) {
     std::error_code error;
-    return fs::is_regular_file(path, error);
+    if (!fs::is_regular_file(path, error)) return false;
+    const fs::path real = fs::canonical(path, error);
+    if (error) return false;
+    const fs::path home = fs::canonical(dir, error);
+    if (error) return false;
+    const fs::path relative = real.lexically_relative(home);
+    return !relative.empty() && *relative.begin() != "..";
 }
 
 std::string currentDirectory() {
@@ -161,8 +169,7 @@ const std::string& FileUtils::getResourceRoot() const { return m_resourceRoot; }
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) return {};
     if (isAbsolutePath(filename)) {
-        return isInsideKnownDirectory(filename) && isRegularFile(filename) ? filename
-                                                                           : std::string();
+        return isInsideKnownDirectory(filename) ? filename : std::string();
     }
     if (!staysBelow(filename)) return {};
     auto cached = m_fullPathCache.find(filename);
@@ -178,19 +185,21 @@ std::string FileUtils::findFile(const std::string& filename) const {
         std::string dir =
             isAbsolutePath(searchPath) ? searchPath : joinPath(m_resourceRoot, searchPath);
         std::string candidate = joinPath(dir, filename);
-        if (isRegularFile(candidate)) return candidate;
+        if (isRegularFileWithin(candidate, dir)) return candidate;
     }
     std::string candidate = joinPath(m_resourceRoot, filename);
-    return isRegularFile(candidate) ? candidate : std::string();
+    return isRegularFileWithin(candidate, m_resourceRoot) ? candidate : std::string();
 }
 
 bool FileUtils::isInsideKnownDirectory(const std::string& path) const {
     const fs::path normal = fs::path(path).lexically_normal();
-    if (isWithin(normal, m_resourceRoot)) return true;
-    if (isWithin(normal, m_writablePath.empty() ? defaultWritablePath() : m_writablePath))
-        return true;
+    auto within = [&normal, &path](const std::string& dir) {
+        return isWithin(normal, dir) && isRegularFileWithin(path, dir);
+    };
+    if (within(m_resourceRoot)) return true;
+    if (within(m_writablePath.empty() ? defaultWritablePath() : m_writablePath)) return true;
     for (const std::string& searchPath : m_searchPaths) {
-        if (isAbsolutePath(searchPath) && isWithin(normal, searchPath)) return true;
+        if (isAbsolutePath(searchPath) && within(searchPath)) return true;
     }
     return false;
 }

@@ -63,9 +63,33 @@ bool hasRoomForItsPixels(const std::uint8_t* data, std::size_t size) {
         if (std::memcmp(data + at + 4, "IEND", 4) == 0 || length > present) break;
         at += 12 + static_cast<std::size_t>(length);
     }
+    if (width * height > kMaxImagePixels) return false;
     // The pixel bits alone, without the filter bytes: a lower bound for any interlacing.
     const std::uint64_t pixelBytes = (width * height * channels * bitDepth + 7) / 8;
     return compressed * kDeflateMaxRatio >= pixelBytes;
+}
+
+// The file as libpng is given it: text chunks (which never change a pixel) left out, and the
+// chunks cut off at the first that claims more bytes than the file holds. libpng reserves a
+// chunk's claimed length before it reads it, so a 66-byte file claiming a 1.9 GB text chunk
+// took 1.9 GB, and its simplified reader has no hook for a chunk allocation limit; here no
+// chunk can claim more than the file's own size.
+std::vector<std::uint8_t> chunksWithinTheFile(const std::uint8_t* data, std::size_t size) {
+    constexpr std::size_t kSignature = 8;
+    std::vector<std::uint8_t> out(data, data + kSignature);
+    out.reserve(size);
+    std::size_t at = kSignature;
+    while (at + 12 <= size) {
+        const std::size_t length = readBigEndian32(data + at);
+        if (length > size - at - 12) break;
+        const std::uint8_t* type = data + at + 4;
+        const bool text = std::memcmp(type, "tEXt", 4) == 0 || std::memcmp(type, "zTXt", 4) == 0 ||
+                          std::memcmp(type, "iTXt", 4) == 0;
+        if (!text) out.insert(out.end(), data + at, data + at + 12 + length);
+        at += 12 + length;
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+    }
+    return out;
 }
 
 // The quick road for the files the asset pack is made of: 8-bit RGB or RGBA, not interlaced,
@@ -291,15 +315,18 @@ std::optional<Image> decodePngThroughLibpng(const std::uint8_t* data, std::size_
     // The simplified API converts every colour type, bit depth, palette and tRNS chunk to RGBA8
     // and reports corrupt or truncated data through its return value instead of longjmp-ing
     // through our frames.
+    if (!hasRoomForItsPixels(data, size)) return std::nullopt;
+    const std::vector<std::uint8_t> bytes = chunksWithinTheFile(data, size);
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_memory(&png, data, size) == 0) {
+    if (png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) == 0) {
         png_image_free(&png);
         return std::nullopt;
     }
     if (png.width == 0 || png.height == 0 || png.width > static_cast<png_uint_32>(kMaxImageSide) ||
-        png.height > static_cast<png_uint_32>(kMaxImageSide) || !hasRoomForItsPixels(data, size)) {
+        png.height > static_cast<png_uint_32>(kMaxImageSide) ||
+        static_cast<std::uint64_t>(png.width) * png.height > kMaxImagePixels) {
         png_image_free(&png);
         return std::nullopt;
     }

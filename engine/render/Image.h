@@ -30,6 +30,11 @@ struct Image {
 /// that a damaged file cannot ask for gigabytes.
 inline constexpr int kMaxImageSide = 16384;
 
+/// The most pixels a picture may have (64 MB as RGBA): far above the largest the game shows
+/// (640 x 1920) and the pack's contact sheet (2048 x 4635). A larger picture is refused before
+/// any pixel memory is taken: a valid 16000 x 16000 file would need a gigabyte.
+inline constexpr std::uint64_t kMaxImagePixels = 4096ULL * 4096ULL;
+
 /// Decodes a PNG of any colour type and bit depth into RGBA8 with straight alpha. Returns
 /// nothing for data that is not a complete, readable PNG. The caller owns the result.
 /// Plain 8-bit RGB and RGBA files take a quicker road than the rest; the pixels are the same.

@@ -134,6 +134,38 @@ TEST_F(FileUtilsTest, NamesFromDataNeverLeaveTheKnownDirectories) {
     fs::remove(secret);
 }
 
+// A link inside the pack is followed only as far as the pack: names resolve to regular files
+// inside it, never to a file the link reaches outside (a pack made the game read any file).
+TEST_F(FileUtilsTest, LinksInsideThePackNeverLeadOutOfIt) {
+    writeFile(m_root / "Image/bg.png", "asset");
+    const std::string secret = fs::path(m_root.path()).parent_path() / "wingfire-linked-secret.txt";
+    writeFile(secret, "secret");
+    files().addSearchPath("Image", true);
+    fs::create_symlink(secret, m_root / "Image/out.png");
+    fs::create_symlink("../../" + fs::path(secret).filename().string(), m_root / "Image/up.png");
+    fs::create_directories(m_root / "Image/sub");
+    fs::create_symlink(fs::path(secret).parent_path(), m_root / "Image/sub/parent");
+    fs::create_symlink(m_root / "Image/bg.png", m_root / "Image/same.png");
+    struct Case {
+        std::string name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"out.png", ""},
+        {"Image/out.png", ""},
+        {"up.png", ""},
+        {"sub/parent/" + fs::path(secret).filename().string(), ""},
+        {m_root / "Image/out.png", ""},
+        {"same.png", "asset"},  // a link that stays inside is a name of the pack
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(files().getStringFromFile(c.name), c.text);
+        EXPECT_EQ(files().isFileExist(c.name), !c.text.empty());
+    }
+    fs::remove(secret);
+}
+
 // A file that is there but cannot be read must never look like a missing one: the caller would
 // write a fresh file over the player's.
 TEST_F(FileUtilsTest, ReadingOwnFilesTellsMissingFromUnreadable) {

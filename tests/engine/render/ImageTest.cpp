@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstring>
@@ -118,6 +121,81 @@ TEST(PngDecode, DamagedDataGivesNothing) {
         EXPECT_FALSE(decodePng(bytes.data(), bytes.size()).has_value());
     }
     EXPECT_FALSE(decodePng(nullptr, 100).has_value());
+}
+
+// The bytes of `png` with a chunk inserted after IHDR; `claimed` is the length its header
+// states (the real data may be shorter, as in a damaged or hostile file).
+std::vector<std::uint8_t> withChunkAfterHeader(const std::vector<std::uint8_t>& png,
+                                               const char* type, const std::string& data,
+                                               std::uint32_t claimed) {
+    std::vector<std::uint8_t> chunk;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.push_back(static_cast<std::uint8_t>(claimed >> shift));
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    const std::uint32_t crc = static_cast<std::uint32_t>(
+        ::crc32(::crc32(0, reinterpret_cast<const Bytef*>(type), 4),
+                reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.push_back(static_cast<std::uint8_t>(crc >> shift));
+    std::vector<std::uint8_t> out = png;
+    out.insert(out.begin() + 33, chunk.begin(), chunk.end());
+    return out;
+}
+
+// Memory is taken for pixels and chunks only as far as the picture and the file can hold them.
+// Each case runs in a child that reports its peak memory: a 66-byte file once took 1.9 GB.
+TEST(PngDecode, NoFileTakesMemoryBeyondItsPixelsAndItsOwnSize) {
+    const Image small = test::solidImage(2, 2, 10, 20, 30);
+    const auto good = encodeAs(PNG_FORMAT_RGBA, 2, 2, small.rgba);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"a text chunk claiming 1.9 GB", withChunkAfterHeader(good, "tEXt", "a\0b", 0x75000014u),
+         false},
+        {"a compressed text chunk claiming 1.9 GB",
+         withChunkAfterHeader(good, "zTXt", "a\0\0x", 0x75000014u), false},
+        {"an international text chunk claiming 1.9 GB",
+         withChunkAfterHeader(good, "iTXt", "a\0", 0x75000014u), false},
+        {"a palette list claiming 1.9 GB",
+         withChunkAfterHeader(good, "sPLT", "a\0\x08", 0x75000014u), false},
+        {"a real text chunk",
+         withChunkAfterHeader(good, "tEXt", std::string("Comment\0hello", 13), 13), true},
+        // Valid, and small on disk, but more pixels than any picture may have (4100 x 4100).
+        {"beyond the pixel budget",
+         encodeAs(PNG_FORMAT_GRAY, 4100, 4100, std::vector<std::uint8_t>(4100u * 4100u, 0)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            ::close(fds[0]);
+            rusage before{};
+            ::getrusage(RUSAGE_SELF, &before);
+            const auto image = decodePng(c.bytes.data(), c.bytes.size());
+            rusage after{};
+            ::getrusage(RUSAGE_SELF, &after);
+            const long report[2] = {image.has_value() && image->isValid() ? 1L : 0L,
+                                    after.ru_maxrss - before.ru_maxrss};
+            _exit(::write(fds[1], report, sizeof report) == sizeof report ? 0 : 1);
+        }
+        ::close(fds[1]);
+        long report[2] = {-1, -1};
+        const ssize_t got = ::read(fds[0], report, sizeof report);
+        ::close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_EQ(got, static_cast<ssize_t>(sizeof report)) << "the child ended without a report";
+        EXPECT_EQ(report[0], c.decodes ? 1 : 0);
+        // In kilobytes: far under the gigabytes these files once took.
+        EXPECT_LT(report[1], 128 * 1024);
+    }
 }
 
 /// How a test file is written with libpng's low-level writer.
