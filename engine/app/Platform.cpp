@@ -1,5 +1,8 @@
 #include "engine/app/Platform.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -14,7 +17,14 @@ namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
 
-extern "C" void onInterrupt(int) { g_interrupted = 1; }
+// Where standard input goes once an interrupt ends it; -1 while it is not to end.
+volatile std::sig_atomic_t g_endOfInput = -1;
+
+extern "C" void onInterrupt(int) {
+    g_interrupted = 1;
+    // dup2 is safe in a handler; the input then reads as ended, however it was waited on.
+    if (g_endOfInput >= 0) ::dup2(static_cast<int>(g_endOfInput), 0);
+}
 
 double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -51,9 +61,18 @@ int Platform::run(int maxFrames, const std::function<bool(int frame)>& afterFram
 
 bool Platform::isQuitRequested() const { return m_quitRequested || g_interrupted != 0; }
 
-void Platform::quitOnInterrupt() {
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
+void Platform::quitOnInterrupt(bool endInput) {
+    if (endInput && g_endOfInput < 0) {
+        const int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (devNull >= 0) g_endOfInput = devNull;
+    }
+    // Without SA_RESTART, so that a read waiting on the input returns at once.
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
 }
 
 bool Platform::saveScreenshot(const std::string&) const { return false; }

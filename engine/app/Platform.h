@@ -78,8 +78,10 @@ public:
     /// Whether a quit was asked for, or an interrupt came (see quitOnInterrupt()).
     [[nodiscard]] bool isQuitRequested() const;
     /// From now on SIGINT and SIGTERM ask for a quit: for backends whose system does not turn
-    /// them into a quit of its own (SDL does).
-    static void quitOnInterrupt();
+    /// them into a quit of its own (SDL does). With `endInput`, for a program that waits on its
+    /// standard input (the control channel), the signal also ends that input: a read waiting on
+    /// it returns, and every later read finds its end.
+    static void quitOnInterrupt(bool endInput = false);
     /// Whether run() keeps the frames to the Director's interval in real time.
     [[nodiscard]] bool isRealTime() const { return m_realTime; }
     void setRealTime(bool realTime) { m_realTime = realTime; }

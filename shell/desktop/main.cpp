@@ -127,9 +127,9 @@ std::optional<Backend> startBackend(const wingfire::CommandLine& line, engine::A
     Backend backend;
     if (line.headless) {
         backend.platform = std::make_unique<engine::HeadlessPlatform>(line.frame);
-        // SDL turns an interrupt into a quit of its own; here nothing else would. Not for the
-        // control channel, which waits on its input and ends as it always did.
-        if (!line.control) engine::Platform::quitOnInterrupt();
+        // SDL turns an interrupt into a quit of its own; here nothing else would. The control
+        // channel waits on its input, which the interrupt ends as well.
+        engine::Platform::quitOnInterrupt(line.control);
         // Without a frame count nobody is waiting for the run to end, so it keeps real time;
         // with one, or with the autopilot or a replay to finish, it runs as fast as it can.
         backend.platform->setRealTime(line.frames == 0 && !line.autoplay && !line.replayFile);
@@ -156,6 +156,8 @@ std::optional<Backend> startBackend(const wingfire::CommandLine& line, engine::A
             return std::nullopt;
         }
         window->setShutdownHook([] { engine::KeyValueStore::getInstance().flush(); });
+        // SDL's own handler only queues a quit, which a channel waiting on its input never sees.
+        if (line.control) engine::Platform::quitOnInterrupt(true);
         if (line.control) {
             engine::Audio::setInstance(std::make_unique<wingfire::control::EffectLogAudio>(
                 std::make_unique<engine::SdlAudio>()));
