@@ -40,7 +40,13 @@ std::string joined(std::string_view help) {
 std::string manPage(const std::string& date) {
     std::string version = versionText();
     if (!version.empty() && version.back() == '\n') version.pop_back();
-    std::string page = ".TH WINGFIRE 6 \"" + date + "\" \"" + roff(version) + "\" \"Games\"\n";
+    // Pages are appended piece by piece: GCC 12 at -O3 sees a false overlap in a literal
+    // added before a temporary string.
+    std::string page = ".TH WINGFIRE 6 \"";
+    page += date;
+    page += "\" \"";
+    page += roff(version);
+    page += "\" \"Games\"\n";
     page +=
         ".SH NAME\n"
         "wingfire \\- portrait, vertically scrolling plane shooter\n"
@@ -54,12 +60,24 @@ std::string manPage(const std::string& date) {
         ".SH OPTIONS\n"
         "A value follows its option as the next argument or after \\(lq=\\(rq.\n";
     for (const CommandLineOption& option : commandLineOptions()) {
-        page += ".TP\n.B " + roff(option.name);
-        if (option.alias != nullptr) page += std::string(", ") + roff(option.alias);
-        if (option.value != nullptr) page += " \\fI" + roff(option.value) + "\\fR";
-        page += "\n" + roff(joined(option.help)) + "\n";
+        page += ".TP\n.B ";
+        page += roff(option.name);
+        if (option.alias != nullptr) {
+            page += ", ";
+            page += roff(option.alias);
+        }
+        if (option.value != nullptr) {
+            page += " \\fI";
+            page += roff(option.value);
+            page += "\\fR";
+        }
+        page += "\n";
+        page += roff(joined(option.help));
+        page += "\n";
     }
-    page += ".SH PLAYING\n" + roff(joined(playingText())) + "\n";
+    page += ".SH PLAYING\n";
+    page += roff(joined(playingText()));
+    page += "\n";
     page +=
         ".SH FILES\n"
         ".TP\n"

@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <memory>
+#include <utility>
 
 #include "engine/platform/FileUtils.h"
 
@@ -28,9 +29,17 @@ int volumeOf(const Json::Value& root, const char* key, int fallback, const std::
     const Json::Value& value = root[key];
     if (value.isInt() && value.asInt() >= 0 && value.asInt() <= 100) return value.asInt();
     if (complaints != nullptr) {
-        complaints->push_back("\"" + std::string(key) + "\" in " + file +
-                              " is a whole number from 0 to 100, not " + written(value) +
-                              "; using " + std::to_string(fallback));
+        // Appended piece by piece: GCC 12 at -O3 sees a false overlap in a literal added
+        // before a temporary string.
+        std::string complaint = "\"";
+        complaint += key;
+        complaint += "\" in ";
+        complaint += file;
+        complaint += " is a whole number from 0 to 100, not ";
+        complaint += written(value);
+        complaint += "; using ";
+        complaint += std::to_string(fallback);
+        complaints->push_back(std::move(complaint));
     }
     return fallback;
 }

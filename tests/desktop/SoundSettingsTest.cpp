@@ -78,9 +78,17 @@ TEST(SoundSettings, UnusableValuesAreNamedAndTheRestKept) {
         engine::test::writeFile(file, c.text);
         std::vector<std::string> complaints;
         EXPECT_EQ(readSoundSettings(file, &complaints), c.read);
+        // Rebuilt rather than replaced in place: GCC 12 at -O3 sees a false overlap in replace().
         for (std::string& complaint : complaints) {
-            for (std::size_t at; (at = complaint.find(file)) != std::string::npos;)
-                complaint.replace(at, file.size(), "F");
+            std::string shown;
+            std::size_t from = 0;
+            for (std::size_t at; (at = complaint.find(file, from)) != std::string::npos;
+                 from = at + file.size()) {
+                shown.append(complaint, from, at - from);
+                shown += 'F';
+            }
+            shown.append(complaint, from, std::string::npos);
+            complaint = shown;
         }
         EXPECT_EQ(complaints, c.complaints);
     }
