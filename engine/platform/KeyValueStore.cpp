@@ -274,6 +274,10 @@ void KeyValueStore::syncLog(bool inBackground) {
         return;
     }
     const std::string log = m_openPath + "-wal";
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // The browser build has no threads; its files live in memory until the page copies them.
+    inBackground = false;
+#endif
     if (inBackground) {
         syncer(true)->request(vfs, log);
     } else if (!syncLogFile(vfs, log)) {
