@@ -19,6 +19,17 @@ bool Texture::init(Image image, std::string key) {
     return true;
 }
 
+Texture* Texture::getWhiteSilhouette() {
+    if (!m_silhouette) {
+        Image white = m_image;
+        for (std::size_t i = 0; i + 3 < white.rgba.size(); i += 4) {
+            white.rgba[i] = white.rgba[i + 1] = white.rgba[i + 2] = 255;
+        }
+        m_silhouette = createWithImage(std::move(white), m_key + "#white");
+    }
+    return m_silhouette.get();
+}
+
 void Texture::setBackendHandle(void* handle, void (*destroy)(void*)) {
     if (handle == m_backendHandle && destroy == m_backendDestroy) {
         return;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Create.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RefPtr.h"
 #include "engine/core/Types.h"
 #include "engine/render/Image.h"
 
@@ -39,6 +40,10 @@ public:
     void setBackendHandle(void* handle, void (*destroy)(void*));
     /// The attached backend object, still owned by the texture; null when none is attached.
     [[nodiscard]] void* getBackendHandle() const { return m_backendHandle; }
+    /// The picture's silhouette: every pixel white with the picture's alpha, the same size, so
+    /// the same texture coordinates draw a sprite flashed white. Made on first use and kept
+    /// with this texture, which owns it.
+    [[nodiscard]] Texture* getWhiteSilhouette();
 
 private:
     template <class T, class... Args>
@@ -51,6 +56,7 @@ private:
     Image m_image;
     std::string m_key;
     void* m_backendHandle = nullptr;
+    RefPtr<Texture> m_silhouette;
     void (*m_backendDestroy)(void*) = nullptr;
 };
 

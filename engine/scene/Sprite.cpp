@@ -105,6 +105,24 @@ inline void Sprite::drawWith(Renderer& renderer, QuadStream* stream,
         renderer.submitTransformedQuad(m_frame->getTexture(), m_localQuad, transform, color,
                                        opacity);
     }
+    if (m_flashFrames != 0) [[unlikely]]
+        drawFlash(renderer, stream, transform, opacity);
+}
+
+void Sprite::drawFlash(Renderer& renderer, QuadStream* stream, const AffineTransform& transform,
+                       std::uint8_t opacity) {
+    --m_flashFrames;
+    Texture* texture = m_frame->getTexture();
+    if (texture == nullptr) return;
+    Texture* white = texture->getWhiteSilhouette();
+    if (white == nullptr) return;
+    // Most of the way to white, so the shape still reads under the flash.
+    const auto strength = static_cast<std::uint8_t>(opacity * 4 / 5);
+    if (stream != nullptr) {
+        stream->addTransformed(white, m_localQuad, transform, Color3B::WHITE, strength);
+    } else {
+        renderer.submitTransformedQuad(white, m_localQuad, transform, Color3B::WHITE, strength);
+    }
 }
 
 inline void Sprite::visitWith(Renderer& renderer, QuadStream* stream,

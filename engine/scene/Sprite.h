@@ -59,6 +59,14 @@ public:
     [[nodiscard]] bool isFlippedX() const { return m_flippedX; }
     [[nodiscard]] bool isFlippedY() const { return m_flippedY; }
 
+    /// Draws the sprite flashed white (its picture, then its white silhouette over it) in the
+    /// next `frames` frames drawn, at most 255; 0 ends a flash. Only the drawing changes.
+    void setFlashFrames(int frames) {
+        m_flashFrames = static_cast<std::uint8_t>(frames < 0 ? 0 : frames > 255 ? 255 : frames);
+    }
+    /// Frames drawn flashed still to come.
+    [[nodiscard]] int getFlashFrames() const { return m_flashFrames; }
+
     void visit(Renderer& renderer, const AffineTransform& parentTransform,
                std::uint8_t parentOpacity, const Color3B& parentColor) final;
     void draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity,
@@ -75,12 +83,15 @@ private:
     void drawWith(Renderer& renderer, QuadStream* stream, const AffineTransform& transform,
                   std::uint8_t opacity, const Color3B& color);
     void updateLocalQuad();
+    void drawFlash(Renderer& renderer, QuadStream* stream, const AffineTransform& transform,
+                   std::uint8_t opacity);
 
     // Right after the node's fields a visit reads, and in the order a draw reads them.
     RefPtr<SpriteFrame> m_frame;
     bool m_localQuadDirty = true;
     bool m_flippedX = false;
     bool m_flippedY = false;
+    std::uint8_t m_flashFrames = 0;
     // The picture's corners in the sprite's own space with their texture coordinates; frames
     // never change, so this is rebuilt only when the frame or a flip does.
     SpriteQuad m_localQuad;

@@ -1,5 +1,7 @@
 #include "engine/scene/Stage.h"
 
+#include <cmath>
+
 #include "engine/core/Ref.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -33,11 +35,33 @@ void Stage::update(float dt) {
     if (!m_paused) m_scheduler.update(dt);
 }
 
+void Stage::shakeView(float seconds, float amplitude) {
+    m_shakeStart = m_totalTime;
+    m_shakeSeconds = seconds > 0 ? seconds : 0;
+    m_shakeAmplitude = amplitude;
+}
+
+Vec2 Stage::getViewOffset() const {
+    // The frame being drawn is the one after the totals, so a shake's first frame moves.
+    const double t = m_totalTime + m_deltaTime - m_shakeStart;
+    if (m_shakeSeconds <= 0 || t < 0 || t >= m_shakeSeconds) return {};
+    // Two sines of unrelated frequencies, fading out linearly: a jolt that settles.
+    constexpr double kTwoPi = 6.283185307179586;
+    const double fade = 1.0 - t / m_shakeSeconds;
+    const double reach = m_shakeAmplitude * fade;
+    return {static_cast<float>(reach * std::sin(kTwoPi * 17.0 * t + 0.5)),
+            static_cast<float>(reach * std::sin(kTwoPi * 13.0 * t + 2.0))};
+}
+
 void Stage::draw(Renderer* renderer) {
     if (!renderer) return;
     renderer->beginFrame(getWinSize());
     if (m_runningScene) {
-        m_runningScene->visit(*renderer, AffineTransform::identity(), 255, Color3B::WHITE);
+        AffineTransform view;
+        const Vec2 offset = getViewOffset();
+        view.tx = offset.x;
+        view.ty = offset.y;
+        m_runningScene->visit(*renderer, view, 255, Color3B::WHITE);
     }
     renderer->endFrame();
 }
@@ -73,6 +97,9 @@ void Stage::reset() {
     m_paused = false;
     m_totalFrames = 0;
     m_totalTime = 0;
+    m_shakeStart = 0;
+    m_shakeSeconds = 0;
+    m_shakeAmplitude = 0;
 }
 
 }  // namespace engine

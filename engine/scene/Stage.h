@@ -59,6 +59,15 @@ public:
     void resume() { m_paused = false; }
     [[nodiscard]] bool isPaused() const { return m_paused; }
 
+    /// Shakes what is drawn, not the nodes: for `seconds` of frame time from now (paused
+    /// frames count) every frame is drawn moved by up to `amplitude` design units, in a fixed
+    /// pattern that dies away. Positions, bounding boxes and touches are untouched, and nothing
+    /// random is drawn. A shake replaces one still running; 0 seconds stops it.
+    void shakeView(float seconds, float amplitude);
+    /// How far the frame being drawn now is moved by the shake, in design units; (0, 0) when
+    /// none runs.
+    [[nodiscard]] Vec2 getViewOffset() const;
+
     /// The steps of one frame, in this order (the frame loop switches scenes between the
     /// update and the draw). update(): the frame of `dt` seconds begins (its code reads `dt` as
     /// the delta time, the totals still count only the frames before it) and the scheduler
@@ -88,6 +97,9 @@ private:
     std::uint64_t m_totalFrames = 0;
     double m_totalTime = 0;
     float m_deltaTime = 0;
+    double m_shakeStart = 0;
+    float m_shakeSeconds = 0;
+    float m_shakeAmplitude = 0;
 };
 
 }  // namespace engine

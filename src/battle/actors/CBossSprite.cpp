@@ -9,6 +9,7 @@
 #include <map>
 
 #include "battle/CGameManager.h"
+#include "battle/VisualEffects.h"
 #include "battle/actors/CBulletManager.h"
 #include "battle/actors/CItemManager.h"
 #include "battle/actors/CMoveTrackArray.h"
@@ -273,4 +274,9 @@ void CBossSprite::destroy(engine::Node* /*sender*/) {
         player->addScore(m_iScoreValue);
         player->setWinMove();
     }
+}
+
+void CBossSprite::onHit(bool destroyed) {
+    CEnemySprite::onHit(destroyed);
+    if (destroyed) VisualEffects::shake();
 }

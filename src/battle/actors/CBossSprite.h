@@ -45,6 +45,8 @@ public:
     void explosion() override;
     /// End of the explosion: 20 gold coins, the score, and the player's victory flight.
     void destroy(engine::Node* sender) override;
+    /// A hit flashes the body as an enemy's; the last one shakes the view.
+    void onHit(bool destroyed) override;
 
     /// The last item kind the bosses of this process dropped (0 before any drop).
     [[nodiscard]] static int getDropCounter() { return s_iDropCounter; }

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "battle/CGameManager.h"
+#include "battle/VisualEffects.h"
 #include "battle/actors/CBulletManager.h"
 #include "battle/actors/CEnemyManager.h"
 #include "battle/actors/CItemManager.h"
@@ -190,3 +191,7 @@ void CEnemySprite::setDelFunc(engine::Node* /*sender*/) {
 }
 
 CEnemyManager* CEnemySprite::manager() const { return dynamic_cast<CEnemyManager*>(getParent()); }
+
+void CEnemySprite::onHit(bool destroyed) {
+    if (!destroyed) VisualEffects::flash(m_pSprite);
+}

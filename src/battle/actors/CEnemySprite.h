@@ -33,6 +33,8 @@ public:
     void update(float dt) override;
     /// End of the explosion: score to the player, out of the live list, and the item drop.
     void destroy(engine::Node* sender) override;
+    /// A hit that leaves the enemy alive flashes its body white.
+    void onHit(bool destroyed) override;
     /// End of a small enemy's track: it leaves play without score or drop.
     void setDelFunc(engine::Node* sender);
 

@@ -7,6 +7,7 @@
 
 #include "battle/CGameManager.h"
 #include "battle/CGameOver.h"
+#include "battle/VisualEffects.h"
 #include "battle/actors/CBulletManager.h"
 #include "battle/actors/CEnemyManager.h"
 #include "battle/actors/CItemSprite.h"
@@ -411,4 +412,9 @@ void CPlayerSprite::win(engine::Node* /*sender*/) {
 
 void CPlayerSprite::playSound(const char* file) {
     if (Config::sharedConfig()->getAudioState()) engine::Audio::getInstance().playEffect(file);
+}
+
+void CPlayerSprite::onHit(bool destroyed) {
+    // Wingmen are planes of this class too; only the battle's own plane has lives.
+    if (destroyed && this == CGameManager::m_pPlayer) VisualEffects::shake();
 }

@@ -61,6 +61,8 @@ public:
     /// End of the explosion: ends double fire, takes a life and puts the result layer over the
     /// battle.
     void destroy(engine::Node* sender) override;
+    /// The hit that destroys the battle's plane (a life lost) shakes the view.
+    void onHit(bool destroyed) override;
     /// Whether hits count: the body is shown and the battle is not yet won. From the moment the
     /// boss is destroyed, through the victory flight, nothing hurts the plane.
     [[nodiscard]] bool isHittable() const override;

@@ -11,7 +11,10 @@ bool CRoleSprite::isHittable() const { return m_pSprite != nullptr && m_pSprite-
 void CRoleSprite::hurt(int damage) {
     if (!isHittable()) return;
     m_iHp -= damage;
-    if (m_iHp >= 1) return;
+    if (m_iHp >= 1) {
+        onHit(false);
+        return;
+    }
 
     m_pSprite->setVisible(false);
     m_pSprite->stopAllActions();
@@ -20,7 +23,10 @@ void CRoleSprite::hurt(int damage) {
         engine::Audio::getInstance().playEffect("Music/Explosion.mp3", false, 1.0f, 0.0f, 1.0f);
     }
     explosion();
+    onHit(true);
 }
+
+void CRoleSprite::onHit(bool /*destroyed*/) {}
 
 void CRoleSprite::explosion() {
     m_pExplosion = engine::Sprite::createWithSpriteFrameName("explosion_01.png");

@@ -17,6 +17,9 @@ public:
     void hurt(int damage);
     /// Whether hits count: the body is shown.
     [[nodiscard]] virtual bool isHittable() const;
+    /// What a hit that counted shows besides the damage (a flash, a shake); `destroyed` when it
+    /// was the last. Nothing by default; it changes no figure of the battle.
+    virtual void onHit(bool destroyed);
     /// Starts the death animation at the body's position; calls destroy() when it ends.
     virtual void explosion();
     /// Horizontal motion of the body since the previous call: 0 left, 1 none, 2 right.

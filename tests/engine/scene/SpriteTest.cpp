@@ -162,6 +162,63 @@ public:
     std::vector<Quad> quads_;
 };
 
+// Textures of every quad handed over, in order.
+class TextureRecorder final : public Renderer {
+public:
+    void beginFrame(Size) override {}
+    void submitQuads(Texture* texture, const Quad* quads, std::size_t count) override {
+        for (std::size_t i = 0; i < count; ++i) drawn.push_back({texture, quads[i]});
+    }
+    void endFrame() override {}
+    [[nodiscard]] int getDrawCalls() const override { return 0; }
+    [[nodiscard]] std::size_t getQuadCount() const override { return drawn.size(); }
+    std::vector<std::pair<Texture*, Quad>> drawn;
+};
+
+TEST_F(SpriteTest, AFlashedSpriteDrawsItsWhiteSilhouetteOverItselfForItsFrames) {
+    Sprite* sprite =
+        Sprite::createWithSpriteFrame(SpriteFrame::create(m_atlas.get(), {0, 0, 32, 16}));
+    sprite->setPosition(100, 200);
+    sprite->setFlashFrames(2);
+    Texture* white = m_atlas->getWhiteSilhouette();
+    ASSERT_NE(white, nullptr);
+    EXPECT_EQ(m_atlas->getWhiteSilhouette(), white) << "made once";
+    EXPECT_EQ(white->getPixelsWide(), 64);
+    EXPECT_EQ(white->getPixelsHigh(), 32);
+    // The test atlas is 200 in every channel: white keeps the alpha.
+    EXPECT_EQ(white->getImage().rgba[0], 255);
+    EXPECT_EQ(white->getImage().rgba[3], 200);
+    EXPECT_EQ(m_atlas->getImage().rgba[0], 200) << "the picture itself stays";
+
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        TextureRecorder capture;
+        sprite->visit(capture, AffineTransform::identity(), 255, Color3B::WHITE);
+        ASSERT_EQ(capture.drawn.size(), frame < 2 ? 2u : 1u);
+        EXPECT_EQ(capture.drawn[0].first, m_atlas.get());
+        if (frame < 2) {
+            EXPECT_EQ(capture.drawn[1].first, white);
+            EXPECT_EQ(capture.drawn[1].second.bl.position, capture.drawn[0].second.bl.position);
+            EXPECT_EQ(capture.drawn[1].second.tr.texCoord, capture.drawn[0].second.tr.texCoord);
+            EXPECT_GT(capture.drawn[1].second.bl.a, 128);
+        }
+    }
+    EXPECT_EQ(sprite->getFlashFrames(), 0);
+
+    // Under a batch node, through the vertex array, the same.
+    RefPtr<SpriteBatchNode> batch(SpriteBatchNode::create("missing.png"));
+    Sprite* child =
+        Sprite::createWithSpriteFrame(SpriteFrame::create(m_atlas.get(), {0, 0, 32, 16}));
+    batch->addChild(child);
+    child->setFlashFrames(1);
+    StreamRenderer stream;
+    stream.beginFrame({});
+    batch->visit(stream, AffineTransform::identity(), 255, Color3B::WHITE);
+    stream.endFrame();
+    EXPECT_EQ(stream.getQuadCount(), 2u);
+    EXPECT_EQ(child->getFlashFrames(), 0);
+}
+
 TEST_F(SpriteTest, ABatchDrawsItsSpritesAsAnyNodeDrawsThem) {
     // One tree under a batch node and under a plain node: children added out of drawing order,
     // below and above z 0, hidden, transparent, flipped, trimmed, turned and scaled, tinted with
