@@ -32,7 +32,8 @@ protected:
         image.width = image.height = 4;
         image.rgba.assign(64, 255);
         m_texture = Texture::createWithImage(std::move(image), "shake-test");
-        m_sprite = Sprite::createWithSpriteFrame(SpriteFrame::create(m_texture.get(), {0, 0, 4, 4}));
+        m_sprite =
+            Sprite::createWithSpriteFrame(SpriteFrame::create(m_texture.get(), {0, 0, 4, 4}));
         m_sprite->setPosition(100, 200);
         scene()->addChild(m_sprite);
     }

@@ -82,12 +82,13 @@ TEST_F(VisualEffectsTest, TheEffectsChangeNothingInTheBattle) {
         flashes = 0;
         platform().touchBegan({320, 200});
         for (int frame = 0; frame < 1200; ++frame) {
-            platform().touchMoved({320.0f + 150.0f * std::sin(static_cast<float>(frame) / 50.0f),
-                                   200});
+            platform().touchMoved(
+                {320.0f + 150.0f * std::sin(static_cast<float>(frame) / 50.0f), 200});
             step();
             for (const engine::Node* child : enemies()->getChildren()) {
                 if (const auto* enemy = dynamic_cast<const CEnemySprite*>(child)) {
-                    flashes += enemy->m_pSprite != nullptr && enemy->m_pSprite->getFlashFrames() > 0;
+                    flashes +=
+                        enemy->m_pSprite != nullptr && enemy->m_pSprite->getFlashFrames() > 0;
                 }
             }
         }
