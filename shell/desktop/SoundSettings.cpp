@@ -112,4 +112,15 @@ std::string readRendererSetting(const std::string& file) {
     return value.isString() ? value.asString() : std::string();
 }
 
+std::string readLanguageSetting(const std::string& file) {
+    const Json::Value value = readSettingsObject(file)["lang"];
+    return value.isString() ? value.asString() : std::string();
+}
+
+std::optional<bool> readShakeSetting(const std::string& file) {
+    const Json::Value value = readSettingsObject(file)["shake"];
+    if (!value.isBool()) return std::nullopt;
+    return value.asBool();
+}
+
 }  // namespace wingfire

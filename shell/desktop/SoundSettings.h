@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,13 @@ bool writeSoundSettings(const std::string& file, const SoundSettings& settings);
 /// The "renderer" key of the settings in `file` as written ("gl" or "sdl" are the choices);
 /// empty when the file or the key is missing, or the key is no string.
 [[nodiscard]] std::string readRendererSetting(const std::string& file);
+
+/// The "lang" key of the settings in `file` as written ("en" or "zh" are the choices); empty
+/// when the file or the key is missing, or the key is no string.
+[[nodiscard]] std::string readLanguageSetting(const std::string& file);
+
+/// The "shake" key of the settings in `file` (false turns the screen shake and the hit flashes
+/// off); none when the file or the key is missing, or the key is no true or false.
+[[nodiscard]] std::optional<bool> readShakeSetting(const std::string& file);
 
 }  // namespace wingfire

@@ -48,6 +48,9 @@
 
 #if __has_include("app/GameApplication.h")
 #include "app/GameApplication.h"
+#include "battle/CFirstBattleHint.h"
+#include "battle/VisualEffects.h"
+#include "data/GameText.h"
 #define WINGFIRE_HAVE_GAME 1
 #else
 #define WINGFIRE_HAVE_GAME 0
@@ -112,6 +115,33 @@ engine::RendererKind chooseRenderer(const wingfire::CommandLine& line) {
                      source.c_str(), name.c_str());
     }
     return engine::RendererKind::Automatic;
+}
+
+// The language of the texts: --lang, else "lang" in settings.json, else the system's; and the
+// shake and flashes: off with --no-shake or "shake": false. The hint of a first battle names
+// the mouse, the keys and gamepads, which steer here.
+void chooseTextsAndEffects(const wingfire::CommandLine& line) {
+#if WINGFIRE_HAVE_GAME
+    const std::string file = wingfire::settingsFile();
+    std::optional<Language> language;
+    if (line.language) language = GameText::parseLanguage(*line.language);
+    if (!language) {
+        const std::string saved = wingfire::readLanguageSetting(file);
+        language = GameText::parseLanguage(saved);
+        if (!saved.empty() && !language) {
+            std::fprintf(stderr,
+                         "wingfire: \"lang\" in %s is en or zh, not '%s'; using the system's\n",
+                         file.c_str(), saved.c_str());
+        }
+    }
+    if (!language)
+        language = GameText::fromEnvironment([](const char* name) { return std::getenv(name); });
+    GameText::setLanguage(*language);
+    VisualEffects::setEnabled(!line.noShake && wingfire::readShakeSetting(file).value_or(true));
+    CFirstBattleHint::setDesktopControls(true);
+#else
+    (void)line;
+#endif
 }
 
 // The platform the command line asks for. What only the window has (a person's mouse to
@@ -341,6 +371,7 @@ int main(int argc, char** argv) {
     if (line.seed) engine::random::seed(*line.seed);
     if (line.clock) engine::Clock::setManual(*line.clock);
 
+    chooseTextsAndEffects(line);
     std::unique_ptr<engine::Application> app = makeApplication(line.demo);
     int status = runGame(line, *app, setup);
     app.reset();

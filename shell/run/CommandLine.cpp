@@ -331,6 +331,22 @@ const std::vector<CommandLineOption>& commandLineOptions() {
              p.line.mute = true;
              return std::string();
          }},
+        {"--lang", nullptr, "en|zh",
+         "the language of the game's texts (default: \"lang\" in settings.json,\n"
+         "else the system's: LANGUAGE, LC_ALL, LC_MESSAGES, LANG; else English)",
+         [](OptionParse& p, const Value& text) {
+             if (!text || (*text != "en" && *text != "zh"))
+                 return std::string("--lang needs en or zh");
+             p.line.language = *text;
+             return std::string();
+         }},
+        {"--no-shake", nullptr, nullptr,
+         "no screen shake and no hit flashes (\"shake\": false in settings.json\n"
+         "keeps them off)",
+         [](OptionParse& p, const Value&) {
+             p.line.noShake = true;
+             return std::string();
+         }},
         {"--version", nullptr, nullptr, "print the version",
          [](OptionParse& p, const Value&) {
              p.line.version = true;

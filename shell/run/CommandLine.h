@@ -52,6 +52,11 @@ struct CommandLine {
     std::optional<int> effectsVolume;
     /// Start muted for this run, whatever the saved settings say.
     bool mute = false;
+    /// The language of the game's texts for this run ("en" or "zh"), over the saved setting
+    /// and the system's.
+    std::optional<std::string> language;
+    /// No screen shake and no hit flashes in this run, whatever the saved settings say.
+    bool noShake = false;
 
     /// Let the autopilot play one battle.
     bool autoplay = false;

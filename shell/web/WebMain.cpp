@@ -22,6 +22,8 @@
 #include "GameSnapshot.h"
 #include "Recording.h"
 #include "app/GameApplication.h"
+#include "battle/CFirstBattleHint.h"
+#include "battle/VisualEffects.h"
 #include "data/GameText.h"
 #include "engine/app/Director.h"
 #include "engine/backends/sdl/SdlAudio.h"
@@ -53,6 +55,49 @@ constexpr int kMaxFramesPerCall = 4;
 EM_JS(void, wingfire_js_save, (), {
     if (Module["wingfireSave"]) Module["wingfireSave"]();
 });
+
+// The browser's languages, most wanted first, one a line, into `out` (cut at `size` bytes).
+EM_JS(void, wingfire_js_languages, (char* out, int size), {
+    var list =
+        (typeof navigator != = "undefined" && navigator.languages) ? navigator.languages : [];
+    if (list.length == = 0 && typeof navigator != = "undefined" && navigator.language) {
+        list = [navigator.language];
+    }
+    stringToUTF8(Array.prototype.join.call(list, "\n"), out, size);
+});
+
+// Whether the system asks for reduced motion, or the only pointer is a finger.
+EM_JS(int, wingfire_js_media, (const char* query), {
+    return (typeof matchMedia == = "function" && matchMedia(UTF8ToString(query)).matches) ? 1 : 0;
+});
+
+// The language of the texts: --lang (from the page), else the browser's; the shake and flashes
+// off with --no-shake and by default where the system asks for reduced motion; the first
+// battle's hint names the mouse and keys unless the pointer is a finger.
+void chooseTextsAndEffects(const wingfire::CommandLine& line) {
+    std::optional<Language> language;
+    if (line.language) language = GameText::parseLanguage(*line.language);
+    if (!language) {
+        std::vector<std::string> choices;
+        char text[512] = {};
+        wingfire_js_languages(text, sizeof text);
+        {
+            const std::string rest(text);
+            std::size_t start = 0;
+            while (start <= rest.size()) {
+                const std::size_t end = rest.find('\n', start);
+                choices.push_back(rest.substr(start, end - start));
+                if (end == std::string::npos) break;
+                start = end + 1;
+            }
+        }
+        language = GameText::fromPreferences(choices);
+    }
+    GameText::setLanguage(*language);
+    VisualEffects::setEnabled(!line.noShake &&
+                              wingfire_js_media("(prefers-reduced-motion: reduce)") == 0);
+    CFirstBattleHint::setDesktopControls(wingfire_js_media("(pointer: coarse)") == 0);
+}
 
 struct WebRun {
     wingfire::CommandLine line;
@@ -166,6 +211,7 @@ int start(const std::vector<std::string>& args) {
         engine::Audio::setInstance(std::make_unique<wingfire::control::EffectLogAudio>(
             std::make_unique<engine::SdlAudio>()));
     }
+    chooseTextsAndEffects(line);
     run->app = std::make_unique<GameApplication>();
     if (!run->platform->launch(*run->app)) {
         std::fprintf(stderr, "wingfire: the game did not start: %s\n",

@@ -193,6 +193,19 @@ TEST(SoundSettings, KeepTheOtherSettingsOfTheFile) {
 
     engine::test::writeFile(file, R"({"renderer": 3})");
     EXPECT_EQ(readRendererSetting(file), "");
+
+    // The language and the shake are kept beside the sound, and a sound write keeps them.
+    engine::test::writeFile(file, R"({"lang": "zh", "shake": false, "effects": 40})");
+    EXPECT_EQ(readLanguageSetting(file), "zh");
+    EXPECT_EQ(readShakeSetting(file), false);
+    ASSERT_TRUE(writeSoundSettings(file, {55, 66, true}));
+    EXPECT_EQ(readLanguageSetting(file), "zh");
+    EXPECT_EQ(readShakeSetting(file), false);
+    EXPECT_EQ(readSoundSettings(file).effects, 66);
+    engine::test::writeFile(file, R"({"lang": 1, "shake": "no"})");
+    EXPECT_EQ(readLanguageSetting(file), "");
+    EXPECT_EQ(readShakeSetting(file), std::nullopt);
+    EXPECT_EQ(readShakeSetting(dir / "missing.json"), std::nullopt);
     EXPECT_EQ(readRendererSetting(dir / "missing.json"), "");
 }
 

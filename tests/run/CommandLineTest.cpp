@@ -19,8 +19,10 @@ std::vector<std::string> words(const std::string& text) {
 
 TEST(CommandLine, ValuesArriveInTheirFieldsEitherSpelling) {
     for (const char* text :
-         {"--frames 60 --frame 720x1280 --seed 7 --clock 1700000000.5 --volume 20,30",
-          "--frames=60 --frame=720x1280 --seed=7 --clock=1700000000.5 --volume=20,30"}) {
+         {"--frames 60 --frame 720x1280 --seed 7 --clock 1700000000.5 --volume 20,30 --lang zh "
+          "--no-shake",
+          "--frames=60 --frame=720x1280 --seed=7 --clock=1700000000.5 --volume=20,30 --lang=zh "
+          "--no-shake"}) {
         SCOPED_TRACE(text);
         const ParseResult parsed = parseCommandLine(words(text));
         ASSERT_TRUE(parsed.commandLine) << parsed.error;
@@ -33,7 +35,13 @@ TEST(CommandLine, ValuesArriveInTheirFieldsEitherSpelling) {
         EXPECT_EQ(line.clock, 1700000000.5);
         EXPECT_EQ(line.musicVolume, 20);
         EXPECT_EQ(line.effectsVolume, 30);
+        EXPECT_EQ(line.language, "zh");
+        EXPECT_TRUE(line.noShake);
     }
+    const ParseResult plain = parseCommandLine({});
+    ASSERT_TRUE(plain.commandLine);
+    EXPECT_FALSE(plain.commandLine->language);
+    EXPECT_FALSE(plain.commandLine->noShake);
     const ParseResult balance =
         parseCommandLine(words("--balance --balance-levels 2-4 --balance-planes 3 --jobs 2"));
     ASSERT_TRUE(balance.commandLine) << balance.error;
@@ -51,6 +59,9 @@ TEST(CommandLine, RefusalsNameTheirReason) {
     };
     const std::vector<Case> cases = {
         {"--frames", "--frames needs a number of frames"},
+        {"--lang fr", "--lang needs en or zh"},
+        {"--lang", "--lang needs en or zh"},
+        {"--no-shake=1", "--no-shake takes no value"},
         {"--frames=0", "--frames needs a positive number, not '0'"},
         {"--headless=1", "--headless takes no value"},
         {"--bogus=1", "unknown option '--bogus'"},

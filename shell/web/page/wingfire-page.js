@@ -117,6 +117,9 @@
     if (params.has("clock")) args.push("--clock", params.get("clock"));
     if (params.has("control")) args.push("--control");
     if (params.has("renderer")) args.push("--renderer", params.get("renderer"));
+    // ?lang=en|zh over the browser's languages, ?noshake for a still screen.
+    if (params.get("lang") === "en" || params.get("lang") === "zh") args.push("--lang", params.get("lang"));
+    if (params.has("noshake")) args.push("--no-shake");
     return args;
   }
 
