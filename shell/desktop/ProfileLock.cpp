@@ -64,4 +64,9 @@ std::string profileBusyMessage(const std::string& dir) {
            "; close it first (另一个 Wingfire 正在使用这份存档，请先关闭它)";
 }
 
+std::string profileBusyBoxText(const std::string& dir) {
+    return "Another copy of Wingfire is playing on this profile:\n" + dir +
+           "\nClose it first.\n\n另一个 Wingfire 正在使用这份存档，请先关闭它。";
+}
+
 }  // namespace wingfire

@@ -38,5 +38,7 @@ private:
 
 /// The line (English, then Chinese) that says a profile is held by another copy of the game.
 [[nodiscard]] std::string profileBusyMessage(const std::string& dir);
+/// The same in short lines, for a message box (one long line runs off a narrow box).
+[[nodiscard]] std::string profileBusyBoxText(const std::string& dir);
 
 }  // namespace wingfire

@@ -280,7 +280,8 @@ bool holdProfile(const wingfire::CommandLine& line) {
     const std::string message = wingfire::profileBusyMessage(dir);
     std::fprintf(stderr, "wingfire: %s\n", message.c_str());
     if (!line.headless && !line.offscreen) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Wingfire", message.c_str(), nullptr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Wingfire",
+                                 wingfire::profileBusyBoxText(dir).c_str(), nullptr);
     }
     return false;
 }
