@@ -34,10 +34,17 @@ bool MoveBy::init(float duration, Vec2 delta) {
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     m_start = target->getPosition();
+    m_previous = m_start;
 }
 
 void MoveBy::update(float t) {
-    if (m_target) m_target->setPosition(m_start + m_delta * t);
+    if (!m_target) return;
+    // A move by delta is relative: where something else put the node meanwhile (a finger on
+    // the plane), it goes on from there. Left alone, the node moves exactly as start + delta * t.
+    const Vec2 current = m_target->getPosition();
+    if (current != m_previous) m_start = m_start + (current - m_previous);
+    m_previous = m_start + m_delta * t;
+    m_target->setPosition(m_previous);
 }
 
 Blink* Blink::create(float duration, int blinks) {

@@ -30,6 +30,9 @@ public:
 private:
     Vec2 m_delta;
     Vec2 m_start;
+    // Where the action last put the node: a move made by someone else since then shifts the
+    // rest of the way.
+    Vec2 m_previous;
 };
 
 /// Blinks a node `blinks` times over a duration: each blink is a hidden then a shown half.

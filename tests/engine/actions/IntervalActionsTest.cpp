@@ -55,6 +55,16 @@ TEST_F(IntervalActionsTest, MoveByIsRelativeToWhereTheNodeIsWhenItStarts) {
     EXPECT_EQ(node->getPosition(), Vec2(70, -60));
 }
 
+TEST_F(IntervalActionsTest, MoveByGoesOnFromWhereSomethingElsePutTheNode) {
+    Node* node = addNode({10, 20});
+    node->runAction(MoveBy::create(0.5f, {30, -40}));
+    step(15);
+    node->setPosition({100, 100});
+    step(15);
+    EXPECT_EQ(node->getPosition(), Vec2(115, 80)) << "the rest of the delta, from the new place";
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(IntervalActionsTest, MoveToEndsOnTheTargetWhereverItStarted) {
     Node* node = addNode({10, 20});
     node->runAction(MoveTo::create(1.0f, {100, 200}));

@@ -343,5 +343,31 @@ TEST_F(CGameManagerTest, VictoryFlightEndsInTheResultLayer) {
     EXPECT_EQ(childrenOf<CGameOver>(battle()).size(), 1u);
 }
 
+// The finger puts the plane where it is during the flight too, which goes on climbing at 300
+// points a second from there and ends on time.
+TEST_F(CGameManagerTest, TheFingerSteersDuringTheVictoryFlight) {
+    bootBattle();
+    player()->setWinMove();
+    step(30);
+    platform().touchBegan({100, 300});
+    step();
+    platform().touchMoved({100, 300});
+    step();
+    const engine::Vec2 body = player()->m_pSprite->getPosition();
+    EXPECT_EQ(body.x, 100);
+    EXPECT_NEAR(body.y, 300 + 5, 0.5) << "one frame of climbing after the finger's move";
+    platform().touchMoved({500, 200});
+    step(10);
+    EXPECT_EQ(player()->m_pSprite->getPositionX(), 500);
+    EXPECT_NEAR(player()->m_pSprite->getPositionY(), 200 + 50, 0.5);
+    platform().touchEnded({500, 200});
+    // The flight still lasts H / 300 seconds in all.
+    platform().advance(3.2 - 42 / 60.0 - 0.05);
+    EXPECT_FALSE(player()->m_bWin);
+    platform().advance(0.1);
+    EXPECT_TRUE(player()->m_bWin);
+    EXPECT_EQ(childrenOf<CGameOver>(battle()).size(), 1u);
+}
+
 }  // namespace
 }  // namespace game::test
