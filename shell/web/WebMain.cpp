@@ -34,7 +34,6 @@
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/platform/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/View.h"
 #include "engine/scene/Scene.h"
@@ -298,9 +297,6 @@ EMSCRIPTEN_KEEPALIVE void wingfire_show_not_saved() {
 }  // extern "C"
 
 int main(int argc, char** argv) {
-    // The game's debug lines go to the browser's console as its own log lines.
-    engine::Log::setSink(
-        [](const std::string& line) { emscripten_log(EM_LOG_CONSOLE, "%s", line.c_str()); });
     std::vector<std::string> args(argv + 1, argv + argc);
     return start(args);
 }

@@ -137,8 +137,11 @@ bool SdlPlatform::open() {
     // Gamepads steer only a window a person plays in. Pads already plugged in come as
     // added-device events too, so they are opened the way hot-plugged ones are. Without the
     // subsystem the keyboard still steers.
+#if !defined(__EMSCRIPTEN__)
+    // (A browser page is played by touch; its gamepads are not asked for.)
     if (!m_options.offscreen && !m_padsOpen)
         m_padsOpen = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+#endif
     return true;
 }
 
