@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/DrawingOrder.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
 
@@ -71,18 +72,14 @@ bool EventDispatcher::hasListeners(const Node* node) const { return m_byNode.cou
 
 void EventDispatcher::collectInDrawingOrder(Node* node,
                                             std::vector<EventListenerTouchOneByOne*>& out) const {
-    node->sortAllChildren();
-    const std::vector<Node*>& children = node->getChildren();
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-        collectInDrawingOrder(children[i], out);
-    }
-    auto it = m_byNode.find(node);
-    if (it != m_byNode.end()) {
-        // Reversed here so that the final reversal keeps the order of adding within a node.
-        out.insert(out.end(), it->second.rbegin(), it->second.rend());
-    }
-    for (; i < children.size(); ++i) collectInDrawingOrder(children[i], out);
+    inDrawingOrder(
+        *node, [&](Node& child) { collectInDrawingOrder(&child, out); },
+        [&] {
+            auto it = m_byNode.find(node);
+            if (it == m_byNode.end()) return;
+            // Reversed here so that the final reversal keeps the order of adding within a node.
+            out.insert(out.end(), it->second.rbegin(), it->second.rend());
+        });
 }
 
 void EventDispatcher::dispatchTouchBegan(int id, Vec2 location) {

@@ -6,6 +6,7 @@
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/scene/DrawingOrder.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
 
@@ -472,16 +473,10 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform,
         draw(renderer, transform, opacity, color);
         return;
     }
-    sortAllChildren();
     const Color3B& childColor = m_cascadeColor ? color : parentColor;
-    std::size_t i = 0;
-    for (; i < m_children.size() && m_children[i]->m_localZOrder < 0; ++i) {
-        m_children[i]->visit(renderer, transform, opacity, childColor);
-    }
-    draw(renderer, transform, opacity, color);
-    for (; i < m_children.size(); ++i) {
-        m_children[i]->visit(renderer, transform, opacity, childColor);
-    }
+    inDrawingOrder(
+        *this, [&](Node& child) { child.visit(renderer, transform, opacity, childColor); },
+        [&] { draw(renderer, transform, opacity, color); });
 }
 
 void Node::draw(Renderer&, const AffineTransform&, std::uint8_t, const Color3B&) {}

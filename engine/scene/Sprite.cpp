@@ -5,6 +5,7 @@
 #include "engine/render/QuadStream.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/DrawingOrder.h"
 #include "engine/scene/SpriteFrameCache.h"
 
 namespace engine {
@@ -176,12 +177,9 @@ void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentTra
     const std::uint8_t opacity = mixOpacity(parentOpacity);
     const Color3B color = mixColor(parentColor);
     const Color3B childColor = isCascadeColorEnabled() ? color : parentColor;
-    sortAllChildren();
     QuadStream* stream = renderer.getQuadStream();
-    // The order of Node::visit: children below z 0, the node itself, the rest.
-    const std::vector<Node*>& children = getChildren();
-    std::size_t firstAbove = 0;
-    while (firstAbove < children.size() && children[firstAbove]->getLocalZOrder() < 0) ++firstAbove;
+    // The order of Node::visit: children below the node, the node itself, the rest.
+    const std::size_t firstAbove = sortForDrawing(*this);
     visitChildren(renderer, stream, transform, opacity, childColor, 0, firstAbove);
     draw(renderer, transform, opacity, color);
     visitChildren(renderer, stream, transform, opacity, childColor, firstAbove, SIZE_MAX);

@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "engine/scene/DrawingOrder.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Node.h"
@@ -72,16 +73,16 @@ std::vector<engine::Node*> childrenInDrawingOrder(const engine::Node& node) {
 }
 
 void forEachInDrawingOrder(engine::Node& root, const std::function<void(engine::Node&)>& visit) {
-    const std::vector<engine::Node*> children = childrenInDrawingOrder(root);
-    const bool isFade = dynamic_cast<const engine::TransitionCrossFade*>(&root) != nullptr;
-    std::size_t i = 0;
-    if (!isFade) {
-        for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-            forEachInDrawingOrder(*children[i], visit);
-        }
+    // A cross-fade draws the scene it leaves, then the one it enters, over itself.
+    if (const auto* fade = dynamic_cast<const engine::TransitionCrossFade*>(&root)) {
+        visit(root);
+        for (engine::Node* scene : childrenInDrawingOrder(*fade))
+            forEachInDrawingOrder(*scene, visit);
+        return;
     }
-    visit(root);
-    for (; i < children.size(); ++i) forEachInDrawingOrder(*children[i], visit);
+    engine::inDrawingOrder(
+        root, [&](engine::Node& child) { forEachInDrawingOrder(child, visit); },
+        [&] { visit(root); });
 }
 
 void writeNode(JsonWriter& out, const engine::Node& node, bool withChildren) {

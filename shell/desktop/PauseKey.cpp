@@ -3,6 +3,7 @@
 #include "battle/CGameMessage.h"
 #include "battle/PauseLayer.h"
 #include "engine/app/Director.h"
+#include "engine/scene/DrawingOrder.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
@@ -11,15 +12,15 @@ namespace wingfire {
 
 namespace {
 
-// The first node of type T under `node`, depth first in drawing order.
+// The first node of type T at or under `node`, back to front in drawing order.
 template <class T>
 T* findFirst(engine::Node* node) {
     if (node == nullptr) return nullptr;
-    if (auto* found = dynamic_cast<T*>(node)) return found;
-    for (engine::Node* child : node->getChildren()) {
-        if (T* found = findFirst<T>(child)) return found;
-    }
-    return nullptr;
+    T* found = nullptr;
+    engine::forEachInDrawingOrder(*node, [&found](engine::Node& each) {
+        if (found == nullptr) found = dynamic_cast<T*>(&each);
+    });
+    return found;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/StageFixture.h"
 #include "engine/actions/IntervalActions.h"
+#include "engine/scene/DrawingOrder.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 
@@ -437,6 +438,12 @@ TEST_F(NodeTest, VisitDrawsBehindChildrenFirstAndSkipsHiddenSubtrees) {
                                                "draw level", "draw front"}));
     EXPECT_EQ(parent->drawnOpacity, 128);
     EXPECT_EQ(behind->drawnOpacity, 64) << "opacity multiplies down the tree";
+
+    // The walk every other reader of drawing order uses gives the same order, hidden nodes too.
+    std::vector<std::string> walked;
+    forEachInDrawingOrder(*parent, [&walked](Node& node) { walked.push_back(node.getName()); });
+    EXPECT_EQ(walked, (std::vector<std::string>{"behind", "behind-child", "p", "level", "front",
+                                                "hidden", "under-hidden"}));
 }
 
 TEST_F(NodeTest, LayersAndScenesFillTheWindowFromTheirCorner) {
