@@ -1,4 +1,4 @@
-#include "UiTestSupport.h"
+#include "engine/DrawingTestSupport.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/ui/Menu.h"

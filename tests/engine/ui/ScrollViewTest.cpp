@@ -1,4 +1,4 @@
-#include "UiTestSupport.h"
+#include "engine/DrawingTestSupport.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"

@@ -1,4 +1,4 @@
-#include "UiTestSupport.h"
+#include "engine/DrawingTestSupport.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelTTF.h"
 

@@ -1,4 +1,4 @@
-#include "UiTestSupport.h"
+#include "engine/DrawingTestSupport.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
 
