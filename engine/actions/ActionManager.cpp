@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "engine/actions/Action.h"
+#include "engine/core/RefPtr.h"
 
 namespace engine {
 
 struct ActionManager::Running {
-    Action* action = nullptr;  // retained; null once stopped
+    RefPtr<Action> action;  // null once stopped
     std::uint64_t addedInTick = 0;
 };
 
@@ -23,9 +24,9 @@ ActionManager::ActionManager() = default;
 
 ActionManager::~ActionManager() {
     for (auto& element : m_elements) {
-        for (Running& running : element->actions) {
-            if (running.action) running.action->release();
-        }
+        // Released while the lists still stand: an action may hold the last reference to a
+        // node, whose end removes its actions here.
+        for (Running& running : element->actions) running.action = nullptr;
     }
 }
 
@@ -45,21 +46,18 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         m_byTarget[target] = element;
         m_elements.push_back(std::move(created));
     }
-    action->retain();
     element->actions.push_back({action, m_tickIndex});
     ++m_actionCount;
     action->startWithTarget(target);
 }
 
 void ActionManager::stopAndDrop(Element& element, std::size_t index) {
-    Action* action = element.actions[index].action;
+    const RefPtr<Action> action = std::move(element.actions[index].action);
     if (!action) return;
-    element.actions[index].action = nullptr;
     element.needsCompact = true;
     m_needsCompact = true;
     --m_actionCount;
     action->stop();
-    action->release();
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
@@ -84,7 +82,7 @@ void ActionManager::removeAction(Action* action) {
     Element* element = find(action->getTarget());
     if (!element) return;
     for (std::size_t i = 0; i < element->actions.size(); ++i) {
-        if (element->actions[i].action == action) {
+        if (element->actions[i].action.get() == action) {
             stopAndDrop(*element, i);
             return;
         }
@@ -95,7 +93,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
     Element* element = find(target);
     if (!element) return;
     for (std::size_t i = 0; i < element->actions.size(); ++i) {
-        Action* action = element->actions[i].action;
+        const Action* action = element->actions[i].action.get();
         if (action && action->getTag() == tag) {
             stopAndDrop(*element, i);
             return;
@@ -107,7 +105,7 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     Element* element = find(target);
     if (!element) return nullptr;
     for (const Running& running : element->actions) {
-        if (running.action && running.action->getTag() == tag) return running.action;
+        if (running.action && running.action->getTag() == tag) return running.action.get();
     }
     return nullptr;
 }
@@ -117,7 +115,7 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
     if (!element) return 0;
     return static_cast<std::size_t>(
         std::count_if(element->actions.begin(), element->actions.end(),
-                      [](const Running& r) { return r.action != nullptr; }));
+                      [](const Running& r) { return static_cast<bool>(r.action); }));
 }
 
 void ActionManager::pauseTarget(const Node* target) {
@@ -138,15 +136,14 @@ void ActionManager::update(float dt) {
         Element* element = m_elements[e].get();
         if (element->dead || element->paused) continue;
         for (std::size_t i = 0; i < element->actions.size(); ++i) {
-            Action* action = element->actions[i].action;
+            // Held over its step.
+            const RefPtr<Action> action = element->actions[i].action;
             if (!action || element->actions[i].addedInTick == m_tickIndex) continue;
-            action->retain();
             action->step(dt);
             // The step may have stopped this action, every action of the target, or paused it.
             bool stillHere = !element->dead && i < element->actions.size() &&
                              element->actions[i].action == action;
             if (stillHere && action->isDone()) stopAndDrop(*element, i);
-            action->release();
             if (element->dead || element->paused) break;
         }
     }
@@ -157,7 +154,7 @@ void ActionManager::update(float dt) {
 void ActionManager::compact() {
     for (auto& element : m_elements) {
         if (element->needsCompact) {
-            std::erase_if(element->actions, [](const Running& r) { return r.action == nullptr; });
+            std::erase_if(element->actions, [](const Running& r) { return !r.action; });
             element->needsCompact = false;
         }
         if (!element->dead && element->actions.empty()) {

@@ -15,6 +15,13 @@ public:
         if (m_object) m_object->retain();
     }  // NOLINT: implicit by design
     RefPtr(const RefPtr& other) : RefPtr(other.m_object) {}
+    /// Takes over the reference the caller holds (a fresh `new` object's own, say) instead of
+    /// taking a new one: the pointer then owns the only reference.
+    [[nodiscard]] static RefPtr adopt(T* object) {
+        RefPtr adopted;
+        adopted.m_object = object;
+        return adopted;
+    }
     RefPtr(RefPtr&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
     ~RefPtr() {
         if (m_object) m_object->release();

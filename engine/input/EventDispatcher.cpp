@@ -11,41 +11,39 @@ namespace engine {
 EventDispatcher::EventDispatcher() = default;
 
 EventDispatcher::~EventDispatcher() {
-    for (auto& [node, listeners] : m_byNode) {
-        for (EventListenerTouchOneByOne* listener : listeners) listener->release();
-    }
+    // The attached listeners go before the touches in progress.
+    m_byNode.clear();
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListenerTouchOneByOne* listener,
                                                              Node* node) {
     if (!listener || !node || listener->m_registered) return;
-    listener->retain();
     listener->m_node = node;
     listener->m_registered = true;
     listener->m_paused = !node->isRunning();
-    m_byNode[node].push_back(listener);
+    m_byNode[node].emplace_back(listener);
 }
 
 void EventDispatcher::removeEventListener(EventListenerTouchOneByOne* listener) {
     if (!listener || !listener->m_registered) return;
     auto it = m_byNode.find(listener->m_node);
     if (it == m_byNode.end()) return;
-    std::erase(it->second, listener);
+    // Held until its fields are reset: the dispatcher's may be the last reference.
+    const RefPtr<EventListenerTouchOneByOne> held = listener;
+    std::erase(it->second, held);
     if (it->second.empty()) m_byNode.erase(it);
     listener->m_registered = false;
     listener->m_node = nullptr;
-    listener->release();
 }
 
 void EventDispatcher::removeListenersForNode(const Node* node) {
     auto it = m_byNode.find(node);
     if (it == m_byNode.end()) return;
-    std::vector<EventListenerTouchOneByOne*> listeners = std::move(it->second);
+    const std::vector<RefPtr<EventListenerTouchOneByOne>> listeners = std::move(it->second);
     m_byNode.erase(it);
-    for (EventListenerTouchOneByOne* listener : listeners) {
+    for (const auto& listener : listeners) {
         listener->m_registered = false;
         listener->m_node = nullptr;
-        listener->release();
     }
 }
 
@@ -59,13 +57,13 @@ void EventDispatcher::removeAllListeners() {
 void EventDispatcher::pauseListenersForNode(const Node* node) {
     auto it = m_byNode.find(node);
     if (it == m_byNode.end()) return;
-    for (EventListenerTouchOneByOne* listener : it->second) listener->m_paused = true;
+    for (const auto& listener : it->second) listener->m_paused = true;
 }
 
 void EventDispatcher::resumeListenersForNode(const Node* node) {
     auto it = m_byNode.find(node);
     if (it == m_byNode.end()) return;
-    for (EventListenerTouchOneByOne* listener : it->second) listener->m_paused = false;
+    for (const auto& listener : it->second) listener->m_paused = false;
 }
 
 bool EventDispatcher::hasListeners(const Node* node) const { return m_byNode.count(node) > 0; }
@@ -78,7 +76,8 @@ void EventDispatcher::collectInDrawingOrder(Node* node,
             auto it = m_byNode.find(node);
             if (it == m_byNode.end()) return;
             // Reversed here so that the final reversal keeps the order of adding within a node.
-            out.insert(out.end(), it->second.rbegin(), it->second.rend());
+            for (auto listener = it->second.rbegin(); listener != it->second.rend(); ++listener)
+                out.push_back(listener->get());
         });
 }
 
@@ -95,8 +94,7 @@ void EventDispatcher::dispatchTouchBegan(int id, Vec2 location) {
     std::vector<RefPtr<EventListenerTouchOneByOne>> candidates(order.begin(), order.end());
 
     ActiveTouch active;
-    active.touch = RefPtr<Touch>(new Touch(id, location));
-    active.touch->release();  // the RefPtr holds the only reference
+    active.touch = RefPtr<Touch>::adopt(new Touch(id, location));
     Event event;
     for (const auto& listener : candidates) {
         // Earlier handlers may have removed, paused or disabled this one.

@@ -57,7 +57,7 @@ private:
     void dispatchToClaimers(int id, Vec2 location, Phase phase);
     void collectInDrawingOrder(Node* node, std::vector<EventListenerTouchOneByOne*>& out) const;
 
-    std::unordered_map<const Node*, std::vector<EventListenerTouchOneByOne*>> m_byNode;
+    std::unordered_map<const Node*, std::vector<RefPtr<EventListenerTouchOneByOne>>> m_byNode;
     std::map<int, ActiveTouch> m_active;
     bool m_enabled = true;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/core/RefPtr.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/DrawingOrder.h"
 #include "engine/scene/Scene.h"
@@ -224,11 +225,13 @@ void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
     if (m_running) {
         // The leave hooks may add or remove siblings, or remove this very child: hold it over
         // them and find it again afterwards.
-        child->retain();
-        child->onExitTransitionDidStart();
-        child->onExit();
-        const bool stillOurs = child->m_parent == this;
-        child->release();
+        bool stillOurs = false;
+        {
+            const RefPtr<Node> held = child;
+            child->onExitTransitionDidStart();
+            child->onExit();
+            stillOurs = child->m_parent == this;
+        }
         if (!stillOurs) return;
         if (index >= m_children.size() || m_children[index] != child) {
             index = static_cast<std::size_t>(
@@ -316,7 +319,7 @@ std::size_t Node::removeChildren(const std::vector<Node*>& children, bool cleanu
         removed.swap(once);
     }
     // Held over the leave hooks, which may add or remove children, these among them.
-    for (Node* child : removed) child->retain();
+    const std::vector<RefPtr<Node>> held(removed.begin(), removed.end());
     for (Node* child : removed) {
         if (child->m_parent != this) continue;  // taken away by an earlier hook
         if (m_running) {
@@ -336,7 +339,6 @@ std::size_t Node::removeChildren(const std::vector<Node*>& children, bool cleanu
     const FewNodes gone(detached);
     std::erase_if(m_children, [&gone](const Node* child) { return gone.contains(child); });
     for (const Node* child : detached) const_cast<Node*>(child)->release();  // the parent's own
-    for (Node* child : removed) child->release();  // the hold over the hooks
     return detached.size();
 }
 
@@ -359,10 +361,8 @@ namespace {
 // removes siblings cannot invalidate the walk.
 template <class Fn>
 void forEachChildSafely(const std::vector<Node*>& children, Fn fn) {
-    std::vector<Node*> snapshot = children;
-    for (Node* child : snapshot) child->retain();
-    for (Node* child : snapshot) fn(child);
-    for (Node* child : snapshot) child->release();
+    const std::vector<RefPtr<Node>> snapshot(children.begin(), children.end());
+    for (const RefPtr<Node>& child : snapshot) fn(child.get());
 }
 }  // namespace
 

@@ -23,19 +23,12 @@ bool TransitionCrossFade::init(float duration, Scene* scene) {
     if (!scene || !Scene::init()) return false;
     m_duration = duration;
     m_inScene = scene;
-    m_inScene->retain();
     m_outScene = Stage::getInstance().getRunningScene();
-    if (m_outScene == nullptr) {
+    if (!m_outScene) {
         // Nothing to fade from: an empty scene stands in for the old one.
         m_outScene = Scene::create();
     }
-    m_outScene->retain();
     return true;
-}
-
-TransitionCrossFade::~TransitionCrossFade() {
-    if (m_inScene) m_inScene->release();
-    if (m_outScene) m_outScene->release();
 }
 
 void TransitionCrossFade::onEnter() {
@@ -55,7 +48,7 @@ void TransitionCrossFade::onEnter() {
 void TransitionCrossFade::finish(float) {
     unscheduleCallback("crossfade");
     m_elapsed = m_duration;
-    Stage::getInstance().setNextScene(m_inScene);
+    Stage::getInstance().setNextScene(m_inScene.get());
 }
 
 void TransitionCrossFade::onExit() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -22,23 +23,23 @@ public:
     static TransitionCrossFade* create(float duration, Scene* scene);
     using Scene::init;
     bool init(float duration, Scene* scene);
-    ~TransitionCrossFade() override;
 
     void onEnter() override;
     void onExit() override;
     void cleanup() override;
     void visit(Renderer& renderer, const AffineTransform& parentTransform,
                std::uint8_t parentOpacity, const Color3B& parentColor) override;
-    [[nodiscard]] Scene* getInScene() const { return m_inScene; }
-    [[nodiscard]] Scene* getOutScene() const { return m_outScene; }
+    [[nodiscard]] Scene* getInScene() const { return m_inScene.get(); }
+    [[nodiscard]] Scene* getOutScene() const { return m_outScene.get(); }
     [[nodiscard]] float getDuration() const { return m_duration; }
     [[nodiscard]] const char* getClassName() const override { return "TransitionCrossFade"; }
 
 private:
     void finish(float);
 
-    Scene* m_inScene = nullptr;   // retained
-    Scene* m_outScene = nullptr;  // retained
+    // Declared in this order so that the new scene is released before the old one.
+    RefPtr<Scene> m_outScene;
+    RefPtr<Scene> m_inScene;
     float m_duration = 0;
     double m_elapsed = 0;
 };

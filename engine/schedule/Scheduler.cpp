@@ -6,6 +6,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Prefetch.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RefPtr.h"
 
 namespace engine {
 
@@ -188,9 +189,8 @@ std::size_t Scheduler::getTimerCount() const { return m_liveTimers; }
 namespace {
 // Keeps the target alive while its callback runs.
 void callRetained(const Scheduler::Callback& callback, Ref* target, float argument) {
-    target->retain();
+    const RefPtr<Ref> held = target;
     callback(argument);
-    target->release();
 }
 }  // namespace
 

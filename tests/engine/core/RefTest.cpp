@@ -130,5 +130,18 @@ TEST_F(RefTest, RefPtrOwnsOneReferenceForItsLifetime) {
     EXPECT_EQ(Tracked::s_alive, 0);
 }
 
+TEST_F(RefTest, AnAdoptingRefPtrOwnsTheReferenceItWasGiven) {
+    auto* object = new Tracked;
+    ASSERT_TRUE(object->init(true, 0));
+    {
+        RefPtr<Tracked> owner = RefPtr<Tracked>::adopt(object);
+        EXPECT_EQ(object->getReferenceCount(), 1u);
+        RefPtr<Tracked> copy = owner;
+        EXPECT_EQ(object->getReferenceCount(), 2u);
+    }
+    EXPECT_EQ(Tracked::s_alive, 0) << "the adopted reference is released with the pointer";
+    EXPECT_FALSE(RefPtr<Tracked>::adopt(nullptr));
+}
+
 }  // namespace
 }  // namespace engine
