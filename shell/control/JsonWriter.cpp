@@ -1,9 +1,10 @@
 #include "JsonWriter.h"
 
+#include <rapidjson/encodings.h>
+#include <rapidjson/memorystream.h>
+
 #include <charconv>
 #include <cmath>
-#include <type_traits>
-#include <utility>
 
 #include "engine/core/NumberText.h"
 
@@ -11,200 +12,136 @@ namespace wingfire::control {
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence that starts at text[i], or 0 when the bytes there
-// are not one (a stray continuation byte, an overlong form, a surrogate, a value past U+10FFFF,
-// or a sequence cut short).
-std::size_t utf8SequenceLength(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;   // overlong below U+0800
-        if (lead == 0xED) high = 0x9F;  // UTF-16 surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;   // overlong below U+10000
-        if (lead == 0xF4) high = 0x8F;  // past U+10FFFF
-    } else {
-        return 0;
+// The escapes as the channel has always written them, where RapidJSON's differ: the hex digits
+// of \u escapes in lower case, and DEL escaped.
+std::string withOurEscapes(std::string_view json) {
+    std::string out;
+    out.reserve(json.size());
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '\x7F') {
+            out += "\\u007f";
+        } else if (c == '\\' && i + 1 < json.size()) {
+            // An escape: a backslash of the text itself comes out as "\\".
+            const std::size_t length = json[i + 1] == 'u' ? 6 : 2;
+            for (std::size_t k = i; k < i + length && k < json.size(); ++k) {
+                const char e = json[k];
+                out += e >= 'A' && e <= 'F' ? static_cast<char>(e - 'A' + 'a') : e;
+            }
+            i += length - 1;
+        } else {
+            out += c;
+        }
     }
-    if (i + length > text.size()) return 0;
-    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-    }
-    return length;
+    return out;
 }
 
 template <class T>
-void appendNumber(std::string& out, T number) {
-    if constexpr (std::is_floating_point_v<T>) {
-        if (!std::isfinite(number)) {
-            out += "null";
-            return;
-        }
+void writeShortest(rapidjson::Writer<rapidjson::StringBuffer>& writer, T number) {
+    if (!std::isfinite(number)) {
+        writer.Null();
+        return;
     }
     char buffer[64];
-    std::to_chars_result result{};
-    if constexpr (std::is_floating_point_v<T>) {
-        result = engine::formatShortest(buffer, buffer + sizeof(buffer), number);
-    } else {
-        result = std::to_chars(buffer, buffer + sizeof(buffer), number);
-    }
-    out.append(buffer, result.ptr);
+    const std::to_chars_result result =
+        engine::formatShortest(buffer, buffer + sizeof(buffer), number);
+    writer.RawValue(buffer, static_cast<std::size_t>(result.ptr - buffer), rapidjson::kNumberType);
 }
 
 }  // namespace
 
-void JsonWriter::appendQuoted(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
+const std::string& JsonWriter::wellFormed(std::string_view text) {
+    m_text.clear();
     for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            switch (c) {
-                case '"':
-                    out += "\\\"";
-                    break;
-                case '\\':
-                    out += "\\\\";
-                    break;
-                case '\b':
-                    out += "\\b";
-                    break;
-                case '\f':
-                    out += "\\f";
-                    break;
-                case '\n':
-                    out += "\\n";
-                    break;
-                case '\r':
-                    out += "\\r";
-                    break;
-                case '\t':
-                    out += "\\t";
-                    break;
-                default:
-                    if (c < 0x20 || c == 0x7F) {
-                        out += "\\u00";
-                        out += kHex[c >> 4];
-                        out += kHex[c & 0xF];
-                    } else {
-                        out += static_cast<char>(c);
-                    }
-            }
-            ++i;
-            continue;
-        }
-        const std::size_t length = utf8SequenceLength(text, i);
-        if (length == 0) {
-            out += "\xEF\xBF\xBD";  // U+FFFD REPLACEMENT CHARACTER
-            ++i;
+        rapidjson::MemoryStream stream(text.data() + i, text.size() - i);
+        unsigned codepoint = 0;
+        if (rapidjson::UTF8<>::Decode(stream, &codepoint)) {
+            m_text.append(text.substr(i, stream.Tell()));
+            i += stream.Tell();
         } else {
-            out.append(text.substr(i, length));
-            i += length;
+            m_text += "\xEF\xBF\xBD";  // U+FFFD REPLACEMENT CHARACTER
+            ++i;
         }
     }
-    out += '"';
+    return m_text;
 }
 
-void JsonWriter::separate() {
-    if (m_afterKey) {
-        m_afterKey = false;
-        return;
-    }
-    if (!m_hasValue.empty()) {
-        if (m_hasValue.back()) m_out += ',';
-        m_hasValue.back() = true;
-    }
+void JsonWriter::appendQuoted(std::string& out, std::string_view text) {
+    JsonWriter writer;
+    writer.value(text);
+    out += writer.take();
 }
 
 JsonWriter& JsonWriter::beginObject() {
-    separate();
-    m_out += '{';
-    m_hasValue.push_back(false);
+    m_writer.StartObject();
     return *this;
 }
 
 JsonWriter& JsonWriter::endObject() {
-    m_out += '}';
-    if (!m_hasValue.empty()) m_hasValue.pop_back();
+    m_writer.EndObject();
     return *this;
 }
 
 JsonWriter& JsonWriter::beginArray() {
-    separate();
-    m_out += '[';
-    m_hasValue.push_back(false);
+    m_writer.StartArray();
     return *this;
 }
 
 JsonWriter& JsonWriter::endArray() {
-    m_out += ']';
-    if (!m_hasValue.empty()) m_hasValue.pop_back();
+    m_writer.EndArray();
     return *this;
 }
 
 JsonWriter& JsonWriter::key(std::string_view name) {
-    separate();
-    appendQuoted(m_out, name);
-    m_out += ':';
-    m_afterKey = true;
+    const std::string& text = wellFormed(name);
+    m_writer.Key(text.data(), static_cast<rapidjson::SizeType>(text.size()), true);
     return *this;
 }
 
 JsonWriter& JsonWriter::value(std::string_view text) {
-    separate();
-    appendQuoted(m_out, text);
+    const std::string& checked = wellFormed(text);
+    m_writer.String(checked.data(), static_cast<rapidjson::SizeType>(checked.size()), true);
     return *this;
 }
 
 JsonWriter& JsonWriter::value(std::int64_t number) {
-    separate();
-    appendNumber(m_out, number);
+    m_writer.Int64(number);
     return *this;
 }
 
 JsonWriter& JsonWriter::value(std::uint64_t number) {
-    separate();
-    appendNumber(m_out, number);
+    m_writer.Uint64(number);
     return *this;
 }
 
 JsonWriter& JsonWriter::value(double number) {
-    separate();
-    appendNumber(m_out, number);
+    writeShortest(m_writer, number);
     return *this;
 }
 
 JsonWriter& JsonWriter::value(float number) {
-    separate();
-    appendNumber(m_out, number);
+    writeShortest(m_writer, number);
     return *this;
 }
 
 JsonWriter& JsonWriter::value(bool flag) {
-    separate();
-    m_out += flag ? "true" : "false";
+    m_writer.Bool(flag);
     return *this;
 }
 
 JsonWriter& JsonWriter::null() {
-    separate();
-    m_out += "null";
+    m_writer.Null();
     return *this;
 }
 
+std::string JsonWriter::str() const {
+    return withOurEscapes({m_buffer.GetString(), m_buffer.GetSize()});
+}
+
 std::string JsonWriter::take() {
-    std::string out = std::move(m_out);
-    m_out.clear();
-    m_hasValue.clear();
-    m_afterKey = false;
+    std::string out = str();
+    m_buffer.Clear();
+    m_writer.Reset(m_buffer);
     return out;
 }
 

@@ -1,17 +1,19 @@
 #pragma once
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace wingfire::control {
 
-/// Writes one JSON value into a string, with the commas placed by the writer. Strings are taken
-/// as UTF-8 and always come out as valid JSON: quotes, backslashes and control characters are
-/// escaped, and bytes that are not well-formed UTF-8 become U+FFFD, so text from outside (a
-/// corrupt save, a command of binary bytes) cannot break an answer. Numbers that JSON cannot
-/// hold (NaN, infinities) are written as null.
+/// Writes one JSON value into a string through RapidJSON's writer, which places the commas and
+/// escapes the strings. Strings are taken as UTF-8 and always come out as valid JSON: bytes that
+/// are not well-formed UTF-8 become U+FFFD, so text from outside (a corrupt save, a command of
+/// binary bytes) cannot break an answer. Numbers that JSON cannot hold (NaN, infinities) are
+/// written as null.
 class JsonWriter {
 public:
     JsonWriter() = default;
@@ -48,7 +50,7 @@ public:
     JsonWriter& null();
 
     /// The text written so far; complete once every object and array is closed.
-    [[nodiscard]] const std::string& str() const { return m_out; }
+    [[nodiscard]] std::string str() const;
     /// Takes the text out, leaving the writer empty.
     [[nodiscard]] std::string take();
 
@@ -56,12 +58,12 @@ public:
     static void appendQuoted(std::string& out, std::string_view text);
 
 private:
-    void separate();
+    // `text` with each byte that does not begin a well-formed UTF-8 sequence replaced.
+    const std::string& wellFormed(std::string_view text);
 
-    std::string m_out;
-    // One entry per open container: whether a value has been written into it yet.
-    std::vector<bool> m_hasValue;
-    bool m_afterKey = false;
+    rapidjson::StringBuffer m_buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> m_writer{m_buffer};
+    std::string m_text;  // wellFormed()'s result
 };
 
 }  // namespace wingfire::control
