@@ -57,17 +57,21 @@ EM_JS(void, wingfire_js_save, (), {
 
 // The browser's languages, most wanted first, one a line, into `out` (cut at `size` bytes).
 EM_JS(void, wingfire_js_languages, (char* out, int size), {
-    var list =
-        (typeof navigator != = "undefined" && navigator.languages) ? navigator.languages : [];
-    if (list.length == = 0 && typeof navigator != = "undefined" && navigator.language) {
-        list = [navigator.language];
+    var list = [];
+    if (typeof navigator != 'undefined') {
+        if (navigator.languages && navigator.languages.length) {
+            list = Array.prototype.slice.call(navigator.languages);
+        } else if (navigator.language) {
+            list = [navigator.language];
+        }
     }
-    stringToUTF8(Array.prototype.join.call(list, "\n"), out, size);
+    stringToUTF8(list.join(String.fromCharCode(10)), out, size);
 });
 
 // Whether the system asks for reduced motion, or the only pointer is a finger.
 EM_JS(int, wingfire_js_media, (const char* query), {
-    return (typeof matchMedia == = "function" && matchMedia(UTF8ToString(query)).matches) ? 1 : 0;
+    if (typeof matchMedia != 'function') return 0;
+    return matchMedia(UTF8ToString(query)).matches ? 1 : 0;
 });
 
 // The language of the texts: --lang (from the page), else the browser's; the shake and flashes
