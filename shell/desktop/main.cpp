@@ -119,7 +119,7 @@ engine::RendererKind chooseRenderer(const wingfire::CommandLine& line) {
 
 // The language of the texts: --lang, else "lang" in settings.json, else the system's; and the
 // shake and flashes: off with --no-shake or "shake": false. The hint of a first battle names
-// the mouse, the keys and gamepads, which steer here.
+// the mouse, the keys and gamepads, which steer here (but not through the control channel).
 void chooseTextsAndEffects(const wingfire::CommandLine& line) {
 #if WINGFIRE_HAVE_GAME
     const std::string file = wingfire::settingsFile();
@@ -138,7 +138,8 @@ void chooseTextsAndEffects(const wingfire::CommandLine& line) {
         language = GameText::fromEnvironment([](const char* name) { return std::getenv(name); });
     GameText::setLanguage(*language);
     VisualEffects::setEnabled(!line.noShake && wingfire::readShakeSetting(file).value_or(true));
-    CFirstBattleHint::setDesktopControls(true);
+    // The control channel steers by touches alone, in the browser as here.
+    CFirstBattleHint::setDesktopControls(!line.control);
 #else
     (void)line;
 #endif

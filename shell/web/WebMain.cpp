@@ -76,7 +76,8 @@ EM_JS(int, wingfire_js_media, (const char* query), {
 
 // The language of the texts: --lang (from the page), else the browser's; the shake and flashes
 // off with --no-shake and by default where the system asks for reduced motion; the first
-// battle's hint names the mouse and keys unless the pointer is a finger.
+// battle's hint names the mouse and keys unless the pointer is a finger or the control channel
+// steers.
 void chooseTextsAndEffects(const wingfire::CommandLine& line) {
     std::optional<Language> language;
     if (line.language) language = GameText::parseLanguage(*line.language);
@@ -99,7 +100,9 @@ void chooseTextsAndEffects(const wingfire::CommandLine& line) {
     GameText::setLanguage(*language);
     VisualEffects::setEnabled(!line.noShake &&
                               wingfire_js_media("(prefers-reduced-motion: reduce)") == 0);
-    CFirstBattleHint::setDesktopControls(wingfire_js_media("(pointer: coarse)") == 0);
+    // The control channel steers by touches alone, as the desktop program's does.
+    CFirstBattleHint::setDesktopControls(!line.control &&
+                                         wingfire_js_media("(pointer: coarse)") == 0);
 }
 
 struct WebRun {

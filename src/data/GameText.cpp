@@ -35,7 +35,7 @@ constexpr std::array<Entry, static_cast<std::size_t>(TextId::Count)> kTable{{
     {TextId::BestScore, "best %s", "最高 %s"},
     {TextId::NewBest, "new best!", "新纪录！"},
     {TextId::HintTouch, "drag to fly", "拖动手指驾驶战机"},
-    {TextId::HintDesktop, "drag with the mouse,\nor use the arrow keys or a gamepad",
+    {TextId::HintDesktop, "drag with the mouse,\nor use the arrow keys\nor a gamepad",
      "用鼠标拖动，\n或使用方向键或手柄"},
     {TextId::NotAvailable, "not available in this version", "此版本暂不可用"},
     {TextId::ProgressNotKept, "progress cannot be saved\nin this browser", "此浏览器无法保存进度"},
