@@ -93,8 +93,8 @@ struct PresentRect {
 /// frame) or offscreen, with the last frame readable for screenshots.
 class FrameRenderer : public Renderer {
 public:
-    /// The view whose viewport and scale map design units to frame pixels; retained. Null uses
-    /// the director's view, and without one design units are frame pixels.
+    /// The view whose viewport and scale map design units to frame pixels; retained. The
+    /// platform that owns the renderer hands it over; without one design units are frame pixels.
     virtual void setView(View* view) = 0;
     /// The colour that the frame is cleared to before drawing, and that bars are filled with.
     virtual void setClearColor(Color3B color) = 0;

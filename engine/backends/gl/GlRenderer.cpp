@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/app/Director.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
 
@@ -328,7 +327,7 @@ GLuint GlRenderer::textureFor(Texture* texture) {
 void GlRenderer::beginFrame(Size designSize) {
     // Design units to frame pixels (y up): pixel = origin + design * scale.
     float originX = 0, originY = 0, scaleX = 1, scaleY = 1;
-    View* view = m_view ? m_view.get() : Director::getInstance().getOpenGLView();
+    View* view = m_view.get();
     if (view && view->getFrameSize().width > 0 && view->getFrameSize().height > 0) {
         // The view works in its own frame; when that differs from ours the picture is stretched
         // to our frame so that nothing falls outside it.

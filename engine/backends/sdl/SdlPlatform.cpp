@@ -275,6 +275,8 @@ bool SdlPlatform::install() {
     if (!director.getOpenGLView())
         director.setOpenGLView(View::create(m_options.title, m_options.frameSize));
     director.getOpenGLView()->setFrameSize(m_options.frameSize);
+    // The renderer is handed the view it maps through; it asks nobody for it.
+    m_renderer->setView(director.getOpenGLView());
     director.setRenderer(m_renderer.get());
     if (m_options.installAudio && !m_audio) {
         auto audio = std::make_unique<SdlAudio>();

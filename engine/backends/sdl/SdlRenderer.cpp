@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/app/Director.h"
 #include "engine/render/Texture.h"
 #include "engine/render/View.h"
 
@@ -130,7 +129,7 @@ void SdlRenderer::beginFrame(Size designSize) {
     for (std::size_t i = 0; i < m_batchCount; ++i) m_batches[i].texture = nullptr;
     m_batchCount = 0;
 
-    View* view = m_view ? m_view.get() : Director::getInstance().getOpenGLView();
+    View* view = m_view.get();
     if (view && view->getFrameSize().width > 0 && view->getFrameSize().height > 0) {
         // The view works in its own frame; when that differs from ours the picture is stretched
         // to our frame so that nothing falls outside it.
