@@ -107,6 +107,10 @@ TEST_F(VisualEffectsTest, TheEffectsChangeNothingInTheBattle) {
     };
     int flashesOn = 0;
     int flashesOff = 0;
+    // A first battle warms the caches, so that both compared battles find the same pictures
+    // ready (pictures are decoded on worker threads, and a frame may or may not find one done).
+    int warmUp = 0;
+    (void)play(false, warmUp);
     const Outcome on = play(true, flashesOn);
     const Outcome off = play(false, flashesOff);
     EXPECT_GT(flashesOn, 0) << "the battle had hits that flashed";
