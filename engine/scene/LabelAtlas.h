@@ -33,7 +33,6 @@ public:
     /// Draws one quad per character that the map holds.
     void draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity,
               const Color3B& color) override;
-    [[nodiscard]] const char* getClassName() const override { return "LabelAtlas"; }
 
 private:
     std::string m_text;

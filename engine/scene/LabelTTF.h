@@ -54,7 +54,6 @@ public:
     /// Draws the text picture as one quad tinted by the colour.
     void draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity,
               const Color3B& color) override;
-    [[nodiscard]] const char* getClassName() const override { return "LabelTTF"; }
 
 private:
     void render();

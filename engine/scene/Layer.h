@@ -30,8 +30,6 @@ public:
     virtual void onTouchEnded(Touch* touch, Event* event);
     virtual void onTouchCancelled(Touch* touch, Event* event);
 
-    [[nodiscard]] const char* getClassName() const override { return "Layer"; }
-
 private:
     RefPtr<EventListenerTouchOneByOne> m_touchListener;
     bool m_swallowsTouches = true;

@@ -1,7 +1,15 @@
 #include "engine/scene/Node.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
@@ -12,6 +20,44 @@
 #include "engine/scene/Stage.h"
 
 namespace engine {
+
+namespace {
+
+// Drops the namespaces in front of the outermost name, leaving template arguments whole:
+// "engine::Sprite" is "Sprite", "wingfire::(anonymous namespace)::DemoLayer" is "DemoLayer".
+std::string withoutNamespaces(const std::string& name) {
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '<' || c == '(') ++depth;
+        if (c == '>' || c == ')') --depth;
+        if (depth == 0 && c == ':' && i + 1 < name.size() && name[i + 1] == ':') {
+            start = i + 2;
+            ++i;
+        }
+    }
+    return name.substr(start);
+}
+
+std::string demangle(const char* mangled) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return withoutNamespaces(status == 0 && readable ? readable.get() : mangled);
+}
+
+}  // namespace
+
+const char* Node::getClassName() const {
+    // Demangling allocates and parses; a dump of a battle asks for the same few types
+    // thousands of times. The map's nodes never move, so the names stay valid.
+    static std::unordered_map<std::type_index, std::string> cache;
+    const std::type_info& type = typeid(*this);
+    auto it = cache.find(type);
+    if (it == cache.end()) it = cache.emplace(type, demangle(type.name())).first;
+    return it->second.c_str();
+}
 
 namespace {
 std::uint64_t g_nextOrderOfArrival = 1;

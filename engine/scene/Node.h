@@ -216,8 +216,9 @@ public:
     /// such children without virtual calls.
     [[nodiscard]] bool isSprite() const { return m_isSprite; }
 
-    /// The class name as written in the code (for scene dumps).
-    [[nodiscard]] virtual const char* getClassName() const { return "Node"; }
+    /// The class name as written in the code, without namespaces ("Sprite", "StartMenu"), read
+    /// from the type itself, so no class has to spell its own. Valid as long as the process.
+    [[nodiscard]] const char* getClassName() const;
 
     /// A key that names a member-function timer.
     template <class T>

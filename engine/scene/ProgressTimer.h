@@ -56,7 +56,6 @@ public:
     /// Draws the shown part of the sprite, cropped with its texture coordinates.
     void draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity,
               const Color3B& color) override;
-    [[nodiscard]] const char* getClassName() const override { return "ProgressTimer"; }
 
 private:
     RefPtr<Sprite> m_sprite;

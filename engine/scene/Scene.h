@@ -11,7 +11,6 @@ public:
     /// An auto-released empty scene of the window's size.
     static Scene* create();
     bool init() override;
-    [[nodiscard]] const char* getClassName() const override { return "Scene"; }
 };
 
 /// Cross-fades from the scene on the stage to a new one. The new scene enters the stage at
@@ -32,7 +31,6 @@ public:
     [[nodiscard]] Scene* getInScene() const { return m_inScene.get(); }
     [[nodiscard]] Scene* getOutScene() const { return m_outScene.get(); }
     [[nodiscard]] float getDuration() const { return m_duration; }
-    [[nodiscard]] const char* getClassName() const override { return "TransitionCrossFade"; }
 
 private:
     void finish(float);

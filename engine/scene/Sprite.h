@@ -71,7 +71,6 @@ public:
                std::uint8_t parentOpacity, const Color3B& parentColor) final;
     void draw(Renderer& renderer, const AffineTransform& transform, std::uint8_t opacity,
               const Color3B& color) final;
-    [[nodiscard]] const char* getClassName() const override { return "Sprite"; }
 
 private:
     friend class SpriteBatchNode;
@@ -114,7 +113,6 @@ public:
     /// Draws as any node does, its sprites in one tight loop.
     void visit(Renderer& renderer, const AffineTransform& parentTransform,
                std::uint8_t parentOpacity, const Color3B& parentColor) override;
-    [[nodiscard]] const char* getClassName() const override { return "SpriteBatchNode"; }
 
 private:
     // Visits the children from `from` up to `to` (or the last).

@@ -43,7 +43,6 @@ public:
     [[nodiscard]] Sprite* getShownRenderer() const;
 
     void setEnabled(bool enabled) override;
-    [[nodiscard]] const char* getClassName() const override { return "Button"; }
 
 protected:
     void onPressStateChanged() override;

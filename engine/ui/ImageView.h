@@ -23,8 +23,6 @@ public:
     /// The sprite that draws the picture, owned by the image view.
     [[nodiscard]] Sprite* getRenderer() const { return m_sprite; }
 
-    [[nodiscard]] const char* getClassName() const override { return "ImageView"; }
-
 private:
     Sprite* m_sprite = nullptr;  // a child
 };

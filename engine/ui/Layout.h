@@ -12,7 +12,6 @@ public:
     /// An auto-released empty layout of size 0.
     static Layout* create();
     bool init() override;
-    [[nodiscard]] const char* getClassName() const override { return "Layout"; }
 };
 
 }  // namespace engine

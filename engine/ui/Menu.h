@@ -63,8 +63,6 @@ public:
     void onTouchEnded(Touch* touch, Event* event) override;
     void onTouchCancelled(Touch* touch, Event* event) override;
 
-    [[nodiscard]] const char* getClassName() const override { return "Menu"; }
-
 private:
     [[nodiscard]] std::vector<Node*> itemsInOrder() const;
     void dropSelection();

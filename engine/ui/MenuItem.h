@@ -53,8 +53,6 @@ public:
     /// Whether a point in world space lies in the item's content rectangle.
     [[nodiscard]] bool containsWorldPoint(Vec2 worldPoint) const;
 
-    [[nodiscard]] const char* getClassName() const override { return "MenuItem"; }
-
 private:
     MenuCallback m_callback;
     bool m_enabled = true;

@@ -37,8 +37,6 @@ public:
     void setSelectedSpriteFrame(SpriteFrame* frame);
     /// Shows a frame as the disabled image; null removes it.
     void setDisabledSpriteFrame(SpriteFrame* frame);
-
-    [[nodiscard]] const char* getClassName() const override { return "MenuItemImage"; }
 };
 
 }  // namespace engine

@@ -41,7 +41,6 @@ public:
     void selected() override;
     void unselected() override;
     void setEnabled(bool enabled) override;
-    [[nodiscard]] const char* getClassName() const override { return "MenuItemSprite"; }
 
 protected:
     /// Puts `image` in the place of `slot` and shows the right image.

@@ -44,7 +44,6 @@ public:
     void selected() override;
     void unselected() override;
     void setEnabled(bool enabled) override;
-    [[nodiscard]] const char* getClassName() const override { return "MenuItemToggle"; }
 
 private:
     std::vector<RefPtr<MenuItem>> m_items;

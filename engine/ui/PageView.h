@@ -44,7 +44,6 @@ public:
 
     void setContentSize(const Size& size) override;
     void removeChild(Node* child, bool cleanup = true) override;
-    [[nodiscard]] const char* getClassName() const override { return "PageView"; }
 
     /// The time a snap after a swipe takes.
     static constexpr float kSnapTime = 0.3f;

@@ -109,7 +109,6 @@ public:
     /// Draws the content cut to the view's rectangle when clipping is on.
     void visit(Renderer& renderer, const AffineTransform& parentTransform,
                std::uint8_t parentOpacity, const Color3B& parentColor) override;
-    [[nodiscard]] const char* getClassName() const override { return "ScrollView"; }
 
     /// How far (design units) a finger must move before a press becomes a drag.
     static constexpr float kDragThreshold = 10.0f;

@@ -62,7 +62,6 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    [[nodiscard]] const char* getClassName() const override { return "Widget"; }
 
 protected:
     /// Touch handling; the began handler returns whether the widget claims the touch.

@@ -1,12 +1,6 @@
 #include "SceneDump.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <memory>
-#include <typeindex>
-#include <typeinfo>
-#include <unordered_map>
 
 #include "engine/scene/DrawingOrder.h"
 #include "engine/scene/LabelAtlas.h"
@@ -23,43 +17,7 @@
 
 namespace wingfire::control {
 
-namespace {
-
-// Drops the namespaces in front of the outermost name, leaving template arguments whole:
-// "engine::Sprite" is "Sprite", "wingfire::(anonymous namespace)::DemoLayer" is "DemoLayer".
-std::string withoutNamespaces(const std::string& name) {
-    int depth = 0;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        if (c == '<' || c == '(') ++depth;
-        if (c == '>' || c == ')') --depth;
-        if (depth == 0 && c == ':' && i + 1 < name.size() && name[i + 1] == ':') {
-            start = i + 2;
-            ++i;
-        }
-    }
-    return name.substr(start);
-}
-
-std::string demangle(const char* mangled) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> readable(
-        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-    return withoutNamespaces(status == 0 && readable ? readable.get() : mangled);
-}
-
-}  // namespace
-
-std::string className(const engine::Node& node) {
-    // Demangling allocates and parses; a dump of a battle asks for the same few types
-    // thousands of times.
-    static std::unordered_map<std::type_index, std::string> cache;
-    const std::type_info& type = typeid(node);
-    auto it = cache.find(type);
-    if (it == cache.end()) it = cache.emplace(type, demangle(type.name())).first;
-    return it->second;
-}
+std::string className(const engine::Node& node) { return node.getClassName(); }
 
 std::vector<engine::Node*> childrenInDrawingOrder(const engine::Node& node) {
     if (const auto* fade = dynamic_cast<const engine::TransitionCrossFade*>(&node)) {

@@ -18,6 +18,4 @@ public:
     bool init() override;
     /// The one-shot timer handler: plays the looped title music, then requests scene 1.
     void makeTransition(float dt);
-
-    [[nodiscard]] const char* getClassName() const override { return "CLoadLogo"; }
 };

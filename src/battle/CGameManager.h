@@ -73,8 +73,6 @@ public:
     /// itself, with touches already off.
     [[nodiscard]] static bool isShown(const engine::Node* part);
 
-    [[nodiscard]] const char* getClassName() const override { return "CGameManager"; }
-
     /// The battle's parts; not owned (the scene graph owns them); null outside a battle.
     static CPlayerSprite* m_pPlayer;
     static CBulletManager* m_pBulletManager;

@@ -19,8 +19,6 @@ public:
     /// The scroll step; the frame time is not used.
     void update(float dt) override;
 
-    [[nodiscard]] const char* getClassName() const override { return "CGameMap"; }
-
     /// The lower tile at the start (child tag 1); the scene graph owns it.
     engine::Sprite* m_pTile1 = nullptr;
     /// The upper tile at the start (child tag 2); the scene graph owns it.

@@ -45,8 +45,6 @@ public:
     /// was pressed.
     static bool pauseRunningBattle();
 
-    [[nodiscard]] const char* getClassName() const override { return "CGameMessage"; }
-
     /// The HP bar over "blood.png"; owned by this layer.
     engine::ProgressTimer* m_pHpBar = nullptr;
     /// The small-plane counter over "greennum.png"; owned by this layer.

@@ -40,8 +40,6 @@ public:
     /// WINGFIRE_ACTIVITY_CLASS setting); a static string.
     [[nodiscard]] static const char* activityClassName();
 
-    [[nodiscard]] const char* getClassName() const override { return "CGameOver"; }
-
 private:
     void buildVictoryPanel();
     void buildDefeatPanel(bool canRevive);

@@ -24,6 +24,4 @@ public:
     static void showAdmob();
     /// Claims every touch that reaches the layer.
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-
-    [[nodiscard]] const char* getClassName() const override { return "PauseLayer"; }
 };

@@ -41,7 +41,6 @@ public:
 
     /// The scroll view, owned by the layer.
     [[nodiscard]] engine::ScrollView* getMapView() const { return m_pMapView; }
-    [[nodiscard]] const char* getClassName() const override { return "GameMapLayer"; }
 
 private:
     engine::ScrollView* m_pMapView = nullptr;

@@ -35,7 +35,6 @@ public:
 
     /// The tag of the last buy button pressed, 0 before any.
     [[nodiscard]] int getLastPackage() const { return m_iLastPackage; }
-    [[nodiscard]] const char* getClassName() const override { return "MoneyLayer"; }
 
     /// The money balance label, owned by the shop.
     engine::LabelTTF* m_pMoneyLabel = nullptr;

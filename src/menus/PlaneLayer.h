@@ -45,7 +45,6 @@ public:
     [[nodiscard]] engine::LabelTTF* getCoinLabel() const { return m_pCoinLabel; }
     /// The 1-based page the arrow moves on from.
     [[nodiscard]] int getPageCounter() const { return m_iPageCounter; }
-    [[nodiscard]] const char* getClassName() const override { return "PlaneLayer"; }
 
 private:
     void addPage(int index);

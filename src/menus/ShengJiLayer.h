@@ -56,7 +56,6 @@ public:
     [[nodiscard]] engine::LabelTTF* getCoinLabel() const { return m_pCoinLabel; }
     /// The 1-based position in the owned list of the plane the rows show.
     [[nodiscard]] int getCurrentPlane() const { return m_iCurPlane; }
-    [[nodiscard]] const char* getClassName() const override { return "ShengJiLayer"; }
 
 private:
     void addPage(const PlaneType& plane, int index);

@@ -51,7 +51,6 @@ public:
     [[nodiscard]] engine::Sprite* getPlane() const { return m_pPlane; }
     [[nodiscard]] engine::LabelTTF* getMoneyLabel() const { return m_pMoneyLabel; }
     [[nodiscard]] engine::LabelTTF* getCoinLabel() const { return m_pCoinLabel; }
-    [[nodiscard]] const char* getClassName() const override { return "StartMenu"; }
 
 private:
     engine::Size m_winSize;

@@ -53,8 +53,6 @@ public:
     /// Puts the drop cycle back to its start, as in a new process. Tests only.
     static void resetDropCounter() { s_iDropCounter = 0; }
 
-    [[nodiscard]] const char* getClassName() const override { return "CBossSprite"; }
-
     /// Shot pattern of the first and second shot.
     int m_iBossShootType = 0;
     int m_iBossShootType2 = 0;

@@ -60,8 +60,6 @@ public:
     /// of them a bullet's box may overlap. Owned by this layer.
     [[nodiscard]] const CHitGrid& getEnemyGrid() const { return m_grid; }
 
-    [[nodiscard]] const char* getClassName() const override { return "CBulletManager"; }
-
     /// Batch node of every bullet body; a child of this layer (null once the layer has left
     /// the stage).
     engine::SpriteBatchNode* m_pBatch = nullptr;

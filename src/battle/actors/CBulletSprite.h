@@ -34,8 +34,6 @@ public:
     /// bullets).
     void update(float dt) override;
 
-    [[nodiscard]] const char* getClassName() const override { return "CBulletSprite"; }
-
     /// Bullet type, a row of the type table.
     int m_iBulletType = 0;
     /// Track kind; above 10 means an enemy bullet.

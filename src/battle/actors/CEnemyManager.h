@@ -61,8 +61,6 @@ public:
         return m_pEnemies;
     }
 
-    [[nodiscard]] const char* getClassName() const override { return "CEnemyManager"; }
-
     /// Number of enemies spawned in this battle.
     float m_fSpawnCount = 0.0f;
     /// Batch node over "enemy.png" holding the enemies' bodies; a child of this layer.

@@ -38,8 +38,6 @@ public:
     /// End of a small enemy's track: it leaves play without score or drop.
     void setDelFunc(engine::Node* sender);
 
-    [[nodiscard]] const char* getClassName() const override { return "CEnemySprite"; }
-
     /// Damage each side takes per frame of ramming.
     static constexpr int kRamDamage = 50;
 

@@ -21,8 +21,6 @@ public:
     /// Removes items whose bodies are hidden, body and item, freeing their tags.
     void update(float dt) override;
 
-    [[nodiscard]] const char* getClassName() const override { return "CItemManager"; }
-
     /// Batch node over "item.png" holding the items' bodies; a child of this layer.
     engine::SpriteBatchNode* m_pBatch = nullptr;
     /// Tag high-water mark: every item has a tag below it; never lowered.

@@ -43,8 +43,6 @@ public:
     /// Pick-up test against the body of the player, while it is shown.
     void update(float dt) override;
 
-    [[nodiscard]] const char* getClassName() const override { return "CItemSprite"; }
-
     /// Item kind.
     int m_iKind = 0;
     /// Score value given on pick-up.

@@ -77,8 +77,6 @@ public:
     /// Plays a sound effect when the audio setting is on.
     void playSound(const char* file);
 
-    [[nodiscard]] const char* getClassName() const override { return "CPlayerSprite"; }
-
     /// Layer that receives this plane's bullets: the battle's, or one of its own made on the
     /// first volley (a child of this plane, tag 2). Held, so that it never outlives the plane's
     /// reach; the battle's layer is given up for one of its own once the plane no longer flies

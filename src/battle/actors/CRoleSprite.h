@@ -28,8 +28,6 @@ public:
     /// previous direction and records the new one.
     void changeFlyAnimation(float dt);
 
-    [[nodiscard]] const char* getClassName() const override { return "CRoleSprite"; }
-
     /// Full hit points.
     int m_iMaxHp = 0;
     /// Current hit points; may go below zero.

@@ -11,8 +11,6 @@ public:
     /// zero before squaring; 0 for an actor without a body.
     [[nodiscard]] float getDist(float x, float y) const;
 
-    [[nodiscard]] const char* getClassName() const override { return "CUnitSprite"; }
-
     /// Makes `body` the actor's body (the caller adds it to the scene graph) and notes its
     /// content size in m_iWidth and m_iHeight.
     void setBody(engine::Sprite* body);
