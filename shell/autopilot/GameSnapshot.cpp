@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <string_view>
 #include <system_error>
 
 #include "SceneDump.h"
@@ -19,6 +20,19 @@
 namespace wingfire::autopilot {
 
 namespace {
+
+// Keys the game began to write after recordings were first made (a level's best score, the
+// first battle's hint): a recording from before them ends without them, and the replay writing
+// them is no difference. Where a recording has one, it is compared as every other key.
+bool isKeyNewerThanSomeRecordings(const std::string& key) {
+    if (key == "hint") return true;
+    constexpr std::string_view kBest = "best";
+    if (key.size() <= kBest.size() || key.compare(0, kBest.size(), kBest) != 0) return false;
+    for (std::size_t i = kBest.size(); i < key.size(); ++i) {
+        if (key[i] < '0' || key[i] > '9') return false;
+    }
+    return true;
+}
 
 std::string screenName() {
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
@@ -185,7 +199,7 @@ std::vector<std::string> compareSnapshots(const GameSnapshot& recorded,
         }
     }
     for (const auto& [key, value] : b) {
-        if (a.count(key) == 0) {
+        if (a.count(key) == 0 && !isKeyNewerThanSomeRecordings(key)) {
             out.push_back("store \"" + key + "\": missing in the recording, replayed " +
                           std::to_string(value));
         }

@@ -256,5 +256,22 @@ TEST(Snapshot, TellsEveryDifferenceAPlayerCouldNotice) {
     EXPECT_EQ(left[1], "battle: recorded running, replayed none");
 }
 
+TEST(Snapshot, KeysNewerThanARecordingAreNoDifferenceUnlessTheRecordingHasThem) {
+    // A recording made before the game kept best scores and the hint ends without them.
+    GameSnapshot recorded = sampleEnd(100);
+    GameSnapshot replayed = recorded;
+    replayed.store.push_back({"best0", 3560});
+    replayed.store.push_back({"hint", 1});
+    EXPECT_TRUE(compareSnapshots(recorded, replayed).empty());
+
+    recorded.store.push_back({"best0", 1200});
+    replayed.store.push_back({"bestx", 1});
+    const std::vector<std::string> expected = {
+        "store \"best0\": recorded 1200, replayed 3560",
+        "store \"bestx\": missing in the recording, replayed 1",
+    };
+    EXPECT_EQ(compareSnapshots(recorded, replayed), expected);
+}
+
 }  // namespace
 }  // namespace wingfire::autopilot
