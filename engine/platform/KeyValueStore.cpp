@@ -55,21 +55,6 @@ bool pathExists(const std::string& path) {
     return fs::exists(fs::symlink_status(path, error));
 }
 
-// The link at `path` that leads out of `dir` (the writable directory), or "" when `path` is no
-// link or its target lies in `dir`. Writing through such a link would change a file that is
-// not the game's (a store linked to a system file, when the game runs as root).
-std::string linkLeavingDirectory(const std::string& path, const std::string& dir) {
-    std::error_code error;
-    if (!fs::is_symlink(fs::symlink_status(path, error))) return {};
-    const fs::path target = fs::weakly_canonical(path, error);
-    if (error) return path;
-    const fs::path home = fs::weakly_canonical(dir, error);
-    if (error) return path;
-    const fs::path relative = target.lexically_relative(home);
-    if (relative.empty() || *relative.begin() == "..") return target.string();
-    return {};
-}
-
 // Renames the file and its companions to the first free "<path>.corrupt-N"; returns that name,
 // or "" when the file could not be moved (then nothing of it is lost either).
 std::string moveAside(const std::string& path) {
@@ -393,7 +378,7 @@ KeyValueStore::OpenResult KeyValueStore::openFile(const std::string& path) {
     std::error_code error;
     const std::string dir = fs::path(path).parent_path().string();
     for (const std::string& file : {path, path + "-wal", path + "-shm", path + "-journal"}) {
-        const std::string target = linkLeavingDirectory(file, dir);
+        const std::string target = FileUtils::linkLeavingDirectory(file, dir);
         if (target.empty()) continue;
         report(file + " is a link to " + target + ", outside the data directory; it is not opened");
         return OpenResult::Refused;
