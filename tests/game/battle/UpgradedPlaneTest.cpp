@@ -7,6 +7,7 @@
 #include "battle/CGameManager.h"
 #include "battle/CGameMessage.h"
 #include "battle/actors/CPlayerSprite.h"
+#include "engine/core/Clock.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
@@ -79,6 +80,9 @@ TEST_F(UpgradedPlaneTest, TheBattlePlaneFliesTheFiguresTheHangarShows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Director::getInstance().reset();
+        // A battle seeded from the wall clock drops different items each run; a picked-up
+        // shield or a stray hit would move the figures checked below.
+        engine::Clock::setManual(1700000000);
         restartProcess();
         std::filesystem::remove(writablePath("myplane.json"));
         if (c.save != nullptr) writeFile(writablePath("myplane.json"), c.save);
