@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "battle/VisualEffects.h"
 #include "battle/actors/CBossSprite.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Random.h"
 #include "engine/scene/Stage.h"
 #include "game/battle/BattleTestSupport.h"
 
@@ -16,6 +18,7 @@ class VisualEffectsTest : public BattleTest {
 protected:
     void TearDown() override {
         VisualEffects::setEnabled(true);
+        engine::Clock::setReal();
         BattleTest::TearDown();
     }
 
@@ -75,10 +78,13 @@ TEST_F(VisualEffectsTest, TheEffectsChangeNothingInTheBattle) {
     };
     auto play = [this](bool enabled, int& flashes) {
         VisualEffects::setEnabled(enabled);
+        // Both battles begin at one moment, so the background seeds them alike.
+        engine::Clock::setManual(1700000000);
         launchGame();
         readLevel(0);
         bootBattle(0, 6);
-        std::srand(7);
+        // The battle seeded itself from the wall clock's second; both runs start from one seed.
+        engine::random::seed(7);
         flashes = 0;
         platform().touchBegan({320, 200});
         for (int frame = 0; frame < 1200; ++frame) {
@@ -92,7 +98,8 @@ TEST_F(VisualEffectsTest, TheEffectsChangeNothingInTheBattle) {
                 }
             }
         }
-        Outcome outcome{player()->m_iScore, player()->m_iHp, player()->m_iLives, std::rand(), {}};
+        Outcome outcome{player()->m_iScore, player()->m_iHp, player()->m_iLives,
+                        engine::random::next(), {}};
         for (const engine::Node* child : enemies()->getChildren()) {
             if (const auto* enemy = dynamic_cast<const CEnemySprite*>(child)) {
                 if (enemy->m_pSprite != nullptr) {
@@ -107,10 +114,6 @@ TEST_F(VisualEffectsTest, TheEffectsChangeNothingInTheBattle) {
     };
     int flashesOn = 0;
     int flashesOff = 0;
-    // A first battle warms the caches, so that both compared battles find the same pictures
-    // ready (pictures are decoded on worker threads, and a frame may or may not find one done).
-    int warmUp = 0;
-    (void)play(false, warmUp);
     const Outcome on = play(true, flashesOn);
     const Outcome off = play(false, flashesOff);
     EXPECT_GT(flashesOn, 0) << "the battle had hits that flashed";
