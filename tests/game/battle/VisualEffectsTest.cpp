@@ -98,8 +98,8 @@ TEST_F(VisualEffectsTest, TheEffectsChangeNothingInTheBattle) {
                 }
             }
         }
-        Outcome outcome{player()->m_iScore, player()->m_iHp, player()->m_iLives,
-                        engine::random::next(), {}};
+        Outcome outcome{
+            player()->m_iScore, player()->m_iHp, player()->m_iLives, engine::random::next(), {}};
         for (const engine::Node* child : enemies()->getChildren()) {
             if (const auto* enemy = dynamic_cast<const CEnemySprite*>(child)) {
                 if (enemy->m_pSprite != nullptr) {
