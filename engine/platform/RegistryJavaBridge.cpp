@@ -1,6 +1,7 @@
 #include "engine/platform/RegistryJavaBridge.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace engine {
 
@@ -125,6 +126,11 @@ void RegistryJavaBridge::record(const std::string& op, const Method* method, Obj
     }
     call.target = target;
     call.argument = argument;
+    // Dropping the oldest half at a time keeps the log bounded at a cost spread over many calls.
+    if (m_calls.size() + 1 >= 2 * kKeptCalls) {
+        const std::size_t dropped = m_calls.size() + 1 - kKeptCalls;
+        m_calls.erase(m_calls.begin(), m_calls.begin() + static_cast<std::ptrdiff_t>(dropped));
+    }
     m_calls.push_back(std::move(call));
 }
 

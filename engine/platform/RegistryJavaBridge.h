@@ -12,12 +12,17 @@
 namespace engine {
 
 /// A Java bridge without Java: an in-process registry of methods that tests (or a desktop
-/// shell) fill with functions, which records every call made through it. It knows two kinds of
+/// shell) fill with functions, which records the calls made through it. It knows two kinds of
 /// method, those the game calls: static methods that take nothing and return an object, and
 /// instance methods that take one string and return nothing. Strings made by newStringUTF()
-/// are owned by the bridge until deleteLocalRef().
+/// are owned by the bridge until deleteLocalRef(). The log keeps the latest calls only (at
+/// least kKeptCalls), so a long session with the desktop's empty bridge does not grow with
+/// every battle's calls.
 class RegistryJavaBridge : public JavaBridge {
 public:
+    /// The calls the log keeps at least, once it has had that many.
+    static constexpr std::size_t kKeptCalls = 4096;
+
     /// The body of a static object-returning method.
     using StaticObjectFunction = std::function<Object()>;
     /// The body of an instance method taking one string: the target and the string's text.
@@ -55,7 +60,8 @@ public:
     Object newStringUTF(const std::string& text) override;
     void deleteLocalRef(Object object) override;
 
-    /// Every call since construction or clearCalls(), in order.
+    /// The calls since construction or clearCalls(), in order, at most the latest
+    /// 2 * kKeptCalls - 1 of them.
     [[nodiscard]] const std::vector<Call>& getCalls() const;
     /// Forgets the recorded calls.
     void clearCalls();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "engine/platform/RegistryJavaBridge.h"
@@ -159,6 +161,21 @@ TEST_F(RegistryJavaBridgeTest, RegisteringAgainReplacesTheBody) {
         m_bridge.getStaticMethodInfo(getter, kActivityClass, "MyActivity", kGetterSignature));
     EXPECT_EQ(m_bridge.callStaticObjectMethod(getter), nullptr);
     EXPECT_EQ(calls, 1);
+}
+
+// A long session asks for an advertisement after every battle: the log keeps the latest calls
+// and does not grow with the session, while every request still reaches its method.
+TEST_F(RegistryJavaBridgeTest, TheLogStaysBoundedOverALongSession) {
+    std::size_t longest = 0;
+    for (int battle = 0; battle < 20000; ++battle) {
+        requestAdvertisement(m_bridge);
+        longest = std::max(longest, m_bridge.getCalls().size());
+    }
+    EXPECT_EQ(m_shown.size(), 20000u);
+    EXPECT_LT(longest, 2 * RegistryJavaBridge::kKeptCalls);
+    EXPECT_GE(m_bridge.getCalls().size(), RegistryJavaBridge::kKeptCalls);
+    EXPECT_EQ(m_bridge.getCalls().back().op, "deleteLocalRef");
+    EXPECT_EQ(m_bridge.getLiveStringCount(), 0u);
 }
 
 TEST(JavaBridgeInstanceTest, DefaultFindsNothingAndAnInstalledOneReplacesIt) {
