@@ -36,7 +36,7 @@ PACKAGES=(
   emscripten nodejs npm
   libfontconfig-dev libfreetype-dev libpng-dev zlib1g-dev libdeflate-dev libpugixml-dev libsqlite3-dev libjsoncpp-dev rapidjson-dev
   libmp3lame-dev
-  fonts-dejavu-core fonts-wqy-microhei
+  fonts-dejavu-core fonts-wqy-microhei fonttools python3
 )
 # Node may come from elsewhere than Debian; any node and npm on the path will do.
 if command -v node >/dev/null && command -v npm >/dev/null; then

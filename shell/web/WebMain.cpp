@@ -291,6 +291,13 @@ EMSCRIPTEN_KEEPALIVE void wingfire_pump_events() {
 /// Makes every write of the store final in its file (the page then copies the folder).
 EMSCRIPTEN_KEEPALIVE void wingfire_sync() { engine::KeyValueStore::getInstance().sync(); }
 
+/// Whether the player has progress worth keeping: a claimed reward or a won battle (a level
+/// beyond the first unlocked). The page then asks the browser to keep the saves for good.
+EMSCRIPTEN_KEEPALIVE int wingfire_has_progress() {
+    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+    return store.getIntegerForKey("year", 0) > 0 || store.getIntegerForKey("maplevel", 1) > 1;
+}
+
 /// Tells the player, with the screens' own notice over whatever is shown, that the browser
 /// keeps no more progress (the page calls this once, when saving failed even after opening
 /// the saves anew).

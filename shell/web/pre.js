@@ -64,6 +64,21 @@ Module["preRun"].push(function () {
     }
     FS.syncfs(false, finish);
   }
+  // Saves the browser may drop when space runs short, until it is asked to keep them; asked
+  // once, when there is progress to keep.
+  var persistAsked = false;
+  function keepForGood() {
+    if (persistAsked || !Module["_wingfire_has_progress"] || !Module["_wingfire_has_progress"]()) return;
+    persistAsked = true;
+    if (!navigator.storage || !navigator.storage.persist) return;
+    navigator.storage.persisted().then(function (already) {
+      return already || navigator.storage.persist();
+    }).then(function (granted) {
+      Module["wingfirePersisted"] = !!granted;
+    }, function () {
+      Module["wingfirePersisted"] = false;
+    });
+  }
   function copy() {
     running = true;
     again = false;
@@ -75,6 +90,7 @@ Module["preRun"].push(function () {
           Module["_wingfire_show_not_saved"]();
         }
       }
+      if (!error) keepForGood();
       running = false;
       if (again) {
         copy();

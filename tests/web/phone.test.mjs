@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { gzipSync } from "node:zlib";
 import {
-  control, hasNode, launchBrowser, menuItems, openGame, phonePage, screenOf, serveSite, siteDir,
+  control, hasNode, launchBrowser, menuItems, openGame, packFiles, phonePage, screenOf, serveSite, siteDir,
 } from "./browser.mjs";
 
 const CLOCK = "1700000000";
@@ -88,6 +88,17 @@ test("a first visit downloads the game once", { timeout: 180000 }, async () => {
   }
 });
 
+test("the pack ships no contact sheet, and fonts cut down to what the game draws", () => {
+  const files = packFiles();
+  assert.ok(files.some(([name]) => name === "/assets/Image/bg1.png"), "a picture of the game");
+  assert.deepEqual(files.filter(([name]) => /contact_sheet/.test(name)).map(([name]) => name), []);
+  const fonts = files.filter(([name]) => /\.tt[fc]$/.test(name));
+  assert.equal(fonts.length, 4, fonts.map(([name]) => name).join(" "));
+  const bytes = fonts.reduce((sum, [, data]) => sum + data.length, 0);
+  // The faces in full weigh 7 MB, the Chinese one 5.2 MB of it.
+  assert.ok(bytes < 1048576, `${bytes} bytes of fonts`);
+});
+
 test("the control function answers while the game is still loading", { timeout: 60000 }, async () => {
   const page = await phonePage(browser);
   await page.setRequestInterception(true);
@@ -137,17 +148,32 @@ test("a hidden page is silent and sounds again when shown", { timeout: 120000 },
 test("clearing the site's storage while playing loses no progress, and a save that cannot be kept says so", { timeout: 120000 }, async () => {
   const origin = new URL(site.url).origin;
   const page = await phonePage(browser);
+  // The browser is asked to keep the saves once there is progress, not before.
+  await page.evaluateOnNewDocument(() => {
+    window.persistAsked = 0;
+    if (navigator.storage) {
+      const persist = navigator.storage.persist.bind(navigator.storage);
+      navigator.storage.persist = () => {
+        ++window.persistAsked;
+        return persist();
+      };
+    }
+  });
   const cdp = await page.target().createCDPSession();
   await openGame(page, `${site.url}?control&nosw&seed=1&clock=${CLOCK}`);
   await control(page, "step 200");
   const before = await control(page, "dump");
   assert.equal(screenOf(before), "StartMenu");
+  assert.equal(await page.evaluate(() => window.wingfire.saved()), true);
+  assert.equal(await page.evaluate(() => window.persistAsked), 0, "no progress yet");
   await cdp.send("Storage.clearDataForOrigin", { origin, storageTypes: "indexeddb" });
   await tapWhere(page, (i) => i.frame === "reward_1.png");
   await control(page, "step 10");
   assert.equal(await page.evaluate(() => window.wingfire.saved()), true, "the save after the clearing went through");
   const earned = (await control(page, "dump")).store.money;
   assert.ok(earned > (before.store.money ?? 0), "the reward paid");
+  await page.waitForFunction(() => window.Module.wingfirePersisted !== undefined, { timeout: 10000 });
+  assert.equal(await page.evaluate(() => window.persistAsked), 1, "asked once the reward was claimed");
 
   await page.reload({ waitUntil: "load" });
   await page.waitForFunction(() => window.wingfire && window.wingfire.firstFrameAt !== undefined, { timeout: 60000 });

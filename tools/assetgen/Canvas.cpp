@@ -1,7 +1,10 @@
 #include "Canvas.h"
 
+#include <libdeflate.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -241,26 +244,34 @@ Canvas Canvas::cropped(int x, int y, int w, int h) const {
     return out;
 }
 
+namespace {
+
+void putU32(std::vector<unsigned char>& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<unsigned char>(value >> shift));
+    }
+}
+
+void putChunk(std::vector<unsigned char>& out, const char* type, const unsigned char* data,
+              std::size_t size) {
+    putU32(out, static_cast<std::uint32_t>(size));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (size > 0) out.insert(out.end(), data, data + size);
+    putU32(out, libdeflate_crc32(0, out.data() + start, out.size() - start));
+}
+
+}  // namespace
+
 bool Canvas::savePng(const std::string& path, int compression) const {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) {
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png == nullptr) {
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    std::vector<unsigned char> rows(static_cast<std::size_t>(m_width) * m_height * 4);
+    // Each row: its filter byte, then its bytes as the filter leaves them.
+    const std::size_t stride = static_cast<std::size_t>(m_width) * 4;
+    std::vector<unsigned char> pixels(stride * static_cast<std::size_t>(m_height));
     for (int y = 0; y < m_height; ++y) {
         for (int x = 0; x < m_width; ++x) {
             const Color& p = at(x, y);
             const float a = saturate(p.a);
-            unsigned char* o = &rows[(static_cast<std::size_t>(y) * m_width + x) * 4];
+            unsigned char* o = &pixels[static_cast<std::size_t>(y) * stride + x * 4u];
             auto byte = [](float v) {
                 return static_cast<unsigned char>(std::lround(saturate(v) * 255.0f));
             };
@@ -274,32 +285,46 @@ bool Canvas::savePng(const std::string& path, int compression) const {
             o[3] = byte(a);
         }
     }
-    std::vector<png_bytep> pointers(static_cast<std::size_t>(m_height));
-    for (int y = 0; y < m_height; ++y) {
-        pointers[static_cast<std::size_t>(y)] = &rows[static_cast<std::size_t>(y) * m_width * 4];
-    }
-    // libpng reports errors by longjmp; nothing here owns resources that the jump would leak
-    // beyond what the clean-up below releases.
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file.get());
-    png_set_compression_level(png, compression);
-    // Every row takes one fixed filter instead of libpng's per-row choice, which picks Paeth for
+    // Every row takes one fixed filter instead of a per-row choice, which picks Paeth for
     // nearly every row of these pictures: Paeth is by far the slowest filter to undo, and the
     // game decodes a screen's pictures when it first builds the screen. Up keeps the files as
     // small (within a few per cent, the backgrounds smaller) and undoes in a third of the time.
     // Quick files (the contact sheet) take Sub, which compresses faster still.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, compression <= 2 ? PNG_FILTER_SUB : PNG_FILTER_UP);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(m_width), static_cast<png_uint_32>(m_height),
-                 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, pointers.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    const bool sub = compression <= 2;
+    std::vector<unsigned char> filtered((stride + 1) * static_cast<std::size_t>(m_height));
+    for (std::size_t y = 0; y < static_cast<std::size_t>(m_height); ++y) {
+        const unsigned char* row = &pixels[y * stride];
+        const unsigned char* above = y > 0 ? row - stride : nullptr;
+        unsigned char* out = &filtered[y * (stride + 1)];
+        out[0] = sub ? 1 : 2;
+        for (std::size_t i = 0; i < stride; ++i) {
+            const unsigned char before = sub ? (i >= 4 ? row[i - 4] : 0) : (above ? above[i] : 0);
+            out[i + 1] = static_cast<unsigned char>(row[i] - before);
+        }
+    }
+    // The shipped pictures take libdeflate's top level: the smallest lossless stream it makes.
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(std::clamp(compression, 1, 12));
+    if (compressor == nullptr) return false;
+    std::vector<unsigned char> stream(libdeflate_zlib_compress_bound(compressor, filtered.size()));
+    const std::size_t packed = libdeflate_zlib_compress(
+        compressor, filtered.data(), filtered.size(), stream.data(), stream.size());
+    libdeflate_free_compressor(compressor);
+    if (packed == 0) return false;
+
+    // Signature, header, one data chunk, end: no time or text chunks.
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<unsigned char> header;
+    putU32(header, static_cast<std::uint32_t>(m_width));
+    putU32(header, static_cast<std::uint32_t>(m_height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive, progressive
+    putChunk(png, "IHDR", header.data(), header.size());
+    putChunk(png, "IDAT", stream.data(), packed);
+    putChunk(png, "IEND", nullptr, 0);
+
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file) return false;
+    if (std::fwrite(png.data(), 1, png.size(), file.get()) != png.size()) return false;
+    return std::fclose(file.release()) == 0;
 }
 
 }  // namespace assetgen

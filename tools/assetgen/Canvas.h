@@ -65,9 +65,9 @@ public:
     /// A copy of a rectangle of the canvas.
     [[nodiscard]] Canvas cropped(int x, int y, int w, int h) const;
     /// Writes the canvas as an 8-bit RGBA PNG without time or text chunks, so equal pixels give
-    /// equal files; returns false when the file cannot be written. Level 4 of zlib packs nearly
-    /// as tight as the default at a third of the time.
-    [[nodiscard]] bool savePng(const std::string& path, int compression = 4) const;
+    /// equal files; returns false when the file cannot be written. `compression` is libdeflate's
+    /// level (1 to 12): the shipped pictures take 12, the tightest; 2 and below are quick.
+    [[nodiscard]] bool savePng(const std::string& path, int compression = 12) const;
 
 private:
     int m_width = 0;
