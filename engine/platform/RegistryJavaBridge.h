@@ -21,7 +21,7 @@ namespace engine {
 class RegistryJavaBridge : public JavaBridge {
 public:
     /// The calls the log keeps at least, once it has had that many.
-    static constexpr std::size_t kKeptCalls = 4096;
+    static constexpr std::size_t kKeptCalls = 256;
 
     /// The body of a static object-returning method.
     using StaticObjectFunction = std::function<Object()>;
