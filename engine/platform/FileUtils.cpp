@@ -19,6 +19,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Appends what `fd` holds to `text` until its end or until `text` is `wanted` bytes long
+// (SIZE_MAX: to the end); 0, or the errno of the read that failed.
+int appendFromDescriptor(int fd, std::size_t wanted, std::string& text) {
+    char buffer[64 * 1024];
+    while (text.size() < wanted) {
+        const std::size_t chunk = std::min(sizeof buffer, wanted - text.size());
+        const ssize_t count = ::read(fd, buffer, chunk);
+        if (count == 0) return 0;
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    return 0;
+}
+
 bool isAbsolutePath(const std::string& path) { return !path.empty() && path.front() == '/'; }
 
 std::string withTrailingSlash(std::string dir) {
@@ -231,19 +248,9 @@ FileUtils::ReadResult FileUtils::readFileAt(const std::string& fullPath, std::st
     if (fullPath.empty()) return fail(ENOENT);
     int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return fail(errno == ENOTDIR ? ENOENT : errno);
-    char buffer[64 * 1024];
-    for (;;) {
-        ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == 0) break;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            const int code = errno;
-            ::close(fd);
-            return fail(code);
-        }
-        text.append(buffer, static_cast<std::size_t>(count));
-    }
+    const int code = appendFromDescriptor(fd, SIZE_MAX, text);
     ::close(fd);
+    if (code != 0) return fail(code);
     return ReadResult::Read;
 }
 
@@ -271,20 +278,9 @@ FileUtils::FileRead FileUtils::readRegularFile(const std::string& fullPath, std:
     }
     read.mode = static_cast<unsigned>(status.st_mode & 07777);
     const std::size_t wanted = limit == SIZE_MAX ? limit : limit + 1;
-    char buffer[64 * 1024];
-    while (read.text.size() < wanted) {
-        const std::size_t chunk = std::min(sizeof buffer, wanted - read.text.size());
-        const ssize_t count = ::read(fd, buffer, chunk);
-        if (count == 0) break;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            const int code = errno;
-            ::close(fd);
-            return fail(code);
-        }
-        read.text.append(buffer, static_cast<std::size_t>(count));
-    }
+    const int code = appendFromDescriptor(fd, wanted, read.text);
     ::close(fd);
+    if (code != 0) return fail(code);
     read.tooLarge = read.text.size() > limit;
     read.result = ReadResult::Read;
     return read;
