@@ -43,8 +43,9 @@ run() {
   local game=$!
   pids+=($game)
   local window=""
+  # Polled, not searched with --sync, which waits for ever for a window that never comes.
   for _ in $(seq 100); do
-    window=$(xdotool search --sync --onlyvisible --name '^Wingfire$' 2> /dev/null | head -n 1 || true)
+    window=$(xdotool search --onlyvisible --name '^Wingfire$' 2> /dev/null | head -n 1 || true)
     [[ -n "$window" ]] && break
     sleep 0.1
   done
