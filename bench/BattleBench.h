@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/CGameEvents.h"
 #include "app/GameApplication.h"
 #include "app/ScreenRegistry.h"
 #include "battle/CGameManager.h"
@@ -48,6 +47,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
+#include "kit/CGameEvents.h"
 
 namespace bench {
 

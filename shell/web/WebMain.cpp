@@ -37,7 +37,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/View.h"
 #include "engine/scene/Scene.h"
-#include "menus/MenuKit.h"
+#include "kit/MenuKit.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "app/CLoadLogo.h"
 
-#include "app/Backdrop.h"
-#include "app/CGameEvents.h"
 #include "app/ScreenRegistry.h"
 #include "engine/app/Director.h"
 #include "engine/platform/Audio.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "kit/Backdrop.h"
+#include "kit/CGameEvents.h"
 
 engine::Scene* CLoadLogo::scene() {
     engine::Scene* scene = engine::Scene::create();

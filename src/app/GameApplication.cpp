@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/CLoadLogo.h"
+#include "app/ScreenRegistry.h"
 #include "battle/CGameMessage.h"
 #include "engine/app/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -14,6 +15,8 @@
     !defined(WINGFIRE_TEXTURE_KEY_2) || !defined(WINGFIRE_TEXTURE_KEY_3)
 #error "The texture key comes from the build configuration (WINGFIRE_TEXTURE_KEY)."
 #endif
+
+GameApplication::GameApplication() { ScreenRegistry::install(); }
 
 void GameApplication::initGLContextAttrs() {
     engine::GLContextAttrs attrs;

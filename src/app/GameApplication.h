@@ -9,7 +9,8 @@
 /// calls. One per process, made by the shell.
 class GameApplication : public engine::Application {
 public:
-    GameApplication() = default;
+    /// Hands the screen switch the game's screens.
+    GameApplication();
 
     /// The lowest design height the screens are laid out for (640 x 960, 2:3); frames wider
     /// than that are letter-boxed.

@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "app/CGameEvents.h"
 #include "battle/CGameManager.h"
 #include "engine/render/TextureCache.h"
 #include "menus/GameMapLayer.h"
+#include "menus/MoneyLayer.h"
 #include "menus/PlaneLayer.h"
 #include "menus/ShengJiLayer.h"
 #include "menus/StartMenu.h"
@@ -142,4 +142,12 @@ void ScreenRegistry::setFactory(int scene, Factory factory) {
 
 void ScreenRegistry::resetFactories() {
     for (Factory& factory : s_overrides) factory = nullptr;
+}
+
+void ScreenRegistry::install() {
+    CGameEvents::Screens screens;
+    screens.create = &createScreen;
+    screens.preloadAround = &preloadPicturesAround;
+    screens.createCoinShop = [] { return static_cast<engine::Layer*>(MoneyLayer::create()); };
+    CGameEvents::setScreens(screens);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/Layer.h"
+#include "kit/CGameEvents.h"
 
 /// The one table from scene numbers (1 start menu, 2 level map, 3 hangar, 4 upgrade screen,
 /// 5 battle) to the factories of their screens.
@@ -16,14 +17,16 @@ public:
 
     ScreenRegistry() = delete;
 
-    /// Lowest and highest scene number.
-    static constexpr int kFirstScene = 1;
-    static constexpr int kLastScene = 5;
+    /// Lowest and highest scene number, as the switch numbers the screens.
+    static constexpr int kFirstScene = CGameEvents::kFirstScene;
+    static constexpr int kLastScene = CGameEvents::kLastScene;
 
     /// Whether `scene` is a scene number at all.
-    [[nodiscard]] static bool isSceneNumber(int scene) {
-        return scene >= kFirstScene && scene <= kLastScene;
-    }
+    [[nodiscard]] static bool isSceneNumber(int scene) { return CGameEvents::isSceneNumber(scene); }
+
+    /// Hands the switch (CGameEvents) these factories, the preloading and the coin shop, so that
+    /// screens on the floors below can switch to screens they do not know.
+    static void install();
     /// Builds the screen of a scene number; auto-released, or null when the number has no
     /// screen or its factory fails.
     [[nodiscard]] static engine::Layer* createScreen(int scene);

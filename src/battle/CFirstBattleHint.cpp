@@ -7,7 +7,7 @@
 #include "engine/app/Director.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/LabelTTF.h"
-#include "menus/MenuKit.h"
+#include "kit/MenuKit.h"
 
 namespace {
 

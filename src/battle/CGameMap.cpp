@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
-#include "app/Backdrop.h"
 #include "battle/CGameManager.h"
 #include "battle/actors/CPlayerSprite.h"
 #include "engine/app/Director.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
+#include "kit/Backdrop.h"
 
 namespace {
 constexpr float kStep = 4.0f;

@@ -1,6 +1,5 @@
 #include "battle/CGameOver.h"
 
-#include "app/CGameEvents.h"
 #include "battle/CGameManager.h"
 #include "battle/CGameMessage.h"
 #include "battle/actors/CPlayerSprite.h"
@@ -13,8 +12,8 @@
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItemImage.h"
-#include "menus/MenuKit.h"
-#include "menus/MoneyLayer.h"
+#include "kit/CGameEvents.h"
+#include "kit/MenuKit.h"
 
 #ifndef WINGFIRE_ACTIVITY_CLASS
 #error "WINGFIRE_ACTIVITY_CLASS must name the app's activity class (set by the build)"
@@ -148,7 +147,8 @@ void CGameOver::nextCallback(engine::Ref* /*sender*/) {
         revive();
     } else if (engine::Node* battle = getParent()) {
         // The layer stays and the game stays paused: the player may buy and press relive again.
-        if (MoneyLayer* shop = MoneyLayer::create()) battle->addChild(shop, kShopZOrder);
+        if (engine::Layer* shop = CGameEvents::createCoinShop())
+            battle->addChild(shop, kShopZOrder);
     }
 }
 

@@ -1,13 +1,13 @@
 #include "battle/PauseLayer.h"
 
-#include "app/CGameEvents.h"
 #include "battle/CGameOver.h"
 #include "engine/app/Director.h"
 #include "engine/core/RefPtr.h"
 #include "engine/platform/Audio.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItemImage.h"
-#include "menus/MenuKit.h"
+#include "kit/CGameEvents.h"
+#include "kit/MenuKit.h"
 
 PauseLayer* PauseLayer::create() { return engine::createAutoreleased<PauseLayer>(); }
 

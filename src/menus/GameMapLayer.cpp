@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/CGameEvents.h"
 #include "data/Config.h"
 #include "data/GameData.h"
 #include "data/GameText.h"
@@ -22,7 +21,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/MenuItemImage.h"
-#include "menus/MenuKit.h"
+#include "kit/CGameEvents.h"
+#include "kit/MenuKit.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <array>
 
-#include "app/Backdrop.h"
 #include "data/GameData.h"
 #include "data/GameText.h"
 #include "engine/app/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItemImage.h"
-#include "menus/MenuKit.h"
+#include "kit/Backdrop.h"
+#include "kit/MenuKit.h"
 
 namespace {
 

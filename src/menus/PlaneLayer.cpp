@@ -4,8 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "app/Backdrop.h"
-#include "app/CGameEvents.h"
 #include "battle/actors/CPlayerSprite.h"
 #include "data/Config.h"
 #include "data/GameData.h"
@@ -17,7 +15,9 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/MenuItemImage.h"
-#include "menus/MenuKit.h"
+#include "kit/Backdrop.h"
+#include "kit/CGameEvents.h"
+#include "kit/MenuKit.h"
 #include "menus/MoneyLayer.h"
 
 namespace {

@@ -4,8 +4,6 @@
 #include <array>
 #include <vector>
 
-#include "app/Backdrop.h"
-#include "app/CGameEvents.h"
 #include "battle/actors/CPlayerSprite.h"
 #include "data/GameData.h"
 #include "data/GameText.h"
@@ -14,7 +12,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/MenuItemImage.h"
-#include "menus/MenuKit.h"
+#include "kit/Backdrop.h"
+#include "kit/CGameEvents.h"
+#include "kit/MenuKit.h"
 #include "menus/MoneyLayer.h"
 
 namespace {

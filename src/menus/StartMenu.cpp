@@ -5,8 +5,6 @@
 #include <ctime>
 #include <map>
 
-#include "app/Backdrop.h"
-#include "app/CGameEvents.h"
 #include "data/Config.h"
 #include "data/GameData.h"
 #include "data/GameText.h"
@@ -18,7 +16,9 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
-#include "menus/MenuKit.h"
+#include "kit/Backdrop.h"
+#include "kit/CGameEvents.h"
+#include "kit/MenuKit.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <functional>
 #include <string>
 
-#include "app/CGameEvents.h"
 #include "game/GameTestSupport.h"
+#include "kit/CGameEvents.h"
 #include "support/ChildProcess.h"
 
 namespace game::test {

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "app/CGameEvents.h"
 #include "app/CLoadLogo.h"
 #include "engine/render/View.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/GameTestSupport.h"
+#include "kit/CGameEvents.h"
 
 namespace game::test {
 namespace {

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "app/CGameEvents.h"
 #include "battle/CGameManager.h"
 #include "battle/CGameOver.h"
 #include "battle/PauseLayer.h"
 #include "battle/actors/CPlayerSprite.h"
 #include "engine/scene/Scene.h"
 #include "game/GameTestSupport.h"
+#include "kit/CGameEvents.h"
 #include "menus/MoneyLayer.h"
 
 namespace game::test {

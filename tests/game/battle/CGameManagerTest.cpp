@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/CGameEvents.h"
 #include "app/ScreenRegistry.h"
 #include "battle/CFirstBattleHint.h"
 #include "battle/CGameMap.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "game/battle/BattleTestSupport.h"
+#include "kit/CGameEvents.h"
 
 namespace game::test {
 namespace {

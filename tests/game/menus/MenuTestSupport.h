@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/CGameEvents.h"
 #include "data/GameData.h"
 #include "engine/app/Director.h"
 #include "engine/core/Clock.h"
@@ -17,6 +16,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "game/GameTestSupport.h"
+#include "kit/CGameEvents.h"
 
 namespace game::test {
 

@@ -9,7 +9,7 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/ui/Layout.h"
 #include "game/menus/MenuTestSupport.h"
-#include "menus/MenuKit.h"
+#include "kit/MenuKit.h"
 #include "menus/MoneyLayer.h"
 #include "menus/ShengJiLayer.h"
 #include "menus/StartMenu.h"

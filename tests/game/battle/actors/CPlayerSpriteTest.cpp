@@ -5,9 +5,9 @@
 #include <map>
 #include <vector>
 
-#include "app/CGameEvents.h"
 #include "data/Config.h"
 #include "game/battle/BattleTestSupport.h"
+#include "kit/CGameEvents.h"
 
 namespace game::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "menus/MenuKit.h"
+#include "kit/MenuKit.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/Backdrop.h"
+#include "kit/Backdrop.h"
 
 #include "engine/scene/Node.h"
 
