@@ -10,6 +10,7 @@
 
 #include "engine/app/Director.h"
 #include "engine/core/Clock.h"
+#include "engine/render/View.h"
 
 namespace engine {
 
@@ -46,6 +47,22 @@ void Platform::Pacer::wait(double interval) {
     }
 }
 
+void Platform::step(int frames) {
+    for (int i = 0; i < frames && !isQuitRequested(); ++i) {
+        pollEvents();
+        dispatchQueuedTouches();
+        // A close among the events ends the run before its frame: nothing more is animated.
+        if (isQuitRequested()) break;
+        const double interval = getFrameInterval();
+        advanceClock(interval);
+        Director::getInstance().mainLoop(static_cast<float>(interval));
+        ++m_framesRun;
+    }
+    finishStep();
+}
+
+double Platform::getFrameInterval() { return Director::getInstance().getAnimationInterval(); }
+
 int Platform::run(int maxFrames, const std::function<bool(int frame)>& afterFrame) {
     Pacer pacer;
     int frames = 0;
@@ -54,7 +71,7 @@ int Platform::run(int maxFrames, const std::function<bool(int frame)>& afterFram
         if (isQuitRequested()) break;
         ++frames;
         if (afterFrame && !afterFrame(frames)) break;
-        if (m_realTime) pacer.wait(Director::getInstance().getAnimationInterval());
+        if (m_realTime) pacer.wait(getFrameInterval());
     }
     return frames;
 }
@@ -80,27 +97,53 @@ bool Platform::saveScreenshot(const std::string&) const { return false; }
 void Platform::dispatchQueuedTouches() {
     std::vector<QueuedTouch> queue;
     queue.swap(m_touches);
+    for (const QueuedTouch& touch : queue) dispatchTouch(touch.phase, touch.id, touch.location);
+}
+
+void Platform::dispatchTouch(TouchPhase phase, int id, Vec2 location) {
     EventDispatcher& dispatcher = Director::getInstance().getEventDispatcher();
-    for (const QueuedTouch& touch : queue) {
-        switch (touch.phase) {
-            case Phase::Began:
-                dispatcher.dispatchTouchBegan(touch.id, touch.location);
-                break;
-            case Phase::Moved:
-                dispatcher.dispatchTouchMoved(touch.id, touch.location);
-                break;
-            case Phase::Ended:
-                dispatcher.dispatchTouchEnded(touch.id, touch.location);
-                break;
-            case Phase::Cancelled:
-                dispatcher.dispatchTouchCancelled(touch.id, touch.location);
-                break;
-        }
+    switch (phase) {
+        case TouchPhase::Began:
+            dispatcher.dispatchTouchBegan(id, location);
+            break;
+        case TouchPhase::Moved:
+            dispatcher.dispatchTouchMoved(id, location);
+            break;
+        case TouchPhase::Ended:
+            dispatcher.dispatchTouchEnded(id, location);
+            break;
+        case TouchPhase::Cancelled:
+            dispatcher.dispatchTouchCancelled(id, location);
+            break;
     }
 }
 
 void Platform::advanceClock(double seconds) {
     if (Director::getInstance().isAnimating()) Clock::advance(seconds);
 }
+
+View* Platform::installView(const std::string& title, Size frame) {
+    Director& director = Director::getInstance();
+    if (!director.getOpenGLView()) director.setOpenGLView(View::create(title, frame));
+    director.getOpenGLView()->setFrameSize(frame);
+    return director.getOpenGLView();
+}
+
+View* Platform::getView() { return Director::getInstance().getOpenGLView(); }
+
+void Platform::installRenderer(Renderer* renderer) {
+    Director::getInstance().setRenderer(renderer);
+}
+
+void Platform::uninstallRenderer(const Renderer* renderer) {
+    Director& director = Director::getInstance();
+    if (renderer != nullptr && director.getRenderer() == renderer) director.setRenderer(nullptr);
+}
+
+void Platform::setFrameInterval(double seconds) {
+    Director::getInstance().setAnimationInterval(seconds);
+}
+
+Size Platform::getDesignSize() { return Director::getInstance().getWinSize(); }
 
 }  // namespace engine

@@ -9,16 +9,21 @@
 namespace engine {
 
 class Application;
+class Renderer;
+class View;
 
 /// What a backend gives the program that runs the game on it: the surface and the launch, the
 /// frames, the input, the drawing and its screenshots, the audio and the clock. The headless
 /// and the SDL backends implement it; a new one starts from the template at the end of this
 /// file. Main thread only; one platform at a time.
 ///
-/// One frame, as step() runs it: the backend's own input first (window events), then the
-/// touches queued here, in order, through the touch dispatcher; then a manual Clock moves on by
-/// the frame time while the game animates; then the Director runs the frame. So the same
-/// queued input, seed and clock give the same run on every backend.
+/// One frame, as step() runs it for every backend: the backend's own events first
+/// (pollEvents(): window, mouse, keys), then the touches queued here, in order, through the
+/// touch dispatcher; then, unless a quit was asked for, a manual Clock moves on by the frame
+/// interval the game asked for (getFrameInterval()) while the game animates, and the frame
+/// loop runs a frame of that interval. So the same queued input, seed and interval give the
+/// same frames on every backend. A backend reaches the frame loop, the view, the renderer slot
+/// and the dispatcher only through the protected calls here.
 class Platform {
 public:
     /// Keeps frames to an interval in real time: each frame stands for one interval; after a
@@ -42,25 +47,30 @@ public:
     /// the renderer (and the backend's audio, where it has one) and launches the application.
     /// False when a step fails (getError() says why) or the launch returned false.
     virtual bool launch(Application& application) = 0;
-    /// Runs `frames` frames of the Director's interval, fewer when a quit is asked for.
-    virtual void step(int frames = 1) = 0;
+    /// Runs `frames` frames of the frame interval, fewer when a quit is asked for; then
+    /// finishStep().
+    void step(int frames = 1);
     /// Runs frames until a quit is asked for or `maxFrames` frames have run (0: no limit),
     /// keeping real time when isRealTime(). `afterFrame` gets the number of the frame just run
     /// (from 1); returning false from it ends the loop. Returns the number of frames run.
     int run(int maxFrames, const std::function<bool(int frame)>& afterFrame = {});
+    /// The seconds one frame stands for: the interval the game asked the frame loop for.
+    [[nodiscard]] static double getFrameInterval();
+    /// Frames step() has run on this platform.
+    [[nodiscard]] int getFramesRun() const { return m_framesRun; }
 
     /// Queue a touch at a point in design units for the start of the next frame.
     void touchBegan(Vec2 location, int id = 0) {
-        m_touches.push_back({Phase::Began, location, id});
+        m_touches.push_back({TouchPhase::Began, location, id});
     }
     void touchMoved(Vec2 location, int id = 0) {
-        m_touches.push_back({Phase::Moved, location, id});
+        m_touches.push_back({TouchPhase::Moved, location, id});
     }
     void touchEnded(Vec2 location, int id = 0) {
-        m_touches.push_back({Phase::Ended, location, id});
+        m_touches.push_back({TouchPhase::Ended, location, id});
     }
     void touchCancelled(Vec2 location, int id = 0) {
-        m_touches.push_back({Phase::Cancelled, location, id});
+        m_touches.push_back({TouchPhase::Cancelled, location, id});
     }
 
     /// Tells the application that the app went to the background / came back.
@@ -89,57 +99,78 @@ public:
     [[nodiscard]] const std::string& getError() const { return m_error; }
 
 protected:
+    enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+    /// The backend's own events at the start of each frame, before the queued touches: window
+    /// and pointer events, keys, a close (requestQuit()). Nothing by default.
+    virtual void pollEvents() {}
+    /// Called at the end of every step(), after its frames (none, when a quit was asked for).
+    virtual void finishStep() {}
+
     /// Sends the queued touches through the dispatcher, in order, and empties the queue.
     void dispatchQueuedTouches();
-    /// Moves a manual clock on by `seconds` while the Director animates.
+    /// Sends one touch at a point in design units through the dispatcher now.
+    static void dispatchTouch(TouchPhase phase, int id, Vec2 location);
+    /// Moves a manual clock on by `seconds` while the frame loop animates.
     static void advanceClock(double seconds);
+    /// The view frames are drawn through, made (titled `title`) when there is none yet, with
+    /// a frame of `frame` pixels.
+    static View* installView(const std::string& title, Size frame);
+    /// The installed view, or null.
+    [[nodiscard]] static View* getView();
+    /// Where the frame loop draws from now on; null draws nothing.
+    static void installRenderer(Renderer* renderer);
+    /// Takes `renderer` out of the frame loop if it is the one drawing (a shell may have put
+    /// another in its place).
+    static void uninstallRenderer(const Renderer* renderer);
+    /// Asks the frame loop for frames of `seconds`; the application may ask for others.
+    static void setFrameInterval(double seconds);
+    /// The size of the game's world in design units.
+    [[nodiscard]] static Size getDesignSize();
 
     std::string m_error;
     bool m_quitRequested = false;
     bool m_realTime = false;
 
 private:
-    enum class Phase { Began, Moved, Ended, Cancelled };
     struct QueuedTouch {
-        Phase phase;
+        TouchPhase phase;
         Vec2 location;
         int id;
     };
     std::vector<QueuedTouch> m_touches;
+    int m_framesRun = 0;
 };
 
 // A new backend, step by step (engine/backends/<name>/, a floor of its own in
-// engine/CMakeLists.txt that links engine_app and its system libraries):
+// engine/CMakeLists.txt that links engine_host and its system libraries; the frame loop
+// itself is out of its reach):
 //
 //   class MyPlatform final : public Platform {
 //   public:
 //       bool launch(Application& app) override {
 //           app.initGLContextAttrs();              // before the surface: it is made with them
 //           // make the surface; on failure set m_error and return false
-//           Director& director = Director::getInstance();
-//           if (!director.getOpenGLView()) director.setOpenGLView(View::create("Wingfire", frame));
-//           director.getOpenGLView()->setFrameSize(frame);   // pixels of the phone's frame
-//           director.setRenderer(&m_renderer);     // a Renderer of the backend's own
+//           installView("Wingfire", frame);        // pixels of the phone's frame
+//           installRenderer(&m_renderer);          // a Renderer of the backend's own
 //           // Audio::setInstance(...) where the backend plays sound; RecordingAudio otherwise
 //           return app.applicationDidFinishLaunching();
 //       }
-//       void step(int frames) override {
-//           for (int i = 0; i < frames && !isQuitRequested(); ++i) {
-//               // the backend's own events: pointer -> dispatcher touches in design units
-//               // (View::convertFramePointToDesign), suspend/resume -> enterBackground/...,
-//               // close -> requestQuit()
-//               dispatchQueuedTouches();
-//               const double dt = Director::getInstance().getAnimationInterval();
-//               advanceClock(dt);
-//               Director::getInstance().mainLoop(static_cast<float>(dt));
-//           }
-//       }
+//       ~MyPlatform() override { uninstallRenderer(&m_renderer); }
 //       void enterBackground() override { /* app->applicationDidEnterBackground() */ }
 //       void enterForeground() override { /* app->applicationWillEnterForeground() */ }
 //       // canSaveScreenshots() and saveScreenshot() where frames can be read back.
+//
+//   protected:
+//       void pollEvents() override {
+//           // the backend's own events: pointer -> dispatchTouch() in design units
+//           // (View::convertFramePointToDesign), suspend/resume -> enterBackground/...,
+//           // close -> requestQuit()
+//       }
 //   };
 //
-// Then give the shell a way to choose it (shell/desktop/main.cpp makes the platform in one
-// place) and add a test program for it in tests/CMakeLists.txt that links only its floor.
+// step() is not the backend's: every backend runs the same frame. Then give the shell a way to
+// choose it (shell/desktop/main.cpp makes the platform in one place) and add a test program
+// for it in tests/CMakeLists.txt.
 
 }  // namespace engine

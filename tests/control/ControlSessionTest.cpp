@@ -315,8 +315,9 @@ TEST_F(Session, AHostThatAsksToEndStopsTheStepAndTheSession) {
     class ClosingPlatform : public engine::HeadlessPlatform {
     public:
         ClosingPlatform() : HeadlessPlatform(engine::Size(640, 960)) {}
-        void step(int frames) override {
-            HeadlessPlatform::step(frames);
+
+    protected:
+        void finishStep() override {
             if (engine::Director::getInstance().getTotalFrames() >= 3) requestQuit();
         }
     };

@@ -3,25 +3,18 @@
 #include <cmath>
 
 #include "engine/app/Application.h"
-#include "engine/app/Director.h"
-#include "engine/render/View.h"
 
 namespace engine {
 
 HeadlessPlatform::HeadlessPlatform(Size frameSize, double frameTime)
     : m_frameSize(frameSize), m_frameTime(frameTime) {}
 
-HeadlessPlatform::~HeadlessPlatform() {
-    Director& director = Director::getInstance();
-    if (director.getRenderer() == &m_renderer) director.setRenderer(nullptr);
-}
+HeadlessPlatform::~HeadlessPlatform() { uninstallRenderer(&m_renderer); }
 
 void HeadlessPlatform::install() {
-    Director& director = Director::getInstance();
-    if (!director.getOpenGLView()) director.setOpenGLView(View::create("Wingfire", m_frameSize));
-    director.getOpenGLView()->setFrameSize(m_frameSize);
-    director.setRenderer(&m_renderer);
-    director.setAnimationInterval(m_frameTime);
+    installView("Wingfire", m_frameSize);
+    installRenderer(&m_renderer);
+    setFrameInterval(m_frameTime);
 }
 
 bool HeadlessPlatform::launch(Application& application) {
@@ -31,17 +24,9 @@ bool HeadlessPlatform::launch(Application& application) {
     return application.applicationDidFinishLaunching();
 }
 
-void HeadlessPlatform::step(int frames) {
-    Director& director = Director::getInstance();
-    for (int i = 0; i < frames && !isQuitRequested(); ++i) {
-        dispatchQueuedTouches();
-        advanceClock(m_frameTime);
-        director.mainLoop(static_cast<float>(m_frameTime));
-    }
-}
-
 void HeadlessPlatform::advance(double seconds) {
-    step(static_cast<int>(std::lround(seconds / m_frameTime)));
+    const double interval = getFrameInterval();
+    if (interval > 0) step(static_cast<int>(std::lround(seconds / interval)));
 }
 
 void HeadlessPlatform::tap(Vec2 location) {

@@ -6,14 +6,15 @@
 
 namespace engine {
 
-/// Runs the engine with no window: a fixed frame time, a renderer that draws nothing but counts,
-/// and touches queued by the caller and dispatched at the start of the next frame. Tests and
-/// `--headless` runs drive it frame by frame. A manual engine clock advances with the frames.
-/// Nothing is drawn to pixels, so there are no screenshots; the audio is whatever the process
-/// has installed.
+/// Runs the engine with no window: a renderer that draws nothing but counts, and touches queued
+/// by the caller and dispatched at the start of the next frame. Tests and `--headless` runs
+/// drive it frame by frame, each frame of the interval the game asked for, as on every backend.
+/// A manual engine clock advances with the frames. Nothing is drawn to pixels, so there are no
+/// screenshots; the audio is whatever the process has installed.
 class HeadlessPlatform : public Platform {
 public:
-    /// A platform with a frame of `frameSize` pixels and `frameTime` seconds per frame.
+    /// A platform with a frame of `frameSize` pixels that asks the frame loop for frames of
+    /// `frameTime` seconds when it installs (an application may ask for others at launch).
     explicit HeadlessPlatform(Size frameSize = {1080, 1920}, double frameTime = 1.0 / 60.0);
     ~HeadlessPlatform() override;
 
@@ -23,9 +24,8 @@ public:
     /// Installs the view and renderer without an application (engine tests).
     void install();
 
-    /// Runs `frames` frames of the frame time.
-    void step(int frames = 1) override;
-    /// Runs as many frames as `seconds` covers (rounded to the nearest frame).
+    /// Runs as many frames of the frame interval as `seconds` covers (rounded to the nearest
+    /// frame).
     void advance(double seconds);
 
     /// Queues a press and, one frame later, a release at the same point; runs both frames.
@@ -35,7 +35,6 @@ public:
     void enterBackground() override;
     void enterForeground() override;
 
-    [[nodiscard]] double getFrameTime() const { return m_frameTime; }
     [[nodiscard]] Size getFrameSize() const { return m_frameSize; }
     [[nodiscard]] NullRenderer& getRenderer() { return m_renderer; }
 

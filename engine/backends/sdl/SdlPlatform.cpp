@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "engine/app/Application.h"
-#include "engine/app/Director.h"
 #include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlRenderer.h"
@@ -80,8 +79,7 @@ SdlPlatform::SdlPlatform(SdlPlatformOptions options) : m_options(std::move(optio
 }
 
 SdlPlatform::~SdlPlatform() {
-    Director& director = Director::getInstance();
-    if (m_renderer && director.getRenderer() == m_renderer.get()) director.setRenderer(nullptr);
+    uninstallRenderer(m_renderer.get());
     if (m_audio && &Audio::getInstance() == m_audio) Audio::setInstance(nullptr);
     m_audio = nullptr;
     m_renderer.reset();
@@ -271,13 +269,9 @@ bool SdlPlatform::createSdlRenderer() {
 
 bool SdlPlatform::install() {
     if (!createSurface()) return false;
-    Director& director = Director::getInstance();
-    if (!director.getOpenGLView())
-        director.setOpenGLView(View::create(m_options.title, m_options.frameSize));
-    director.getOpenGLView()->setFrameSize(m_options.frameSize);
     // The renderer is handed the view it maps through; it asks nobody for it.
-    m_renderer->setView(director.getOpenGLView());
-    director.setRenderer(m_renderer.get());
+    m_renderer->setView(installView(m_options.title, m_options.frameSize));
+    installRenderer(m_renderer.get());
     if (m_options.installAudio && !m_audio) {
         auto audio = std::make_unique<SdlAudio>();
         m_audio = audio.get();
@@ -323,42 +317,38 @@ Vec2 SdlPlatform::windowToDesign(int x, int y) const {
     // SDL keeps reporting a held button's pointer outside the window; a plane following it
     // there would be out of every enemy's reach.
     frame = clampToBounds(frame, m_options.frameSize);
-    View* view = Director::getInstance().getOpenGLView();
+    View* view = getView();
     return view ? view->convertFramePointToDesign(frame) : frame;
 }
 
 void SdlPlatform::cancelTouch() {
-    EventDispatcher& dispatcher = Director::getInstance().getEventDispatcher();
     if (m_finger.isDown()) {
         m_finger.lift();
-        dispatcher.dispatchTouchCancelled(0, m_finger.getPoint());
+        dispatchTouch(TouchPhase::Cancelled, 0, m_finger.getPoint());
     }
     if (!m_touchDown) return;
     m_touchDown = false;
-    dispatcher.dispatchTouchCancelled(0, m_lastTouch);
+    dispatchTouch(TouchPhase::Cancelled, 0, m_lastTouch);
 }
 
 void SdlPlatform::steer() {
     if (!m_steeringOrigin || m_touchDown) return;
-    Director& director = Director::getInstance();
     std::optional<Vec2> origin;
     if (!m_inBackground) origin = m_steeringOrigin();
-    EventDispatcher& dispatcher = director.getEventDispatcher();
     for (const SteeringFinger::Touch& touch :
-         m_finger.advance(m_steering.getDirection(), director.getAnimationInterval(), origin,
-                          director.getWinSize())) {
+         m_finger.advance(m_steering.getDirection(), getFrameInterval(), origin, getDesignSize())) {
         switch (touch.phase) {
             case SteeringFinger::Phase::Began:
-                dispatcher.dispatchTouchBegan(0, touch.point);
+                dispatchTouch(TouchPhase::Began, 0, touch.point);
                 break;
             case SteeringFinger::Phase::Moved:
-                dispatcher.dispatchTouchMoved(0, touch.point);
+                dispatchTouch(TouchPhase::Moved, 0, touch.point);
                 break;
             case SteeringFinger::Phase::Ended:
-                dispatcher.dispatchTouchEnded(0, touch.point);
+                dispatchTouch(TouchPhase::Ended, 0, touch.point);
                 break;
             case SteeringFinger::Phase::Cancelled:
-                dispatcher.dispatchTouchCancelled(0, touch.point);
+                dispatchTouch(TouchPhase::Cancelled, 0, touch.point);
                 break;
         }
     }
@@ -474,7 +464,6 @@ void SdlPlatform::handleGamepad(const SDL_Event& event) {
 }
 
 void SdlPlatform::handleEvent(const SDL_Event& event) {
-    EventDispatcher& dispatcher = Director::getInstance().getEventDispatcher();
     switch (event.type) {
         case SDL_QUIT:
             requestQuit();
@@ -538,23 +527,23 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
             // The mouse takes over from the keys' finger: one finger at a time.
             if (m_finger.isDown()) {
                 m_finger.lift();
-                dispatcher.dispatchTouchCancelled(0, m_finger.getPoint());
+                dispatchTouch(TouchPhase::Cancelled, 0, m_finger.getPoint());
             }
-            if (m_touchDown) dispatcher.dispatchTouchEnded(0, m_lastTouch);
+            if (m_touchDown) dispatchTouch(TouchPhase::Ended, 0, m_lastTouch);
             m_touchDown = true;
             m_lastTouch = windowToDesign(event.button.x, event.button.y);
-            dispatcher.dispatchTouchBegan(0, m_lastTouch);
+            dispatchTouch(TouchPhase::Began, 0, m_lastTouch);
             break;
         case SDL_MOUSEMOTION:
             if (!m_touchDown || !(event.motion.state & SDL_BUTTON_LMASK)) break;
             m_lastTouch = windowToDesign(event.motion.x, event.motion.y);
-            dispatcher.dispatchTouchMoved(0, m_lastTouch);
+            dispatchTouch(TouchPhase::Moved, 0, m_lastTouch);
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button != SDL_BUTTON_LEFT || !m_touchDown) break;
             m_touchDown = false;
             m_lastTouch = windowToDesign(event.button.x, event.button.y);
-            dispatcher.dispatchTouchEnded(0, m_lastTouch);
+            dispatchTouch(TouchPhase::Ended, 0, m_lastTouch);
             break;
         default:
             break;
@@ -567,34 +556,21 @@ void SdlPlatform::pumpEvents() {
     while (SDL_PollEvent(&event)) handleEvent(event);
 }
 
-void SdlPlatform::finishQuit() {
-    if (!m_quitRequested || m_quitHandled) return;
+void SdlPlatform::pollEvents() {
+    pumpEvents();
+    steer();
+    // The sound device opens once the first frame is up: finding no sound card can take a
+    // tenth of a second, and the first sound comes a second after launch.
+    if (getFramesRun() > 0) {
+        if (SdlAudio* audio = getAudio()) audio->open();
+    }
+}
+
+void SdlPlatform::finishStep() {
+    if (!isQuitRequested() || m_quitHandled) return;
     m_quitHandled = true;
     cancelTouch();
     if (m_shutdownHook) m_shutdownHook();
-}
-
-void SdlPlatform::runFrame() {
-    pumpEvents();
-    steer();
-    dispatchQueuedTouches();
-    // The sound device opens once the first frame is up: finding no sound card can take a
-    // tenth of a second, and the first sound comes a second after launch.
-    if (m_framesRun > 0) {
-        if (SdlAudio* audio = getAudio()) audio->open();
-    }
-    Director& director = Director::getInstance();
-    if (!m_quitRequested) {
-        advanceClock(director.getAnimationInterval());
-        director.mainLoop(static_cast<float>(director.getAnimationInterval()));
-        ++m_framesRun;
-    }
-    finishQuit();
-}
-
-void SdlPlatform::step(int frames) {
-    for (int i = 0; i < frames && !m_quitRequested; ++i) runFrame();
-    finishQuit();
 }
 
 std::optional<Image> SdlPlatform::readFrame() const {

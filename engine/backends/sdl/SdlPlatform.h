@@ -102,18 +102,14 @@ public:
     /// application (tests and benchmarks). False when that fails.
     bool install();
 
-    /// Handles pending window and mouse events and the queued touches, then runs one frame of
-    /// the director's interval (nothing is drawn while the application is in the background).
-    void step(int frames = 1) override;
-
     void enterBackground() override;
     void enterForeground() override;
     /// Handles pending window and mouse events without running a frame: for a host whose frames
     /// stop while it is hidden (a browser tab), so that going to the background is not delayed
     /// until the next frame.
     void pumpEvents();
-    /// Called once, at the end of the frame in which a quit was asked for, before run() returns:
-    /// the shell flushes what must survive here.
+    /// Called once, at the end of the step in which a quit was asked for (by the window or an
+    /// interrupt), before run() returns: the shell flushes what must survive here.
     void setShutdownHook(std::function<void()> hook) { m_shutdownHook = std::move(hook); }
     /// Called, while events are handled at the start of a frame, with the command of each key
     /// pressed (auto-repeats and keys in the background are ignored).
@@ -178,6 +174,14 @@ public:
     /// Whether the engine's GL renderer draws (else SDL's).
     [[nodiscard]] bool isDrawingWithGl() const { return m_glContext != nullptr; }
 
+protected:
+    /// The window's events (a frame's mouse touches, keys, minimise and restore, a close), the
+    /// keys' finger, and the sound device once the first frame is up.
+    void pollEvents() override;
+    /// At the end of the step in which a quit was asked for: lifts a finger held down and calls
+    /// the shutdown hook, once.
+    void finishStep() override;
+
 private:
     bool createSurface();
     bool createGlRenderer();
@@ -187,8 +191,6 @@ private:
     void handleGamepad(const SDL_Event& event);
     void cancelTouch();
     void steer();
-    void runFrame();
-    void finishQuit();
 
     SdlPlatformOptions m_options;
     bool m_videoOpen = false;
@@ -209,7 +211,6 @@ private:
     struct {
         int x = 0, y = 0, w = 0, h = 0;
     } m_windowed;
-    int m_framesRun = 0;
     std::function<void()> m_shutdownHook;
     std::function<void(KeyCommand)> m_keyHook;
     std::function<void(float)> m_wheelHook;
