@@ -10,6 +10,7 @@
 #include "engine/app/Application.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/core/Clock.h"
+#include "engine/core/RefPtr.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 
 namespace engine::test {
@@ -45,7 +46,6 @@ public:
     bool applicationDidFinishLaunching() override {
         Director& director = Director::getInstance();
         director.setAnimationInterval(m_interval);
-        director.getOpenGLView()->setDesignResolutionSize(100, 150, ResolutionPolicy::ShowAll);
         Scene* scene = Scene::create();
         Node* node = Node::create();
         scene->addChild(node);
@@ -83,11 +83,22 @@ private:
 // sixth, ten frames in all, from the same manual clock.
 class FrameSequence : public ::testing::Test {
 protected:
-    void SetUp() override { Director::getInstance().reset(); }
+    // The interval and the view outlive a reset: the tests after this one find theirs again,
+    // and the platforms here make a view of their own.
+    void SetUp() override {
+        Director& director = Director::getInstance();
+        director.reset();
+        m_interval = director.getAnimationInterval();
+        m_view = director.getOpenGLView();
+        director.setOpenGLView(nullptr);
+    }
     void TearDown() override {
-        Director::getInstance().reset();
+        Director& director = Director::getInstance();
+        director.reset();
         AutoreleasePool::getInstance().drain();
         Clock::setReal();
+        director.setAnimationInterval(m_interval);
+        director.setOpenGLView(m_view.get());
     }
 
     static RunSeen runOn(Platform& platform, double interval) {
@@ -108,6 +119,9 @@ protected:
         AutoreleasePool::getInstance().drain();
         return seen;
     }
+
+    double m_interval = 0;
+    RefPtr<View> m_view;
 };
 
 TEST_F(FrameSequence, HeadlessAndOffscreenRunTheFramesTheGameAskedFor) {
@@ -122,7 +136,8 @@ TEST_F(FrameSequence, HeadlessAndOffscreenRunTheFramesTheGameAskedFor) {
 
     ASSERT_EQ(onHeadless.frames.size(), 10u);
     for (std::size_t i = 0; i < onHeadless.frames.size(); ++i) {
-        EXPECT_DOUBLE_EQ(onHeadless.frames[i].clock, 1000.0 + static_cast<double>(i + 1) * kInterval)
+        EXPECT_DOUBLE_EQ(onHeadless.frames[i].clock,
+                         1000.0 + static_cast<double>(i + 1) * kInterval)
             << "frame " << i;
         EXPECT_FLOAT_EQ(onHeadless.frames[i].dt, static_cast<float>(kInterval)) << "frame " << i;
     }
