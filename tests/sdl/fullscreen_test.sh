@@ -43,13 +43,19 @@ run() {
   local game=$!
   pids+=($game)
   local window=""
-  # Polled, not searched with --sync, which waits for ever for a window that never comes.
-  for _ in $(seq 100); do
+  # Polled, not searched with --sync, which waits for ever for a window that never comes. The
+  # bound is generous: on a loaded machine the first window of a fresh X server can take seconds.
+  for _ in $(seq 300); do
     window=$(xdotool search --onlyvisible --name '^Wingfire$' 2> /dev/null | head -n 1 || true)
     [[ -n "$window" ]] && break
     sleep 0.1
   done
-  [[ -n "$window" ]] || { echo "no window (${manager:-no window manager})"; cat "$root/game.log"; return 1; }
+  if [[ -z "$window" ]]; then
+    echo "no window (${manager:-no window manager}); the game is $(kill -0 "$game" 2> /dev/null && echo running || echo gone)"
+    xwininfo -root -tree 2> /dev/null | grep -i wingfire || true
+    cat "$root/game.log"
+    return 1
+  fi
   # The window carries the game's icon.
   xprop -id "$window" _NET_WM_ICON | grep -q "CARDINAL" || { echo "the window has no icon"; return 1; }
   local windowed
