@@ -1,6 +1,7 @@
 #include "engine/app/Director.h"
 
 #include "engine/core/Ref.h"
+#include "engine/core/Singleton.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
@@ -8,9 +9,8 @@
 namespace engine {
 
 Director& Director::getInstance() {
-    // Never destroyed: nodes still alive at exit unregister themselves from it.
-    static Director* director = new Director();
-    return *director;
+    // Made after the stage it holds, so destroyed before it.
+    return Singleton<Director>::get([] { return new Director(); });
 }
 
 Director::Director() : m_stage(Stage::getInstance()) {}

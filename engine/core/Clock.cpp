@@ -3,9 +3,15 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/core/Singleton.h"
+
 namespace engine {
 
 std::optional<double> Clock::s_manualSeconds;
+
+namespace {
+const Singletons::ResetHook kRealClockOnReset{&Clock::setReal};
+}
 
 double Clock::now() {
     if (s_manualSeconds) return *s_manualSeconds;

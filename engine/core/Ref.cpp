@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Singleton.h"
+
 namespace engine {
 
 Ref::~Ref() = default;
@@ -12,8 +14,7 @@ Ref* Ref::autorelease() {
 }
 
 AutoreleasePool& AutoreleasePool::getInstance() {
-    static AutoreleasePool pool;
-    return pool;
+    return Singleton<AutoreleasePool>::get([] { return new AutoreleasePool(); });
 }
 
 void AutoreleasePool::addObject(Ref* object) { m_objects.push_back(object); }

@@ -43,8 +43,10 @@ public:
     /// The process-wide pool.
     static AutoreleasePool& getInstance();
     /// Releases what is still pending, so objects autoreleased after the last frame are freed
-    /// when the process ends.
-    ~AutoreleasePool() { drain(); }
+    /// when the process ends; so are those their destructors autorelease.
+    ~AutoreleasePool() {
+        while (!m_objects.empty()) drain();
+    }
     /// Adds one pending release of the object.
     void addObject(Ref* object);
     /// Releases every object added since the last drain. Objects autoreleased while draining

@@ -1,25 +1,18 @@
 #include "engine/platform/Audio.h"
 
+#include "engine/core/Singleton.h"
 #include "engine/platform/RecordingAudio.h"
 
 namespace engine {
-namespace {
-
-std::unique_ptr<Audio>& instanceSlot() {
-    static std::unique_ptr<Audio> instance;
-    return instance;
-}
-
-}  // namespace
 
 Audio::~Audio() = default;
 
 Audio& Audio::getInstance() {
-    std::unique_ptr<Audio>& instance = instanceSlot();
-    if (!instance) instance = std::make_unique<RecordingAudio>();
-    return *instance;
+    return Singleton<Audio>::get([] { return new RecordingAudio(); });
 }
 
-void Audio::setInstance(std::unique_ptr<Audio> audio) { instanceSlot() = std::move(audio); }
+void Audio::setInstance(std::unique_ptr<Audio> audio) {
+    Singleton<Audio>::replace(std::move(audio));
+}
 
 }  // namespace engine

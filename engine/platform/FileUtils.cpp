@@ -14,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/core/Singleton.h"
+
 namespace engine {
 namespace fs = std::filesystem;
 
@@ -150,8 +152,7 @@ bool syncDirectory(const std::string& dir) {
 FileUtils::FileUtils() : m_resourceRoot(currentDirectory()) {}
 
 FileUtils& FileUtils::getInstance() {
-    static FileUtils instance;
-    return instance;
+    return Singleton<FileUtils>::get([] { return new FileUtils(); });
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {

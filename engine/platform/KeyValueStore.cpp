@@ -16,6 +16,7 @@
 #include <optional>
 #include <thread>
 
+#include "engine/core/Singleton.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
@@ -271,8 +272,7 @@ void KeyValueStore::syncLog(bool inBackground) {
 }
 
 KeyValueStore& KeyValueStore::getInstance() {
-    static KeyValueStore instance;
-    return instance;
+    return Singleton<KeyValueStore>::get([] { return new KeyValueStore(); });
 }
 
 std::string KeyValueStore::databasePath() const {

@@ -1,11 +1,17 @@
 #include "engine/platform/TextureKey.h"
 
+#include "engine/core/Singleton.h"
+
 namespace engine {
 
 std::array<std::uint32_t, 4> TextureKey::s_key{};
 unsigned TextureKey::s_partsSet = 0;
 bool TextureKey::s_loadSeen = false;
 bool TextureKey::s_setBeforeFirstLoad = false;
+
+namespace {
+const Singletons::ResetHook kNoKeyOnReset{&TextureKey::reset};
+}
 
 void TextureKey::setKeyPart(std::uint32_t value, int index) {
     if (index < 0 || index >= static_cast<int>(s_key.size())) return;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/core/Singleton.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
@@ -103,8 +104,7 @@ ParsedName parseFontName(const std::string& name) {
 }  // namespace
 
 FontLibrary& FontLibrary::getInstance() {
-    static FontLibrary library;
-    return library;
+    return Singleton<FontLibrary>::get([] { return new FontLibrary(); });
 }
 
 FontLibrary::FontLibrary() {

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/Singleton.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/TextureKey.h"
 
 namespace engine {
 
 TextureCache& TextureCache::getInstance() {
-    static TextureCache cache;
-    return cache;
+    return Singleton<TextureCache>::get([] { return new TextureCache(); });
 }
 
 TextureCache::~TextureCache() {

@@ -11,6 +11,9 @@
 
 namespace engine {
 
+template <class T>
+class Singleton;
+
 /// The shared store of textures loaded from image files, keyed by the file's full path, so that
 /// every sprite of one file shares one texture. Pictures can be decoded ahead of need on worker
 /// threads (preloadImages()); the cache itself, and every texture, lives on the main thread.
@@ -51,6 +54,7 @@ public:
     [[nodiscard]] std::size_t getTextureCount() const { return m_textures.size(); }
 
 private:
+    friend class Singleton<TextureCache>;
     TextureCache() = default;
     ~TextureCache();
     void forgetWorkersOfAnotherProcess();

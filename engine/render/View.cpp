@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/Singleton.h"
+
 namespace engine {
 
 namespace {
 GLContextAttrs g_contextAttrs;
-}
+const Singletons::ResetHook kDefaultAttrsOnReset{[] { g_contextAttrs = {}; }};
+}  // namespace
 
 View* View::create(const std::string& title, Size frameSize) {
     return createAutoreleased<View>(title, frameSize);

@@ -1,10 +1,11 @@
 #include "engine/scene/AnimationCache.h"
 
+#include "engine/core/Singleton.h"
+
 namespace engine {
 
 AnimationCache& AnimationCache::getInstance() {
-    static AnimationCache cache;
-    return cache;
+    return Singleton<AnimationCache>::get([] { return new AnimationCache(); });
 }
 
 void AnimationCache::addAnimation(Animation* animation, const std::string& name) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/NumberText.h"
+#include "engine/core/Singleton.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 
@@ -276,8 +277,7 @@ Texture* loadTextureNear(const std::string& name, const std::string& plistDirect
 }  // namespace
 
 SpriteFrameCache& SpriteFrameCache::getInstance() {
-    static SpriteFrameCache cache;
-    return cache;
+    return Singleton<SpriteFrameCache>::get([] { return new SpriteFrameCache(); });
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {

@@ -3,15 +3,15 @@
 #include <cmath>
 
 #include "engine/core/Ref.h"
+#include "engine/core/Singleton.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
 
 Stage& Stage::getInstance() {
-    // Never destroyed: nodes still alive at exit unregister themselves from it.
-    static Stage* stage = new Stage();
-    return *stage;
+    // The scene ends before any singleton goes, while everything its nodes reach is there.
+    return Singleton<Stage>::get([] { return new Stage(); }, &Stage::reset);
 }
 
 Stage::Stage() {

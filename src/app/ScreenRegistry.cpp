@@ -3,6 +3,7 @@
 #include <array>
 
 #include "battle/CGameManager.h"
+#include "engine/core/Singleton.h"
 #include "engine/render/TextureCache.h"
 #include "menus/GameMapLayer.h"
 #include "menus/MoneyLayer.h"
@@ -150,4 +151,8 @@ void ScreenRegistry::install() {
     screens.preloadAround = &preloadPicturesAround;
     screens.createCoinShop = [] { return static_cast<engine::Layer*>(MoneyLayer::create()); };
     CGameEvents::setScreens(screens);
+}
+
+namespace {
+const engine::Singletons::ResetHook kBuiltInScreensOnReset{&ScreenRegistry::resetFactories};
 }

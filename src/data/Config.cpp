@@ -8,11 +8,10 @@
 
 #include "data/GameText.h"
 #include "data/JsonFields.h"
+#include "engine/core/Singleton.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {
-
-Config* s_sharedConfig = nullptr;
 
 struct PlaneRow {
     int type;
@@ -72,19 +71,15 @@ EnemyType makeEnemy(const Json::Value& row) {
 }  // namespace
 
 Config* Config::sharedConfig() {
-    if (s_sharedConfig == nullptr) {
-        // Not auto-released: the instance holds its own first reference for the whole process.
-        s_sharedConfig = new Config();
-        s_sharedConfig->init();
-    }
-    return s_sharedConfig;
+    // Not auto-released: the engine's list of singletons holds the first reference.
+    return &engine::Singleton<Config>::get([] {
+        auto* config = new Config();
+        config->init();
+        return config;
+    });
 }
 
-void Config::purge() {
-    if (s_sharedConfig == nullptr) return;
-    s_sharedConfig->release();
-    s_sharedConfig = nullptr;
-}
+void Config::purge() { engine::Singleton<Config>::destroy(); }
 
 bool Config::init() {
     m_enemyTypes.clear();

@@ -10,7 +10,7 @@
 /// the enemy table of the level chosen last, and the audio flag.
 class Config : public engine::Ref {
 public:
-    /// The one instance, created on first use and kept for the whole process; it owns itself.
+    /// The one instance, created on first use; the engine's list of singletons owns it.
     static Config* sharedConfig();
     /// Drops the instance so that the next sharedConfig() builds a fresh one. Tests only.
     static void purge();

@@ -13,12 +13,11 @@
 
 #include "data/Config.h"
 #include "data/JsonFields.h"
+#include "engine/core/Singleton.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 
 namespace {
-
-GameData* s_gameData = nullptr;
 
 constexpr int kHighestLevel = 14;
 constexpr const char* kSaveFileName = "myplane.json";
@@ -46,17 +45,15 @@ std::string writeCompact(const Json::Value& root) {
 }  // namespace
 
 GameData* GameData::shareGameData() {
-    if (s_gameData == nullptr) {
-        s_gameData = new GameData();
-        s_gameData->load();
-    }
-    return s_gameData;
+    // Recorded once loaded, after the store it loads from: destroyed before that store.
+    return &engine::Singleton<GameData>::get([] {
+        auto* data = new GameData();
+        data->load();
+        return data;
+    });
 }
 
-void GameData::purge() {
-    delete s_gameData;
-    s_gameData = nullptr;
-}
+void GameData::purge() { engine::Singleton<GameData>::destroy(); }
 
 // Balances are unbounded, but an int that wraps is undefined and would turn a rich player poor.
 int GameData::saturatingAdd(int a, int b) {

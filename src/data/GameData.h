@@ -15,8 +15,8 @@ public:
     GameData(const GameData&) = delete;
     GameData& operator=(const GameData&) = delete;
 
-    /// The one instance, created (and loaded) on first use and kept for the whole process; the
-    /// class owns it.
+    /// The one instance, created (and loaded) on first use; the engine's list of singletons owns
+    /// it.
     static GameData* shareGameData();
     /// Drops the instance so that the next shareGameData() loads afresh, as a new process
     /// would. Tests only.

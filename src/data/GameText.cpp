@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "engine/core/Singleton.h"
+
 namespace {
 
 struct Entry {
@@ -52,6 +54,7 @@ constexpr bool tableInOrder() {
 static_assert(tableInOrder(), "the table lists every text once, in the order of TextId");
 
 Language s_language = Language::English;
+const engine::Singletons::ResetHook kEnglishOnReset{[] { s_language = Language::English; }};
 
 std::string lowered(std::string_view text) {
     std::string out(text);

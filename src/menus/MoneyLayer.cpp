@@ -5,6 +5,7 @@
 #include "data/GameData.h"
 #include "data/GameText.h"
 #include "engine/app/Director.h"
+#include "engine/core/Singleton.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItemImage.h"
 #include "kit/Backdrop.h"
@@ -27,6 +28,7 @@ constexpr std::array<Package, MoneyLayer::kPackageCount> kPackages{{
 }};
 
 bool s_storeAvailable = false;
+const engine::Singletons::ResetHook kNoStoreOnReset{[] { s_storeAvailable = false; }};
 
 constexpr const char* kFont = "Arial";
 constexpr float kFontSize = 24.0f;

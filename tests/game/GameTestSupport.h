@@ -78,18 +78,8 @@ protected:
     }
 
 private:
-    // The engine's singletons and then the game's: the game's data goes, and so does any
-    // screen factory a test put in place.
-    static void resetAll() {
-        engine::Director::getInstance().reset();
-        GameData::purge();
-        Config::purge();
-        engine::test::resetSingletons();
-        ScreenRegistry::resetFactories();
-        GameText::setLanguage(Language::English);
-        MoneyLayer::setStoreAvailable(false);
-        engine::Audio::setInstance(std::make_unique<engine::RecordingAudio>());
-    }
+    // The engine's singletons and the game's, and any screen factory a test put in place.
+    static void resetAll() { engine::test::resetSingletons(); }
 
     TempDir m_writable;
     std::unique_ptr<engine::HeadlessPlatform> m_platform;
