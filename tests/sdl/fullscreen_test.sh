@@ -56,8 +56,13 @@ run() {
     cat "$root/game.log"
     return 1
   fi
-  # The window carries the game's icon.
-  xprop -id "$window" _NET_WM_ICON | grep -q "CARDINAL" || { echo "the window has no icon"; return 1; }
+  # The window carries the game's icon, set just after the window is shown.
+  local icon=""
+  for _ in $(seq 100); do
+    xprop -id "$window" _NET_WM_ICON 2> /dev/null | grep -q "CARDINAL" && { icon=yes; break; }
+    sleep 0.1
+  done
+  [[ -n "$icon" ]] || { echo "the window has no icon"; return 1; }
   local windowed
   windowed=$(geometry "$window")
   [[ "$windowed" == *" 360x640" ]] || { echo "the window opened as $windowed"; return 1; }
