@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         resetSingletons();
         m_platform.install();
-        // The view outlives tests; set the design explicitly so no earlier test's choice stays.
+        // The tests measure in this design; the view is new (the reset took the last one).
         Director::getInstance().getOpenGLView()->setDesignResolutionSize(640, 960,
                                                                          ResolutionPolicy::ShowAll);
         m_scene = Scene::create();

@@ -23,7 +23,7 @@ protected:
         resetSingletons();
         Stage& stage = Stage::getInstance();
         if (!stage.getView()) stage.setView(View::create("Wingfire", {640, 960}));
-        // The view outlives tests; set it explicitly so no earlier test's choice stays.
+        // The tests measure in this frame and design; the view is new (the reset took the last).
         stage.getView()->setFrameSize({640, 960});
         stage.getView()->setDesignResolutionSize(640, 960, ResolutionPolicy::ShowAll);
         stage.setAnimationInterval(1.0 / 60.0);
