@@ -3,6 +3,7 @@
 #include <set>
 
 #include "AssetPack.h"
+#include "engine/render/Image.h"
 
 using namespace assettest;
 
@@ -91,6 +92,36 @@ TEST(AssetPack, EveryImageFileTheGameLoadsIsAPng) {
     for (const std::string& name : requiredImageFiles()) {
         EXPECT_TRUE(imageSize(name).has_value()) << name;
     }
+}
+
+// Every shipped picture is stored without an alpha channel when all its pixels are opaque, and
+// in a form the loader's quick road takes, giving the very pixels libpng gives.
+TEST(AssetPack, PicturesAreCompactAndTakeTheQuickRoad) {
+    int pictures = 0;
+    int opaquePictures = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(packRoot() / "Image")) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".png" || name == "contact_sheet.png") continue;
+        const std::string bytes = readFile(entry.path());
+        ASSERT_GT(bytes.size(), 26u) << name;
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+        const std::optional<engine::Image> reference =
+            engine::decodePngThroughLibpng(data, bytes.size());
+        const std::optional<engine::Image> quick = engine::decodePlainPng(data, bytes.size());
+        ASSERT_TRUE(reference.has_value()) << name;
+        ASSERT_TRUE(quick.has_value()) << name << " does not take the quick road";
+        EXPECT_TRUE(quick->rgba == reference->rgba) << name << ": the two roads differ";
+        bool opaque = true;
+        for (std::size_t i = 3; i < reference->rgba.size() && opaque; i += 4) {
+            opaque = reference->rgba[i] == 255;
+        }
+        const int colourType = static_cast<unsigned char>(bytes[25]);
+        EXPECT_EQ(colourType, opaque ? 2 : 6) << name << (opaque ? " is opaque" : " has alpha");
+        ++pictures;
+        opaquePictures += opaque ? 1 : 0;
+    }
+    EXPECT_GT(pictures, 100);
+    EXPECT_GT(opaquePictures, 0);
 }
 
 TEST(AssetPack, FixedSizesHold) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace assetgen {
@@ -261,64 +263,127 @@ void putChunk(std::vector<unsigned char>& out, const char* type, const unsigned 
     putU32(out, libdeflate_crc32(0, out.data() + start, out.size() - start));
 }
 
-}  // namespace
-
-bool Canvas::savePng(const std::string& path, int compression) const {
-    // Each row: its filter byte, then its bytes as the filter leaves them.
-    const std::size_t stride = static_cast<std::size_t>(m_width) * 4;
-    std::vector<unsigned char> pixels(stride * static_cast<std::size_t>(m_height));
-    for (int y = 0; y < m_height; ++y) {
-        for (int x = 0; x < m_width; ++x) {
-            const Color& p = at(x, y);
-            const float a = saturate(p.a);
-            unsigned char* o = &pixels[static_cast<std::size_t>(y) * stride + x * 4u];
-            auto byte = [](float v) {
-                return static_cast<unsigned char>(std::lround(saturate(v) * 255.0f));
-            };
-            if (a <= 0.0f) {
-                o[0] = o[1] = o[2] = o[3] = 0;
-                continue;
-            }
-            o[0] = byte(p.r / a);
-            o[1] = byte(p.g / a);
-            o[2] = byte(p.b / a);
-            o[3] = byte(a);
-        }
-    }
-    // Every row takes one fixed filter instead of a per-row choice, which picks Paeth for
-    // nearly every row of these pictures: Paeth is by far the slowest filter to undo, and the
-    // game decodes a screen's pictures when it first builds the screen. Up keeps the files as
-    // small (within a few per cent, the backgrounds smaller) and undoes in a third of the time.
-    // Quick files (the contact sheet) take Sub, which compresses faster still.
-    const bool sub = compression <= 2;
-    std::vector<unsigned char> filtered((stride + 1) * static_cast<std::size_t>(m_height));
-    for (std::size_t y = 0; y < static_cast<std::size_t>(m_height); ++y) {
+// Each row as PNG filter `type` leaves it (0 None, 1 Sub, 2 Up, 3 Average, 4 Paeth), after its
+// filter byte; `bpp` bytes a pixel.
+std::vector<unsigned char> filterRows(const std::vector<unsigned char>& pixels, std::size_t stride,
+                                      std::size_t bpp, std::size_t height, unsigned char type) {
+    std::vector<unsigned char> filtered((stride + 1) * height);
+    for (std::size_t y = 0; y < height; ++y) {
         const unsigned char* row = &pixels[y * stride];
         const unsigned char* above = y > 0 ? row - stride : nullptr;
         unsigned char* out = &filtered[y * (stride + 1)];
-        out[0] = sub ? 1 : 2;
+        out[0] = type;
         for (std::size_t i = 0; i < stride; ++i) {
-            const unsigned char before = sub ? (i >= 4 ? row[i - 4] : 0) : (above ? above[i] : 0);
-            out[i + 1] = static_cast<unsigned char>(row[i] - before);
+            const int left = i >= bpp ? row[i - bpp] : 0;
+            const int up = above ? above[i] : 0;
+            const int upLeft = above && i >= bpp ? above[i - bpp] : 0;
+            int predicted = 0;
+            switch (type) {
+                case 1:
+                    predicted = left;
+                    break;
+                case 2:
+                    predicted = up;
+                    break;
+                case 3:
+                    predicted = (left + up) >> 1;
+                    break;
+                case 4: {
+                    const int pa = std::abs(up - upLeft);
+                    const int pb = std::abs(left - upLeft);
+                    const int pc = std::abs(left + up - 2 * upLeft);
+                    predicted = pa <= pb && pa <= pc ? left : (pb <= pc ? up : upLeft);
+                    break;
+                }
+                default:
+                    break;
+            }
+            out[i + 1] = static_cast<unsigned char>(row[i] - predicted);
+        }
+    }
+    return filtered;
+}
+
+// The zlib stream of `data` at libdeflate's `level`; empty when it cannot be made.
+std::vector<unsigned char> zlibCompress(const std::vector<unsigned char>& data, int level) {
+    std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+        libdeflate_alloc_compressor(std::clamp(level, 1, 12)), &libdeflate_free_compressor);
+    if (!compressor) return {};
+    std::vector<unsigned char> stream(
+        libdeflate_zlib_compress_bound(compressor.get(), data.size()));
+    stream.resize(libdeflate_zlib_compress(compressor.get(), data.data(), data.size(),
+                                           stream.data(), stream.size()));
+    return stream;
+}
+
+}  // namespace
+
+bool Canvas::savePng(const std::string& path, int compression) const {
+    // Straight-alpha RGBA bytes; a picture with no transparent pixel drops its alpha bytes, as
+    // an RGB file decodes to the same RGBA (alpha 255) and is several per cent smaller.
+    const std::size_t pixelCount = static_cast<std::size_t>(m_width) * m_height;
+    std::vector<unsigned char> pixels(pixelCount * 4);
+    bool opaque = true;
+    for (std::size_t i = 0; i < pixelCount; ++i) {
+        const Color& p = m_px[i];
+        const float a = saturate(p.a);
+        unsigned char* o = &pixels[i * 4];
+        auto byte = [](float v) {
+            return static_cast<unsigned char>(std::lround(saturate(v) * 255.0f));
+        };
+        if (a <= 0.0f) {
+            o[0] = o[1] = o[2] = o[3] = 0;
+            opaque = false;
+            continue;
+        }
+        o[0] = byte(p.r / a);
+        o[1] = byte(p.g / a);
+        o[2] = byte(p.b / a);
+        o[3] = byte(a);
+        opaque = opaque && o[3] == 255;
+    }
+    const std::size_t bpp = opaque ? 3 : 4;
+    if (opaque) {
+        for (std::size_t i = 0; i < pixelCount; ++i) {
+            std::memmove(&pixels[i * 3], &pixels[i * 4], 3);
+        }
+        pixels.resize(pixelCount * 3);
+    }
+    const std::size_t stride = static_cast<std::size_t>(m_width) * bpp;
+    const std::size_t height = static_cast<std::size_t>(m_height);
+
+    // One filter for all rows of a picture: whichever of None, Sub and Up makes the smallest file
+    // at a quick level (within 0.1 % of the choice at the top level, at a fraction of its time).
+    // Average and Paeth are left out: they saved 1 % more but took half as long again to undo
+    // over the pack, and the game decodes a screen's pictures when it first builds the screen. A
+    // per-row choice by the usual smallest-sum rule made the backgrounds larger. Ties keep Up,
+    // then Sub. Quick files (the contact sheet) take Sub without a trial.
+    unsigned char filter = 1;
+    if (compression > 2) {
+        std::size_t smallest = 0;
+        for (const unsigned char type : {2, 1, 0}) {
+            const std::size_t size =
+                zlibCompress(filterRows(pixels, stride, bpp, height, type), 1).size();
+            if (size > 0 && (smallest == 0 || size < smallest)) {
+                smallest = size;
+                filter = type;
+            }
         }
     }
     // The shipped pictures take libdeflate's top level: the smallest lossless stream it makes.
-    libdeflate_compressor* compressor = libdeflate_alloc_compressor(std::clamp(compression, 1, 12));
-    if (compressor == nullptr) return false;
-    std::vector<unsigned char> stream(libdeflate_zlib_compress_bound(compressor, filtered.size()));
-    const std::size_t packed = libdeflate_zlib_compress(
-        compressor, filtered.data(), filtered.size(), stream.data(), stream.size());
-    libdeflate_free_compressor(compressor);
-    if (packed == 0) return false;
+    const std::vector<unsigned char> stream =
+        zlibCompress(filterRows(pixels, stride, bpp, height, filter), compression);
+    if (stream.empty()) return false;
 
     // Signature, header, one data chunk, end: no time or text chunks.
     std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<unsigned char> header;
     putU32(header, static_cast<std::uint32_t>(m_width));
     putU32(header, static_cast<std::uint32_t>(m_height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive, progressive
+    // 8 bits, RGB or RGBA, deflate, adaptive filters, not interlaced.
+    header.insert(header.end(), {8, static_cast<unsigned char>(opaque ? 2 : 6), 0, 0, 0});
     putChunk(png, "IHDR", header.data(), header.size());
-    putChunk(png, "IDAT", stream.data(), packed);
+    putChunk(png, "IDAT", stream.data(), stream.size());
     putChunk(png, "IEND", nullptr, 0);
 
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);

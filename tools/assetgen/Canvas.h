@@ -64,9 +64,10 @@ public:
     [[nodiscard]] static Canvas loadPng(const std::string& path);
     /// A copy of a rectangle of the canvas.
     [[nodiscard]] Canvas cropped(int x, int y, int w, int h) const;
-    /// Writes the canvas as an 8-bit RGBA PNG without time or text chunks, so equal pixels give
-    /// equal files; returns false when the file cannot be written. `compression` is libdeflate's
-    /// level (1 to 12): the shipped pictures take 12, the tightest; 2 and below are quick.
+    /// Writes the canvas as an 8-bit PNG without time or text chunks, so equal pixels give equal
+    /// files: RGB when every pixel is opaque, else RGBA; returns false when the file cannot be
+    /// written. `compression` is libdeflate's level (1 to 12): the shipped pictures take 12, the
+    /// tightest; 2 and below are quick.
     [[nodiscard]] bool savePng(const std::string& path, int compression = 12) const;
 
 private:
