@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/GameTestSupport.h"
+#include "game/data/DataTestSupport.h"
 
 namespace game::test {
 namespace {
@@ -80,10 +80,10 @@ TEST(AudioFlagTest, StartsOnAndStaysWhereItIsSetUntilTheProcessEnds) {
 }
 
 // Level files are read from a fixture folder that stands in for the resource root.
-class LevelFileTest : public GameTest {
+class LevelFileTest : public DataTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
+        DataTest::SetUp();
         engine::FileUtils::getInstance().setResourceRoot(m_root.path());
     }
 
@@ -227,7 +227,7 @@ TEST_F(LevelFileTest, NullNameGivesAnEmptyTable) {
     EXPECT_TRUE(read(nullptr).empty());
 }
 
-class ShippedLevelTest : public GameTest {};
+class ShippedLevelTest : public DataTest {};
 
 TEST_F(ShippedLevelTest, FirstLevelHoldsTheFiveEnemyKindsAndItsBoss) {
     engine::FileUtils::getInstance().addSearchPath("json", true);

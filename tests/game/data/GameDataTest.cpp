@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "game/GameTestSupport.h"
+#include "game/data/DataTestSupport.h"
 
 namespace game::test {
 namespace {
 
 using engine::KeyValueStore;
 
-class GameDataTest : public GameTest {
+class GameDataTest : public DataTest {
 protected:
     static int stored(const std::string& key) {
         return KeyValueStore::getInstance().getIntegerForKey(key, -12345);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "data/JsonFields.h"
-#include "game/GameTestSupport.h"
+#include "game/data/DataTestSupport.h"
 #include "support/ChildProcess.h"
 
 namespace game::test {
@@ -29,7 +29,7 @@ const std::string kStartingPlaneSaved =
     R"([{"index":0,"index0":0,"index1":0,"index2":0,"index3":0,"index4":0,"index5":0,"level":1,"pos":1,"type":1}])"
     "\n";
 
-class OwnedPlanesTest : public GameTest {
+class OwnedPlanesTest : public DataTest {
 protected:
     [[nodiscard]] std::string saveFile() const { return writablePath("myplane.json"); }
     void writeSave(const std::string& text) const { writeFile(saveFile(), text); }

@@ -12,12 +12,12 @@
 #include <functional>
 #include <string>
 
-#include "game/GameTestSupport.h"
+#include "game/data/DataTestSupport.h"
 
 namespace game::test {
 namespace {
 
-class SaveFileKindsTest : public GameTest {
+class SaveFileKindsTest : public DataTest {
 protected:
     [[nodiscard]] std::string saveFile() const { return writablePath("myplane.json"); }
     static PlaneType tableRow(int type) { return Config::sharedConfig()->getPlaneType().at(type); }
