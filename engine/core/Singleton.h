@@ -49,6 +49,7 @@ class Singleton {
 public:
     /// The instance; the first call makes it with `make` (a function returning a new T, given
     /// up to the list) and records `clear`, a member run before any singleton is destroyed.
+    /// `make` may ask for other singletons but not for T: there is no T until it returns.
     template <class Make>
     static T& get(Make make, void (T::*clear)() = nullptr) {
         if (s_instance == nullptr) install(make(), clear);
