@@ -23,6 +23,7 @@
 #include "Recording.h"
 #include "app/GameApplication.h"
 #include "battle/CFirstBattleHint.h"
+#include "battle/CGameMessage.h"
 #include "battle/VisualEffects.h"
 #include "data/GameText.h"
 #include "engine/app/Director.h"
@@ -286,6 +287,15 @@ EMSCRIPTEN_KEEPALIVE const char* wingfire_view() {
 /// animation frame will come to do it), so that the game goes to the background at once.
 EMSCRIPTEN_KEEPALIVE void wingfire_pump_events() {
     if (g_run != nullptr && g_run->platform) g_run->platform->pumpEvents();
+}
+
+/// Pauses a running battle as its pause button does (the page calls this when a phone is turned
+/// sideways, where the game would shrink to a strip); does nothing outside a battle.
+EMSCRIPTEN_KEEPALIVE void wingfire_pause() { CGameMessage::pauseRunningBattle(); }
+
+/// The page's notice over a phone held sideways, in the game's language.
+EMSCRIPTEN_KEEPALIVE const char* wingfire_turn_upright_text() {
+    return GameText::get(TextId::TurnPhoneUpright);
 }
 
 /// Makes every write of the store final in its file (the page then copies the folder).

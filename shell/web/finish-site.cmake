@@ -1,11 +1,11 @@
 # After each link: writes the service worker with the list of the site's files and a name made
 # from their content, and puts the icons in place. Run with -DOUT=site -DTEMPLATE=sw.js
 # -DICONS=dir-of-icon-pngs.
-set(files index.html wingfire.css wingfire-page.js manifest.webmanifest wingfire.js wingfire.wasm wingfire.data
-          icon-192.png icon-512.png)
-foreach(size 192 512)
-  if(EXISTS "${ICONS}/icon-${size}.png")
-    file(COPY_FILE "${ICONS}/icon-${size}.png" "${OUT}/icon-${size}.png" ONLY_IF_DIFFERENT)
+set(files index.html wingfire-page.js manifest.webmanifest wingfire.js wingfire.wasm wingfire.data
+          icon-192.png icon-512.png icon-maskable-192.png icon-maskable-512.png)
+foreach(icon icon-192 icon-512 icon-maskable-192 icon-maskable-512)
+  if(EXISTS "${ICONS}/${icon}.png")
+    file(COPY_FILE "${ICONS}/${icon}.png" "${OUT}/${icon}.png" ONLY_IF_DIFFERENT)
   endif()
 endforeach()
 set(content "")

@@ -43,6 +43,7 @@ constexpr std::array<Entry, static_cast<std::size_t>(TextId::Count)> kTable{{
     {TextId::ProgressNotKept, "progress cannot be saved\nin this browser", "此浏览器无法保存进度"},
     {TextId::SoundOff, "sound off", "声音已关闭"},
     {TextId::SoundOn, "sound on", "声音已开启"},
+    {TextId::TurnPhoneUpright, "Turn your phone upright", "请把手机竖过来"},
 }};
 
 constexpr bool tableInOrder() {

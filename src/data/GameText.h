@@ -43,6 +43,8 @@ enum class TextId {
     /// The desktop's notice when the sound is switched off, and on.
     SoundOff,
     SoundOn,
+    /// The browser page's notice over a phone held sideways.
+    TurnPhoneUpright,
     Count
 };
 

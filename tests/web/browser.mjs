@@ -5,6 +5,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import assert from "node:assert/strict";
 import puppeteer from "puppeteer-core";
 import { startServer } from "../../shell/web/serve.mjs";
 
@@ -161,4 +162,25 @@ export async function tapDesign(page, point) {
 export async function tapItem(page, frame) {
   const dump = await waitForDump(page, (d) => menuItems(d).some((i) => i.frame === frame), `the ${frame} item`);
   await tapDesign(page, centre(menuItems(dump).find((i) => i.frame === frame).box));
+}
+
+// Taps the centre of the first item that passes the test, through the control channel.
+export async function tapWhere(page, test) {
+  const item = menuItems(await control(page, "dump")).find(test);
+  assert.ok(item, "an item to tap");
+  return control(page, `tap ${item.box[0] + item.box[2] / 2} ${item.box[1] + item.box[3] / 2}`);
+}
+
+// From the start menu into a battle of level 0, frame by frame (the control channel's walk).
+export async function intoBattle(page) {
+  await control(page, "step 200");
+  await tapWhere(page, (i) => i.frame === "start_1.png");
+  await control(page, "step 90");
+  await tapWhere(page, (i) => i.frame === "start_1.png");
+  await control(page, "step 150");
+  await tapWhere(page, (i) => i.class === "Button" && i.tag === 0);
+  await control(page, "step 240");
+  const dump = await control(page, "dump");
+  assert.equal(screenOf(dump), "CGameManager");
+  assert.equal(dump.paused, false);
 }

@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { gzipSync } from "node:zlib";
 import {
-  control, hasNode, launchBrowser, menuItems, openGame, packFiles, phonePage, screenOf, serveSite, siteDir,
+  control, hasNode, intoBattle, launchBrowser, openGame, packFiles, phonePage, screenOf, serveSite, siteDir, tapWhere,
 } from "./browser.mjs";
 
 const CLOCK = "1700000000";
@@ -22,27 +22,6 @@ after(async () => {
 });
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// Taps the centre of the first item that passes the test, through the control channel.
-async function tapWhere(page, test) {
-  const item = menuItems(await control(page, "dump")).find(test);
-  assert.ok(item, "an item to tap");
-  return control(page, `tap ${item.box[0] + item.box[2] / 2} ${item.box[1] + item.box[3] / 2}`);
-}
-
-// From the start menu into a battle of level 0, frame by frame (the control channel's walk).
-async function intoBattle(page) {
-  await control(page, "step 200");
-  await tapWhere(page, (i) => i.frame === "start_1.png");
-  await control(page, "step 90");
-  await tapWhere(page, (i) => i.frame === "start_1.png");
-  await control(page, "step 150");
-  await tapWhere(page, (i) => i.class === "Button" && i.tag === 0);
-  await control(page, "step 240");
-  const dump = await control(page, "dump");
-  assert.equal(screenOf(dump), "CGameManager");
-  assert.equal(dump.paused, false);
-}
 
 // Hides the page the way a phone does when another app comes forward, for `ms`.
 async function hideFor(page, ms, whileHidden = async () => {}) {

@@ -1,6 +1,8 @@
 // Draws the home-screen icons of the browser build from the game's own art: the first plane of
 // the pack's plane sheet over an evening-sky square. Usage:
-//   wingfire_icons ASSET_DIR OUT_DIR      (writes OUT_DIR/icon-192.png and icon-512.png)
+//   wingfire_icons ASSET_DIR OUT_DIR
+// writes OUT_DIR/icon-192.png and icon-512.png, and the maskable icon-maskable-192.png and
+// icon-maskable-512.png that a launcher may cut to any shape.
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +65,13 @@ void blend(std::uint8_t* dst, const float src[4]) {
         dst[c] = static_cast<std::uint8_t>(std::lround(src[c] * a + dst[c] * (1 - a)));
 }
 
-engine::Image drawIcon(const engine::Image& sheet, const Box& plane, int size) {
+// The share of the icon's side the plane's longer side takes.
+constexpr float kPlainFill = 0.6f;
+// A launcher may cut a maskable icon down to the circle of 80 % of its side in the middle: the
+// plane's box fits inside that circle (its diagonal within the diameter, 0.8 / sqrt(2) = 0.566).
+constexpr float kMaskableFill = 0.5f;
+
+engine::Image drawIcon(const engine::Image& sheet, const Box& plane, int size, float fill) {
     engine::Image icon;
     icon.width = size;
     icon.height = size;
@@ -82,10 +90,9 @@ engine::Image drawIcon(const engine::Image& sheet, const Box& plane, int size) {
             p[3] = 255;
         }
     }
-    // The plane fills the middle 60 % (inside the safe zone of a round mask), sampled
-    // bilinearly from the sheet.
+    // The plane in the middle, sampled bilinearly from the sheet; the sky reaches every edge.
     const float scale =
-        0.6f * static_cast<float>(size) / static_cast<float>(std::max(plane.w, plane.h));
+        fill * static_cast<float>(size) / static_cast<float>(std::max(plane.w, plane.h));
     const float drawnW = plane.w * scale, drawnH = plane.h * scale;
     const float left = (size - drawnW) / 2, top = (size - drawnH) / 2;
     auto texel = [&](int x, int y, int c) {
@@ -132,10 +139,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (int size : {192, 512}) {
-        const std::string file = out + "/icon-" + std::to_string(size) + ".png";
-        if (!engine::encodePng(drawIcon(*sheet, *plane, size), file)) {
-            std::fprintf(stderr, "wingfire_icons: cannot write %s\n", file.c_str());
-            return 1;
+        for (const bool maskable : {false, true}) {
+            const std::string file =
+                out + (maskable ? "/icon-maskable-" : "/icon-") + std::to_string(size) + ".png";
+            const float fill = maskable ? kMaskableFill : kPlainFill;
+            if (!engine::encodePng(drawIcon(*sheet, *plane, size, fill), file)) {
+                std::fprintf(stderr, "wingfire_icons: cannot write %s\n", file.c_str());
+                return 1;
+            }
         }
     }
     return 0;

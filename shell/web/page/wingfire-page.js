@@ -37,12 +37,35 @@
     return null;
   }
 
-  // The portrait frame: the screen's own shape while it is a phone's (between 9:21 and 3:4),
-  // else 9:16 in the middle; its pixels are the screen's (device pixel ratio), at most 2560 high.
+  var stage = document.getElementById("stage");
+  var turn = document.getElementById("turn");
+
+  // A phone or tablet: held in the hand, turned at will.
+  function handheld() {
+    return matchMedia("(pointer: coarse)").matches;
+  }
+  // A phone rather than a tablet: its short side is narrow (tablets play letterboxed sideways).
+  function phone() {
+    return handheld() && Math.min(screen.width, screen.height) < 600;
+  }
+  function sideways() {
+    return window.innerWidth > window.innerHeight;
+  }
+
+  // The portrait frame: the shape of the stage (the screen inside its safe areas) while it is a
+  // phone's (between 9:21 and 3:4), else 9:16 in the middle; its pixels are the screen's (device
+  // pixel ratio), at most 2560 high. The frame is made once; a handheld opened sideways takes
+  // the stage turned upright, so that turning it fills the screen at its own pixels.
   function frameSize() {
     var given = /^(\d+)x(\d+)$/.exec(params.get("frame") || "");
     if (given) return { width: +given[1], height: +given[2] };
-    var w = window.innerWidth, h = window.innerHeight;
+    var box = stage.getBoundingClientRect();
+    var w = box.width || window.innerWidth, h = box.height || window.innerHeight;
+    if (w > h && handheld()) {
+      var t = w;
+      w = h;
+      h = t;
+    }
     var aspect = Math.min(Math.max(w / h, 9 / 21), 3 / 4);
     if (w / h > aspect) w = h * aspect; else h = w / aspect;
     var ratio = Math.min(window.devicePixelRatio || 1, 2560 / h);
@@ -51,11 +74,32 @@
 
   var frame = frameSize();
 
-  // Letterboxes the frame into the window, whatever the window does later (rotation, resize).
+  // Letterboxes the frame into the stage, whatever the window does later (rotation, resize).
   function layout() {
-    var scale = Math.min(window.innerWidth / frame.width, window.innerHeight / frame.height);
+    var box = stage.getBoundingClientRect();
+    var scale = Math.min(box.width / frame.width, box.height / frame.height);
     canvas.style.width = (frame.width * scale) + "px";
     canvas.style.height = (frame.height * scale) + "px";
+    canvas.classList.add("sized");
+  }
+  // Sized now, before anything loads, so that nothing moves under the loader later.
+  layout();
+  window.addEventListener("resize", layout);
+
+  // A phone held sideways would show the game as a strip: a notice asks for it upright, and a
+  // running battle is paused as its pause button does, so the player comes back to PAUSED.
+  function followTheTurns() {
+    var wasSideways = false;
+    var check = function () {
+      var now = phone() && sideways();
+      turn.hidden = !now;
+      if (now && !wasSideways) Module._wingfire_pause();
+      wasSideways = now;
+    };
+    turn.textContent = Module.ccall("wingfire_turn_upright_text", "string", [], []);
+    window.addEventListener("resize", check);
+    if (screen.orientation) screen.orientation.addEventListener("change", check);
+    check();
   }
 
   // No page scrolling, zooming or pull-to-refresh while playing.
@@ -154,8 +198,6 @@
   };
 
   function startGame() {
-    layout();
-    window.addEventListener("resize", layout);
     holdThePage();
     window.Module = {
       canvas: canvas,
@@ -178,6 +220,7 @@
         // main() has set up the game's loop; this callback comes right after its first frame.
         requestAnimationFrame(function () {
           loader.classList.add("done");
+          if (!window.wingfireRecording) followTheTurns();
           window.wingfire.firstFrameAt = performance.now();
           readyResolve();
         });
