@@ -117,8 +117,8 @@ public:
         Image image;
         image.width = static_cast<int>(m_width);
         image.height = static_cast<int>(m_height);
-        // RGBA rows are unfiltered where they were inflated and moved down over the filter
-        // bytes; RGB rows are widened into a buffer of their own.
+        // RGBA rows are inflated into the image's own buffer and unfiltered down over the filter
+        // bytes; RGB rows are widened from a buffer of their own.
         std::vector<std::uint8_t> rgbRows;
         std::vector<std::uint8_t>& raw = m_channels == 4 ? image.rgba : rgbRows;
         raw.resize(rawSize);
@@ -135,14 +135,13 @@ public:
         const std::uint8_t* previous = nullptr;
         for (std::size_t y = 0; y < m_height; ++y) {
             std::uint8_t* row = raw.data() + y * (stride + 1);
-            const bool ok = m_channels == 4 ? unfilter<4>(row[0], row + 1, previous, stride)
-                                            : unfilter<3>(row[0], row + 1, previous, stride);
-            if (!ok) return std::nullopt;
             if (m_channels == 4) {
+                // Unfiltered straight into its place in the image, y + 1 bytes lower.
                 std::uint8_t* target = image.rgba.data() + y * stride;
-                std::memmove(target, row + 1, stride);
+                if (!unfilter<4>(row[0], row + 1, target, previous, stride)) return std::nullopt;
                 previous = target;
             } else {
+                if (!unfilter<3>(row[0], row + 1, row + 1, previous, stride)) return std::nullopt;
                 std::uint8_t* target = image.rgba.data() + y * m_width * 4;
                 for (std::size_t x = 0; x < m_width; ++x) {
                     target[x * 4] = row[1 + x * 3];
@@ -211,43 +210,68 @@ private:
         return crc == readBigEndian32(type + 4 + length);
     }
 
+    // Unfilters the row `in` into `out`, which is `in` itself or lies below it (each byte is
+    // read before anything is written over it), against the unfiltered row above.
     template <int Bpp>
-    static bool unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* previous,
-                         std::size_t stride) {
+    static bool unfilter(std::uint8_t filter, const std::uint8_t* in, std::uint8_t* out,
+                         const std::uint8_t* previous, std::size_t stride) {
         switch (filter) {
             case 0:
+                if (out != in) std::memmove(out, in, stride);
                 return true;
             case 1:
-                for (std::size_t i = Bpp; i < stride; ++i)
-                    row[i] = static_cast<std::uint8_t>(row[i] + row[i - Bpp]);
+                for (std::size_t i = 0; i < stride; ++i) {
+                    const unsigned left = i >= Bpp ? out[i - Bpp] : 0;
+                    out[i] = static_cast<std::uint8_t>(in[i] + left);
+                }
                 return true;
             case 2:
-                if (previous == nullptr) return true;
-                for (std::size_t i = 0; i < stride; ++i)
-                    row[i] = static_cast<std::uint8_t>(row[i] + previous[i]);
+                if (previous == nullptr) {
+                    if (out != in) std::memmove(out, in, stride);
+                    return true;
+                }
+                addUp(in, out, previous, stride);
                 return true;
             case 3:
                 for (std::size_t i = 0; i < stride; ++i) {
-                    const unsigned left = i >= Bpp ? row[i - Bpp] : 0;
+                    const unsigned left = i >= Bpp ? out[i - Bpp] : 0;
                     const unsigned up = previous != nullptr ? previous[i] : 0;
-                    row[i] = static_cast<std::uint8_t>(row[i] + ((left + up) >> 1));
+                    out[i] = static_cast<std::uint8_t>(in[i] + ((left + up) >> 1));
                 }
                 return true;
             case 4:
                 for (std::size_t i = 0; i < stride; ++i) {
-                    const int left = i >= Bpp ? row[i - Bpp] : 0;
+                    const int left = i >= Bpp ? out[i - Bpp] : 0;
                     const int up = previous != nullptr ? previous[i] : 0;
                     const int upLeft = i >= Bpp && previous != nullptr ? previous[i - Bpp] : 0;
                     const int pa = std::abs(up - upLeft);
                     const int pb = std::abs(left - upLeft);
                     const int pc = std::abs(left + up - 2 * upLeft);
                     const int predictor = pa <= pb && pa <= pc ? left : (pb <= pc ? up : upLeft);
-                    row[i] = static_cast<std::uint8_t>(row[i] + predictor);
+                    out[i] = static_cast<std::uint8_t>(in[i] + predictor);
                 }
                 return true;
             default:
                 return false;
         }
+    }
+
+    // The filter the pack's pictures use, eight byte-wise sums at a time: the low seven bits of
+    // each byte are added, the top bits put back without carrying into the next byte. A loop of
+    // single bytes is what a build without vector instructions (WebAssembly) made of it.
+    static void addUp(const std::uint8_t* in, std::uint8_t* out, const std::uint8_t* previous,
+                      std::size_t stride) {
+        constexpr std::uint64_t kLow = 0x7f7f7f7f7f7f7f7full;
+        std::size_t i = 0;
+        for (; i + 8 <= stride; i += 8) {
+            std::uint64_t a;
+            std::uint64_t b;
+            std::memcpy(&a, in + i, 8);
+            std::memcpy(&b, previous + i, 8);
+            const std::uint64_t sum = ((a & kLow) + (b & kLow)) ^ ((a ^ b) & ~kLow);
+            std::memcpy(out + i, &sum, 8);
+        }
+        for (; i < stride; ++i) out[i] = static_cast<std::uint8_t>(in[i] + previous[i]);
     }
 
     const std::uint8_t* m_data;

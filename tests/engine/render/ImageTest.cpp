@@ -265,11 +265,13 @@ TEST(PngDecode, TheQuickerRoadGivesLibpngsPixelsForEveryFilterAndChunking) {
         {"rgba, average", {4, PNG_FILTER_AVG, 8192, false}, true},
         {"rgba, paeth", {4, PNG_FILTER_PAETH, 8192, false}, true},
         {"rgba, any filter, small IDAT chunks", {4, PNG_ALL_FILTERS, 61, false}, true},
+        {"rgb, up", {3, PNG_FILTER_UP, 8192, false}, true},
         {"rgb, paeth", {3, PNG_FILTER_PAETH, 8192, false}, true},
         {"rgb, any filter, small IDAT chunks", {3, PNG_ALL_FILTERS, 61, false}, true},
         {"rgb with a colour key (libpng's)", {3, PNG_ALL_FILTERS, 8192, true}, false},
     };
-    const std::vector<std::pair<int, int>> sizes = {{1, 1}, {7, 5}, {64, 33}};
+    // Rows of whole eight-byte words and rows with bytes over, fewer and more rows than a word.
+    const std::vector<std::pair<int, int>> sizes = {{1, 1}, {7, 5}, {64, 33}, {67, 12}};
     for (const Case& c : cases) {
         for (const auto& [width, height] : sizes) {
             SCOPED_TRACE(testing::Message() << c.name << ", " << width << "x" << height);
