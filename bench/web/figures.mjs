@@ -52,31 +52,34 @@ try {
   // page and for the worker alike.
   if (wanted.has("slow")) {
     const link = { offline: false, latency: 40, downloadThroughput: 20e6 / 8, uploadThroughput: 5e6 / 8 };
-    const times = [];
-    let bytes = 0;
-    for (let i = 0; i < RUNS; ++i) {
-      const browser = await launchBrowser();
-      const throttled = [];
-      const throttle = async (target) => {
-        if (!["page", "service_worker"].includes(target.type())) return;
-        const session = await target.createCDPSession();
-        await session.send("Network.enable");
-        await session.send("Network.emulateNetworkConditions", link);
-        throttled.push(target.type());
-      };
-      browser.on("targetcreated", (target) => throttle(target).catch(() => {}));
-      const page = await phonePage(browser);
-      await throttle(page.target());
-      site.resetBytes();
-      await page.goto(site.url, { waitUntil: "load", timeout: 120000 });
-      await page.waitForFunction(() => window.wingfire && window.wingfire.firstFrameAt !== undefined, { timeout: 120000, polling: 100 });
-      times.push(await page.evaluate(() => window.wingfire.firstFrameAt));
-      bytes = site.bytesServed();
-      if (!throttled.includes("service_worker")) throw new Error("the service worker's fetches were not throttled");
-      await browser.close();
+    // The same visit without the worker (?nosw) beside it, for what the worker costs or saves.
+    for (const [name, query] of [["service worker on", ""], ["no service worker", "?nosw"]]) {
+      const times = [];
+      let bytes = 0;
+      for (let i = 0; i < RUNS; ++i) {
+        const browser = await launchBrowser();
+        const throttled = [];
+        const throttle = async (target) => {
+          if (!["page", "service_worker"].includes(target.type())) return;
+          const session = await target.createCDPSession();
+          await session.send("Network.enable");
+          await session.send("Network.emulateNetworkConditions", link);
+          throttled.push(target.type());
+        };
+        browser.on("targetcreated", (target) => throttle(target).catch(() => {}));
+        const page = await phonePage(browser);
+        await throttle(page.target());
+        site.resetBytes();
+        await page.goto(site.url + query, { waitUntil: "load", timeout: 120000 });
+        await page.waitForFunction(() => window.wingfire && window.wingfire.firstFrameAt !== undefined, { timeout: 120000, polling: 100 });
+        times.push(await page.evaluate(() => window.wingfire.firstFrameAt));
+        bytes = site.bytesServed();
+        if (!query && !throttled.includes("service_worker")) throw new Error("the service worker's fetches were not throttled");
+        await browser.close();
+      }
+      console.log(`first visit at 20 Mbit/s (${link.latency} ms latency), ${name}: first frame median ` +
+        `${(median(times) / 1000).toFixed(2)} s of ${RUNS} (${times.map((t) => (t / 1000).toFixed(2)).join(", ")}), ${mb(bytes)} served`);
     }
-    console.log(`first visit at 20 Mbit/s (${link.latency} ms latency, service worker on): first frame median ` +
-      `${(median(times) / 1000).toFixed(2)} s of ${RUNS} (${times.map((t) => (t / 1000).toFixed(2)).join(", ")}), ${mb(bytes)} served`);
   }
 
   // The busiest battle, recorded by the desktop's autopilot, replayed headless by the desktop
