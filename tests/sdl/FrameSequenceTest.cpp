@@ -58,9 +58,13 @@ public:
             "note", 0.0f);
         auto* listener = EventListenerTouchOneByOne::create();
         auto note = [&seen](const char* phase, Touch* touch) {
-            seen.touches.push_back(std::string(phase) + " " +
-                                   std::to_string(touch->getLocation().x) + " at " +
-                                   std::to_string(Clock::now()));
+            // Piece by piece: GCC's -O3 warns falsely on chains of string temporaries.
+            std::string line = phase;
+            line += ' ';
+            line += std::to_string(touch->getLocation().x);
+            line += " at ";
+            line += std::to_string(Clock::now());
+            seen.touches.push_back(line);
         };
         listener->onTouchBegan = [note](Touch* t, Event*) {
             note("began", t);
