@@ -121,7 +121,7 @@ public:
         // bytes; RGB rows are widened from a buffer of their own.
         std::vector<std::uint8_t> rgbRows;
         std::vector<std::uint8_t>& raw = m_channels == 4 ? image.rgba : rgbRows;
-        raw.resize(rawSize);
+        raw.resize(rawSize + (m_channels == 3 ? 1 : 0));
         std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
             libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
         std::size_t produced = 0;
@@ -143,10 +143,12 @@ public:
             } else {
                 if (!unfilter<3>(row[0], row + 1, row + 1, previous, stride)) return std::nullopt;
                 std::uint8_t* target = image.rgba.data() + y * m_width * 4;
+                // Four bytes copied a pixel, the fourth then made opaque: one load and store
+                // instead of four of each. The last pixel's fourth byte read is the next row's
+                // filter byte, or the spare byte at the end of the buffer.
+                const std::uint8_t* from = row + 1;
                 for (std::size_t x = 0; x < m_width; ++x) {
-                    target[x * 4] = row[1 + x * 3];
-                    target[x * 4 + 1] = row[2 + x * 3];
-                    target[x * 4 + 2] = row[3 + x * 3];
+                    std::memcpy(target + x * 4, from + x * 3, 4);
                     target[x * 4 + 3] = 255;
                 }
                 previous = row + 1;
