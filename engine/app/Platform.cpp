@@ -101,21 +101,7 @@ void Platform::dispatchQueuedTouches() {
 }
 
 void Platform::dispatchTouch(TouchPhase phase, int id, Vec2 location) {
-    EventDispatcher& dispatcher = Director::getInstance().getEventDispatcher();
-    switch (phase) {
-        case TouchPhase::Began:
-            dispatcher.dispatchTouchBegan(id, location);
-            break;
-        case TouchPhase::Moved:
-            dispatcher.dispatchTouchMoved(id, location);
-            break;
-        case TouchPhase::Ended:
-            dispatcher.dispatchTouchEnded(id, location);
-            break;
-        case TouchPhase::Cancelled:
-            dispatcher.dispatchTouchCancelled(id, location);
-            break;
-    }
+    Director::getInstance().getEventDispatcher().dispatchTouch(phase, id, location);
 }
 
 void Platform::advanceClock(double seconds) {

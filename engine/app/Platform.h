@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/TouchPhase.h"
 #include "engine/core/Types.h"
 
 namespace engine {
@@ -99,8 +100,6 @@ public:
     [[nodiscard]] const std::string& getError() const { return m_error; }
 
 protected:
-    enum class TouchPhase { Began, Moved, Ended, Cancelled };
-
     /// The backend's own events at the start of each frame, before the queued touches: window
     /// and pointer events, keys, a close (requestQuit()). Nothing by default.
     virtual void pollEvents() {}

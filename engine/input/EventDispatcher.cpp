@@ -139,6 +139,23 @@ void EventDispatcher::dispatchTouchCancelled(int id, Vec2 location) {
     dispatchToClaimers(id, location, Phase::Cancelled);
 }
 
+void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location) {
+    switch (phase) {
+        case TouchPhase::Began:
+            dispatchTouchBegan(id, location);
+            break;
+        case TouchPhase::Moved:
+            dispatchTouchMoved(id, location);
+            break;
+        case TouchPhase::Ended:
+            dispatchTouchEnded(id, location);
+            break;
+        case TouchPhase::Cancelled:
+            dispatchTouchCancelled(id, location);
+            break;
+    }
+}
+
 void EventDispatcher::cancelAllTouches() {
     std::vector<std::pair<int, Vec2>> active;
     for (auto& [id, touch] : m_active) active.emplace_back(id, touch.touch->getLocation());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/RefPtr.h"
+#include "engine/core/TouchPhase.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
 
@@ -45,6 +46,8 @@ public:
     void dispatchTouchMoved(int id, Vec2 location);
     void dispatchTouchEnded(int id, Vec2 location);
     void dispatchTouchCancelled(int id, Vec2 location);
+    /// The call above for `phase`: where every source of touches turns a phase into a call.
+    void dispatchTouch(TouchPhase phase, int id, Vec2 location);
     /// Cancels every touch in progress (a scene switch, the app going to the background).
     void cancelAllTouches();
 

@@ -19,6 +19,13 @@ constexpr double kMaxClock = 253402300799;
 constexpr int kMaxFrameSide = 8192;
 constexpr std::size_t kMaxTimeZone = 256;
 
+// The finger's kinds and the phases they stand for, read both ways.
+constexpr std::pair<InputKind, engine::TouchPhase> kTouchKinds[] = {
+    {InputKind::Down, engine::TouchPhase::Began},
+    {InputKind::Move, engine::TouchPhase::Moved},
+    {InputKind::Up, engine::TouchPhase::Ended},
+    {InputKind::Cancel, engine::TouchPhase::Cancelled}};
+
 std::string compact(const Json::Value& value) {
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
@@ -60,9 +67,7 @@ std::optional<InputKind> kindFromName(const std::string& name) {
     return std::nullopt;
 }
 
-bool isTouch(InputKind kind) {
-    return kind != InputKind::Background && kind != InputKind::Foreground;
-}
+bool isTouch(InputKind kind) { return touchPhaseOf(kind).has_value(); }
 
 bool readCoordinate(const Json::Value& value, float& out) {
     if (!value.isNumeric()) return false;
@@ -162,6 +167,20 @@ const char* inputKindName(InputKind kind) {
             break;
     }
     return "foreground";
+}
+
+std::optional<engine::TouchPhase> touchPhaseOf(InputKind kind) {
+    for (const auto& [touchKind, phase] : kTouchKinds) {
+        if (touchKind == kind) return phase;
+    }
+    return std::nullopt;
+}
+
+InputKind inputKindOf(engine::TouchPhase phase) {
+    for (const auto& [kind, touchPhase] : kTouchKinds) {
+        if (touchPhase == phase) return kind;
+    }
+    return InputKind::Cancel;  // not reached: every phase has its kind
 }
 
 std::string startLine(const RecordingStart& start) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameSnapshot.h"
+#include "engine/core/TouchPhase.h"
 #include "engine/core/Types.h"
 
 namespace wingfire::autopilot {
@@ -116,5 +117,9 @@ private:
 
 /// The name of an input kind in a recording ("down", "move", ...).
 [[nodiscard]] const char* inputKindName(InputKind kind);
+/// The finger's phase a kind stands for; none for the life-cycle kinds.
+[[nodiscard]] std::optional<engine::TouchPhase> touchPhaseOf(InputKind kind);
+/// The kind a finger's phase is recorded as.
+[[nodiscard]] InputKind inputKindOf(engine::TouchPhase phase);
 
 }  // namespace wingfire::autopilot

@@ -38,20 +38,7 @@ void SdlInputCapture::steer() {
     for (const engine::SteeringFinger::Touch& touch :
          m_finger.advance(m_steering.getDirection(), director.getAnimationInterval(), origin,
                           director.getWinSize())) {
-        switch (touch.phase) {
-            case engine::SteeringFinger::Phase::Began:
-                push(InputKind::Down, touch.point);
-                break;
-            case engine::SteeringFinger::Phase::Moved:
-                push(InputKind::Move, touch.point);
-                break;
-            case engine::SteeringFinger::Phase::Ended:
-                push(InputKind::Up, touch.point);
-                break;
-            case engine::SteeringFinger::Phase::Cancelled:
-                push(InputKind::Cancel, touch.point);
-                break;
-        }
+        push(autopilot::inputKindOf(touch.phase), touch.point);
     }
 }
 

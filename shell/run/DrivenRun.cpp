@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <system_error>
 
 #include "Autopilot.h"
@@ -39,31 +40,14 @@ constexpr double kShotWaves = 45.0;
 constexpr double kShotBoss = 6.0;
 
 void deliver(const InputEvent& event, engine::Application& app) {
-    engine::EventDispatcher& dispatcher = engine::Director::getInstance().getEventDispatcher();
-    switch (event.kind) {
-        case InputKind::Down:
-            dispatcher.dispatchTouchBegan(kFinger, event.point);
-            break;
-        case InputKind::Move:
-            dispatcher.dispatchTouchMoved(kFinger, event.point);
-            break;
-        case InputKind::Up:
-            dispatcher.dispatchTouchEnded(kFinger, event.point);
-            break;
-        case InputKind::Cancel:
-            dispatcher.dispatchTouchCancelled(kFinger, event.point);
-            break;
-        case InputKind::Background:
-            app.applicationDidEnterBackground();
-            break;
-        case InputKind::Foreground:
-            app.applicationWillEnterForeground();
-            break;
+    if (std::optional<engine::TouchPhase> phase = autopilot::touchPhaseOf(event.kind)) {
+        engine::Director::getInstance().getEventDispatcher().dispatchTouch(*phase, kFinger,
+                                                                           event.point);
+    } else if (event.kind == InputKind::Background) {
+        app.applicationDidEnterBackground();
+    } else {
+        app.applicationWillEnterForeground();
     }
-}
-
-bool isTouch(InputKind kind) {
-    return kind != InputKind::Background && kind != InputKind::Foreground;
 }
 
 bool hasProgress(std::string& error) {
@@ -318,7 +302,7 @@ int runDriven(const CommandLine& line, engine::Application& app, DrivenHost& hos
             }
         } else if (pilot && !pilot->isDone()) {
             for (const InputEvent& event : user) {
-                if (!isTouch(event.kind)) inputs.push_back(event);
+                if (!autopilot::touchPhaseOf(event.kind)) inputs.push_back(event);
             }
             for (const InputEvent& event : pilot->think(frame)) inputs.push_back(event);
         } else {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "Autopilot.h"
 #include "battle/CGameManager.h"
@@ -44,18 +45,12 @@ protected:
         for (int frame = 0; frame < maxFrames && !pilot.isDone(); ++frame) {
             if (meddle && pilot.getBattleStartFrame()) meddle();
             for (const InputEvent& event : pilot.think(static_cast<std::uint64_t>(frame))) {
-                switch (event.kind) {
-                    case InputKind::Down:
-                        dispatcher.dispatchTouchBegan(0, event.point);
-                        break;
-                    case InputKind::Move:
-                        dispatcher.dispatchTouchMoved(0, event.point);
-                        break;
-                    case InputKind::Up:
-                        dispatcher.dispatchTouchEnded(0, event.point);
-                        break;
-                    default:
-                        ADD_FAILURE() << "the pilot sent " << inputKindName(event.kind);
+                // The pilot only presses, drags and lets go.
+                const std::optional<engine::TouchPhase> phase = touchPhaseOf(event.kind);
+                if (phase && *phase != engine::TouchPhase::Cancelled) {
+                    dispatcher.dispatchTouch(*phase, 0, event.point);
+                } else {
+                    ADD_FAILURE() << "the pilot sent " << inputKindName(event.kind);
                 }
             }
             platform().step();

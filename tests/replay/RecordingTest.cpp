@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "Recording.h"
 #include "game/GameTestSupport.h"
@@ -222,6 +224,25 @@ TEST(Recording, AMissingFileIsNamed) {
     RecordingReadResult read = readRecordingFile("/nonexistent/wingfire/run.jsonl");
     EXPECT_FALSE(read.recording);
     EXPECT_NE(read.error.find("/nonexistent/wingfire/run.jsonl"), std::string::npos);
+}
+
+// The finger's kinds and the dispatcher's phases are one table read both ways: a kind recorded
+// from a phase must replay as that phase, and the life-cycle kinds are no touch.
+TEST(Recording, TouchKindsAndPhasesMapBothWays) {
+    const std::pair<InputKind, std::optional<engine::TouchPhase>> cases[] = {
+        {InputKind::Down, engine::TouchPhase::Began},
+        {InputKind::Move, engine::TouchPhase::Moved},
+        {InputKind::Up, engine::TouchPhase::Ended},
+        {InputKind::Cancel, engine::TouchPhase::Cancelled},
+        {InputKind::Background, std::nullopt},
+        {InputKind::Foreground, std::nullopt}};
+    for (const auto& [kind, phase] : cases) {
+        SCOPED_TRACE(inputKindName(kind));
+        EXPECT_EQ(touchPhaseOf(kind), phase);
+        if (phase) {
+            EXPECT_EQ(inputKindOf(*phase), kind);
+        }
+    }
 }
 
 TEST(Snapshot, TellsEveryDifferenceAPlayerCouldNotice) {

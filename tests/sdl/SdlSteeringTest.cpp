@@ -80,7 +80,7 @@ TEST(SdlSteeringTest, HalfwayPastTheDeadZoneIsHalfSpeedAndReleaseForgetsAll) {
 }
 
 TEST(SteeringFingerTest, DownOnTheOriginMovedInsideTheBoundsAndLifted) {
-    using Phase = SteeringFinger::Phase;
+    using Phase = TouchPhase;
     SteeringFinger finger;
     const Size bounds{640, 960};
     EXPECT_TRUE(finger.advance({}, 0.1, Vec2{100, 100}, bounds).empty());

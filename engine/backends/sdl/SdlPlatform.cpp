@@ -337,20 +337,7 @@ void SdlPlatform::steer() {
     if (!m_inBackground) origin = m_steeringOrigin();
     for (const SteeringFinger::Touch& touch :
          m_finger.advance(m_steering.getDirection(), getFrameInterval(), origin, getDesignSize())) {
-        switch (touch.phase) {
-            case SteeringFinger::Phase::Began:
-                dispatchTouch(TouchPhase::Began, 0, touch.point);
-                break;
-            case SteeringFinger::Phase::Moved:
-                dispatchTouch(TouchPhase::Moved, 0, touch.point);
-                break;
-            case SteeringFinger::Phase::Ended:
-                dispatchTouch(TouchPhase::Ended, 0, touch.point);
-                break;
-            case SteeringFinger::Phase::Cancelled:
-                dispatchTouch(TouchPhase::Cancelled, 0, touch.point);
-                break;
-        }
+        dispatchTouch(touch.phase, 0, touch.point);
     }
 }
 

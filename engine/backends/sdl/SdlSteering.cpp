@@ -144,22 +144,22 @@ std::vector<SteeringFinger::Touch> SteeringFinger::advance(Vec2 direction, doubl
                                                            Size bounds) {
     std::vector<Touch> touches;
     if (!origin) {
-        if (m_down) touches.push_back({Phase::Cancelled, m_point});
+        if (m_down) touches.push_back({TouchPhase::Cancelled, m_point});
         m_down = false;
         return touches;
     }
     if (direction == Vec2{}) {
-        if (m_down) touches.push_back({Phase::Ended, m_point});
+        if (m_down) touches.push_back({TouchPhase::Ended, m_point});
         m_down = false;
         return touches;
     }
     if (!m_down) {
         m_down = true;
         m_point = clampToBounds(*origin, bounds);
-        touches.push_back({Phase::Began, m_point});
+        touches.push_back({TouchPhase::Began, m_point});
     }
     m_point = clampToBounds(m_point + direction * (kSpeed * static_cast<float>(seconds)), bounds);
-    touches.push_back({Phase::Moved, m_point});
+    touches.push_back({TouchPhase::Moved, m_point});
     return touches;
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/TouchPhase.h"
 #include "engine/core/Types.h"
 
 union SDL_Event;
@@ -50,11 +51,9 @@ public:
     /// the same share of the screen at any frame size.
     static constexpr float kSpeed = 600.0f;
 
-    /// What the finger does in one step.
-    enum class Phase { Began, Moved, Ended, Cancelled };
     /// One touch of the finger, in design units.
     struct Touch {
-        Phase phase;
+        TouchPhase phase;
         Vec2 point;
         bool operator==(const Touch&) const = default;
     };

@@ -215,6 +215,18 @@ TEST_F(EventDispatcherTest, FingerDownAgainCancelsItsOldTouch) {
     EXPECT_EQ(m_log, (std::vector<std::string>{"began a", "cancelled a", "began a", "ended a"}));
 }
 
+// Every source of touches goes through dispatchTouch, so each phase must reach its own handler.
+TEST_F(EventDispatcherTest, EachPhaseReachesItsHandler) {
+    listen(addNode(scene()), "a", true);
+    for (TouchPhase phase : {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended,
+                             TouchPhase::Began, TouchPhase::Cancelled}) {
+        dispatcher().dispatchTouch(phase, 3, {10, 20});
+    }
+    EXPECT_EQ(m_log, (std::vector<std::string>{"began a", "moved a", "ended a", "began a",
+                                               "cancelled a"}));
+    EXPECT_EQ(m_lastLocation, Vec2(10, 20));
+}
+
 // A layer whose own handlers claim touches in its lower half.
 class TouchLayer : public Layer {
 public:
