@@ -18,6 +18,7 @@
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/View.h"
 #include "engine/scene/Scene.h"
 
 namespace engine::test {
@@ -99,6 +100,11 @@ protected:
         if (display == nullptr || *display == '\0') GTEST_SKIP() << "no display";
         ASSERT_NE(s_platform, nullptr) << s_error;
         m_platform = s_platform;
+        // The view and the interval outlive the suites before this one, which set their own:
+        // these tests read touches in the frame's pixels at the default frame time.
+        Director& director = Director::getInstance();
+        director.getOpenGLView()->setDesignResolutionSize(180, 320, ResolutionPolicy::ShowAll);
+        director.setAnimationInterval(1.0 / 60);
         m_platform->setKeyHook([this](KeyCommand command) { m_commands.push_back(command); });
     }
     void TearDown() override {
