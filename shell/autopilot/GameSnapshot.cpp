@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <limits>
 #include <map>
-#include <string_view>
 #include <system_error>
 
 #include "SceneDump.h"
+#include "battle/CFirstBattleHint.h"
 #include "battle/CGameManager.h"
 #include "battle/actors/CPlayerSprite.h"
 #include "data/GameData.h"
@@ -25,13 +25,7 @@ namespace {
 // first battle's hint): a recording from before them ends without them, and the replay writing
 // them is no difference. Where a recording has one, it is compared as every other key.
 bool isKeyNewerThanSomeRecordings(const std::string& key) {
-    if (key == "hint") return true;
-    constexpr std::string_view kBest = "best";
-    if (key.size() <= kBest.size() || key.compare(0, kBest.size(), kBest) != 0) return false;
-    for (std::size_t i = kBest.size(); i < key.size(); ++i) {
-        if (key[i] < '0' || key[i] > '9') return false;
-    }
-    return true;
+    return key == CFirstBattleHint::kShownKey || GameData::isBestScoreKey(key);
 }
 
 std::string screenName() {

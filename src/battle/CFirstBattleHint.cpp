@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr const char* kShownKey = "hint";
-
 bool s_desktopControls = false;
 
 }  // namespace

@@ -18,6 +18,8 @@ public:
     /// Seconds the hint stays before it fades, and the fade.
     static constexpr float kShownSeconds = 4.0f;
     static constexpr float kFadeSeconds = 0.5f;
+    /// The store key that says the hint has been shown on this profile.
+    static constexpr const char* kShownKey = "hint";
 
     /// Adds the hint to `battle` when this profile has never been shown it and has won no
     /// level yet, and stores that it has been; returns the label (owned by the battle), or

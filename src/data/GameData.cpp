@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 #include "data/Config.h"
 #include "data/JsonFields.h"
@@ -33,7 +34,7 @@ int truncateToInt(double value) {
     return static_cast<int>(value);
 }
 
-std::string bestScoreKey(int level) { return "best" + std::to_string(level); }
+constexpr std::string_view kBestScorePrefix = "best";
 
 void report(const std::string& message) { std::fprintf(stderr, "wingfire: %s\n", message.c_str()); }
 
@@ -43,6 +44,22 @@ std::string writeCompact(const Json::Value& root) {
 }
 
 }  // namespace
+
+std::string GameData::bestScoreKey(int level) {
+    std::string key(kBestScorePrefix);
+    key += std::to_string(level);
+    return key;
+}
+
+bool GameData::isBestScoreKey(const std::string& key) {
+    if (key.size() <= kBestScorePrefix.size() ||
+        key.compare(0, kBestScorePrefix.size(), kBestScorePrefix) != 0)
+        return false;
+    for (std::size_t i = kBestScorePrefix.size(); i < key.size(); ++i) {
+        if (key[i] < '0' || key[i] > '9') return false;
+    }
+    return true;
+}
 
 GameData* GameData::shareGameData() {
     // Recorded once loaded, after the store it loads from: destroyed before that store.

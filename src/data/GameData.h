@@ -50,6 +50,10 @@ public:
     /// Records the score of a won level: stored when it beats the level's best (or there was
     /// none), negative scores counting as 0. True when it became the new best.
     bool recordScore(int level, int score);
+    /// The store key of a level's best score, "best<level>".
+    [[nodiscard]] static std::string bestScoreKey(int level);
+    /// Whether `key` has the form of a best score's key ("best" and digits), whatever the level.
+    [[nodiscard]] static bool isBestScoreKey(const std::string& key);
 
     /// A copy of the owned planes in the order they were acquired.
     [[nodiscard]] std::vector<PlaneType> getHeros() const { return m_heros; }

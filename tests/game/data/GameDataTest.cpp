@@ -132,6 +132,16 @@ TEST_F(GameDataTest, BestScoresAreKeptPerLevelOnlyWhenBeaten) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : KeyValueStore::getInstance().entries()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"best0", "best3"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{GameData::bestScoreKey(0), GameData::bestScoreKey(3)}));
+}
+
+// The replay check asks GameData which store keys are best scores.
+TEST_F(GameDataTest, BestScoreKeysAreKnownByTheirForm) {
+    const std::pair<const char*, bool> cases[] = {
+        {"best0", true},   {"best14", true}, {"best99", true},  {"best", false},
+        {"best-1", false}, {"bestx", false}, {"best3 ", false}, {"Best3", false}};
+    for (const auto& [key, isBest] : cases) EXPECT_EQ(GameData::isBestScoreKey(key), isBest) << key;
 }
 
 TEST_F(GameDataTest, ADamagedBestScoreReadsAsNone) {
