@@ -143,16 +143,7 @@ public:
         SDL_SetTextureBlendMode(m_target, SDL_BLENDMODE_NONE);
         m_vertices.resize(m_movers.size() * 4);
         m_indices.resize(m_movers.size() * 6);
-        for (std::size_t q = 0; q < m_movers.size(); ++q) {
-            int base = static_cast<int>(q * 4);
-            int* idx = m_indices.data() + q * 6;
-            idx[0] = base;
-            idx[1] = base + 1;
-            idx[2] = base + 2;
-            idx[3] = base + 2;
-            idx[4] = base + 1;
-            idx[5] = base + 3;
-        }
+        engine::writeQuadIndices(m_indices.data(), 0, m_movers.size());
     }
     ~DirectSdl() {
         SDL_DestroyTexture(m_atlas);

@@ -28,6 +28,21 @@ struct Quad {
     Vertex bl, br, tl, tr;
 };
 
+/// Writes the indices that draw quads `first` to `first + count - 1` of a vertex array laid out
+/// four corners a quad as Quad is: six a quad, the triangles bl br tl and tl br tr.
+template <typename Index>
+void writeQuadIndices(Index* out, std::size_t first, std::size_t count) {
+    for (std::size_t q = first; q < first + count; ++q, out += 6) {
+        const auto base = static_cast<Index>(q * 4);
+        out[0] = base;
+        out[1] = static_cast<Index>(base + 1);
+        out[2] = static_cast<Index>(base + 2);
+        out[3] = static_cast<Index>(base + 2);
+        out[4] = static_cast<Index>(base + 1);
+        out[5] = static_cast<Index>(base + 3);
+    }
+}
+
 /// A picture in its node's own space as a sprite keeps it: an axis-aligned rectangle and the
 /// texture coordinates of its corners, both as given and packed as a GPU vertex stores them
 /// (see QuadStream), so a frame packs nothing.

@@ -134,18 +134,9 @@ bool GlRenderer::setUp() {
     m_gl.UseProgram(m_tinted.id);
     m_usedProgram = &m_tinted;
 
-    // Every quad is bl, br, tl, tr: triangles bl br tl and tl br tr, the same for all quads.
+    // The same triangles for every quad, so one static index buffer serves every draw.
     std::vector<std::uint16_t> indices(kQuadsPerDraw * 6);
-    for (std::size_t q = 0; q < kQuadsPerDraw; ++q) {
-        const auto base = static_cast<std::uint16_t>(q * 4);
-        std::uint16_t* at = indices.data() + q * 6;
-        at[0] = base;
-        at[1] = static_cast<std::uint16_t>(base + 1);
-        at[2] = static_cast<std::uint16_t>(base + 2);
-        at[3] = static_cast<std::uint16_t>(base + 2);
-        at[4] = static_cast<std::uint16_t>(base + 1);
-        at[5] = static_cast<std::uint16_t>(base + 3);
-    }
+    writeQuadIndices(indices.data(), 0, kQuadsPerDraw);
     m_gl.GenBuffers(1, &m_indexBuffer);
     m_gl.BindBuffer(kElementArrayBuffer, m_indexBuffer);
     m_gl.BufferData(kElementArrayBuffer,

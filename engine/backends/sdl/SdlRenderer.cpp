@@ -284,21 +284,12 @@ bool SdlRenderer::clipToFrame(SDL_Vertex* quad, const Texture* texture) const {
 void SdlRenderer::issue(Batch& batch) {
     if (batch.vertices.empty()) return;
     std::size_t quadCount = batch.vertices.size() / 4;
-    // The index pattern is the same for every quad (bl br tl, tl br tr), so it is built once and
+    // The index pattern is the same for every quad, so it is built once and
     // only grown; SDL takes a prefix of it.
     std::size_t have = m_indices.size() / 6;
     if (have < quadCount) {
         m_indices.resize(quadCount * 6);
-        for (std::size_t q = have; q < quadCount; ++q) {
-            int base = static_cast<int>(q * 4);
-            int* idx = m_indices.data() + q * 6;
-            idx[0] = base;
-            idx[1] = base + 1;
-            idx[2] = base + 2;
-            idx[3] = base + 2;
-            idx[4] = base + 1;
-            idx[5] = base + 3;
-        }
+        writeQuadIndices(m_indices.data() + have * 6, have, quadCount - have);
     }
     SDL_Texture* sdlTexture = nullptr;
     if (batch.texture) {
