@@ -28,6 +28,26 @@ engine::LabelTTF* addBalance(engine::Node* layer, int value, engine::Vec2 iconPo
     return label;
 }
 
+// The money counter's frame along the bottom at `x`, and its icon on it; returns the icon.
+engine::Sprite* addMoneyCounter(engine::Node* layer, engine::Sprite* frame, float x) {
+    frame->setPosition(x, frame->getContentSize().height / 2);
+    layer->addChild(frame, 0);
+    engine::Sprite* coins = engine::Sprite::create("coins.png");
+    coins->setPosition(x, coins->getContentSize().height / 2 + 25);
+    layer->addChild(coins, 0);
+    return coins;
+}
+
+// Both balances under their icons, over the counters' frames of size `frame`.
+MenuKit::Counters addBalances(engine::Node* layer, int money, int coin, const engine::Sprite* coins,
+                              const engine::Sprite* diamond, engine::Size frame) {
+    MenuKit::Counters counters;
+    counters.money = addBalance(layer, money, coins->getPosition());
+    counters.coin = addBalance(layer, coin, diamond->getPosition());
+    counters.frame = frame;
+    return counters;
+}
+
 }  // namespace
 
 engine::Menu* MenuKit::menuAt(engine::MenuItem* item, engine::Vec2 position) {
@@ -44,21 +64,12 @@ MenuKit::Counters MenuKit::addCountersSideBySide(engine::Node* layer, int money,
     const float moneyX = win.width - box.width / 2 - 10;
     const float coinX = win.width - 1.5f * box.width - 20;
 
-    frame->setPosition(moneyX, box.height / 2);
-    layer->addChild(frame, 0);
-    engine::Sprite* coins = engine::Sprite::create("coins.png");
-    coins->setPosition(moneyX, coins->getContentSize().height / 2 + 25);
-    layer->addChild(coins, 0);
+    engine::Sprite* coins = addMoneyCounter(layer, frame, moneyX);
     addSprite(layer, "coinsbg.png", {coinX, box.height / 2});
     engine::Sprite* diamond = engine::Sprite::create("diamond.png");
     diamond->setPosition(coinX, diamond->getContentSize().height / 2 + 20);
     layer->addChild(diamond, 0);
-
-    Counters counters;
-    counters.money = addBalance(layer, money, coins->getPosition());
-    counters.coin = addBalance(layer, coin, diamond->getPosition());
-    counters.frame = box;
-    return counters;
+    return addBalances(layer, money, coin, coins, diamond, box);
 }
 
 MenuKit::Counters MenuKit::addCountersStacked(engine::Node* layer, int money, int coin) {
@@ -67,23 +78,14 @@ MenuKit::Counters MenuKit::addCountersStacked(engine::Node* layer, int money, in
     const engine::Size box = frame->getContentSize();
     const float x = win.width - box.width / 2;
 
-    frame->setPosition(x, box.height / 2);
-    layer->addChild(frame, 0);
-    engine::Sprite* coins = engine::Sprite::create("coins.png");
-    coins->setPosition(x, coins->getContentSize().height / 2 + 25);
-    layer->addChild(coins, 0);
+    engine::Sprite* coins = addMoneyCounter(layer, frame, x);
     engine::Sprite* upper = engine::Sprite::create("coinsbg.png");
     upper->setPosition(x, 1.5f * upper->getContentSize().height);
     layer->addChild(upper, 0);
     engine::Sprite* diamond = engine::Sprite::create("diamond.png");
     diamond->setPosition(x, 1.5f * diamond->getContentSize().height + 50);
     layer->addChild(diamond, 0);
-
-    Counters counters;
-    counters.money = addBalance(layer, money, coins->getPosition());
-    counters.coin = addBalance(layer, coin, diamond->getPosition());
-    counters.frame = box;
-    return counters;
+    return addBalances(layer, money, coin, coins, diamond, box);
 }
 
 engine::LabelTTF* MenuKit::showNotice(engine::Node* layer, const std::string& text,
