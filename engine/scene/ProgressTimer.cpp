@@ -112,22 +112,18 @@ Rect ProgressTimer::getShownRect() const {
     Vec2 max = m_midpoint + extent * 0.5f;
     // A part that would stick out past an edge is pushed back inside, so a midpoint on an edge
     // grows the bar from that edge.
-    if (min.x < 0) {
-        max.x -= min.x;
-        min.x = 0;
-    }
-    if (max.x > 1) {
-        min.x -= max.x - 1;
-        max.x = 1;
-    }
-    if (min.y < 0) {
-        max.y -= min.y;
-        min.y = 0;
-    }
-    if (max.y > 1) {
-        min.y -= max.y - 1;
-        max.y = 1;
-    }
+    const auto pushInside = [](float& low, float& high) {
+        if (low < 0) {
+            high -= low;
+            low = 0;
+        }
+        if (high > 1) {
+            low -= high - 1;
+            high = 1;
+        }
+    };
+    pushInside(min.x, max.x);
+    pushInside(min.y, max.y);
     const Size size = getContentSize();
     return {min.x * size.width, min.y * size.height, (max.x - min.x) * size.width,
             (max.y - min.y) * size.height};
