@@ -20,6 +20,18 @@ public:
         void* methodId = nullptr;
         std::string className, name, signature;
         bool isStatic = false;
+
+        /// A lookup's result before the bridge has found anything: not found, naming what was
+        /// asked for.
+        static Method asked(const std::string& className, const std::string& name,
+                            const std::string& signature, bool isStatic) {
+            Method method;
+            method.className = className;
+            method.name = name;
+            method.signature = signature;
+            method.isStatic = isStatic;
+            return method;
+        }
     };
 
     JavaBridge(const JavaBridge&) = delete;

@@ -42,11 +42,7 @@ void RegistryJavaBridge::addVoidStringMethod(const std::string& className, const
 
 bool RegistryJavaBridge::lookUp(Method& out, const std::string& className, const std::string& name,
                                 const std::string& signature, bool isStatic) {
-    out = Method{};
-    out.className = className;
-    out.name = name;
-    out.signature = signature;
-    out.isStatic = isStatic;
+    out = Method::asked(className, name, signature, isStatic);
     auto match = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& entry) {
         return *entry->className == className && entry->name == name &&
                entry->signature == signature && entry->isStatic == isStatic;

@@ -203,11 +203,7 @@ bool JniJavaBridge::ownsClass(const void* classRef) const {
 
 bool JniJavaBridge::lookUp(Method& out, const std::string& className, const std::string& name,
                            const std::string& signature, bool isStatic) {
-    out = Method{};
-    out.className = className;
-    out.name = name;
-    out.signature = signature;
-    out.isStatic = isStatic;
+    out = Method::asked(className, name, signature, isStatic);
     if (!isPassableName(name) || !isPassableName(signature)) return false;
     JNIEnv* env = currentEnv();
     if (env == nullptr) return false;
