@@ -24,22 +24,19 @@ engine::Vec2 SdlInputCapture::toDesign(int x, int y) const {
     return m_platform.windowToDesign(x, y);
 }
 
-void SdlInputCapture::liftFinger() {
-    if (!m_finger.isDown()) return;
-    m_finger.lift();
-    push(InputKind::Cancel, m_finger.getPoint());
+void SdlInputCapture::pushAll(const std::vector<engine::DesktopFinger::Touch>& touches) {
+    for (const engine::DesktopFinger::Touch& touch : touches) {
+        push(autopilot::inputKindOf(touch.phase), touch.point);
+    }
 }
 
 void SdlInputCapture::steer() {
-    if (!m_steeringOrigin || m_down) return;
-    engine::Director& director = engine::Director::getInstance();
-    std::optional<engine::Vec2> origin;
-    if (!m_background) origin = m_steeringOrigin();
-    for (const engine::SteeringFinger::Touch& touch :
-         m_finger.advance(m_steering.getDirection(), director.getAnimationInterval(), origin,
-                          director.getWinSize())) {
-        push(autopilot::inputKindOf(touch.phase), touch.point);
-    }
+    if (!m_steeringOrigin) return;
+    const engine::Director& director = engine::Director::getInstance();
+    pushAll(m_finger.steer(
+        m_steering.getDirection(), director.getAnimationInterval(),
+        [this] { return m_background ? std::nullopt : m_steeringOrigin(); },
+        director.getWinSize()));
 }
 
 void SdlInputCapture::push(InputKind kind, engine::Vec2 point) {
@@ -51,26 +48,10 @@ bool SdlInputCapture::handle(const SDL_Event& event) {
     if (event.type != SDL_KEYDOWN || !m_background) m_steering.handle(event);
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button != SDL_BUTTON_LEFT) return true;
-            if (m_background) return true;
-            liftFinger();
-            if (m_down) push(InputKind::Up, m_last);
-            m_down = true;
-            m_last = toDesign(event.button.x, event.button.y);
-            push(InputKind::Down, m_last);
-            return true;
         case SDL_MOUSEMOTION:
-            if (m_down && (event.motion.state & SDL_BUTTON_LMASK) != 0) {
-                m_last = toDesign(event.motion.x, event.motion.y);
-                push(InputKind::Move, m_last);
-            }
-            return true;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT && m_down) {
-                m_down = false;
-                m_last = toDesign(event.button.x, event.button.y);
-                push(InputKind::Up, m_last);
-            }
+            pushAll(m_finger.handleMouse(
+                event, [this](int x, int y) { return toDesign(x, y); }, m_background));
             return true;
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_WILLENTERFOREGROUND:
@@ -80,9 +61,7 @@ bool SdlInputCapture::handle(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
                     if (!m_background) {
-                        liftFinger();
-                        if (m_down) push(InputKind::Cancel, m_last);
-                        m_down = false;
+                        pushAll(m_finger.cancel());
                         m_background = true;
                         push(InputKind::Background);
                     }
@@ -98,9 +77,7 @@ bool SdlInputCapture::handle(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // The release may never arrive; a finger that cannot be lifted would hold
                     // a button or the plane for ever, and a key let go elsewhere steer on.
-                    liftFinger();
-                    if (m_down) push(InputKind::Cancel, m_last);
-                    m_down = false;
+                    pushAll(m_finger.cancel());
                     m_steering.release();
                     // The game treats a focus loss as a trip to the background that ends at
                     // once (a running battle pauses), and a replay does the same with this pair.
@@ -116,9 +93,7 @@ bool SdlInputCapture::handle(const SDL_Event& event) {
             return false;
     }
     if (event.type == SDL_APP_WILLENTERBACKGROUND && !m_background) {
-        liftFinger();
-        if (m_down) push(InputKind::Cancel, m_last);
-        m_down = false;
+        pushAll(m_finger.cancel());
         m_background = true;
         push(InputKind::Background);
     } else if (event.type == SDL_APP_WILLENTERFOREGROUND && m_background) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Recording.h"
+#include "engine/backends/sdl/DesktopFinger.h"
 #include "engine/backends/sdl/SdlSteering.h"
 
 union SDL_Event;
@@ -43,17 +44,15 @@ private:
     bool handle(const SDL_Event& event);
     [[nodiscard]] engine::Vec2 toDesign(int x, int y) const;
     void push(autopilot::InputKind kind, engine::Vec2 point = {});
-    void liftFinger();
+    void pushAll(const std::vector<engine::DesktopFinger::Touch>& touches);
     void steer();
 
     const engine::SdlPlatform& m_platform;
     std::vector<autopilot::InputEvent> m_events;
-    bool m_down = false;
-    engine::Vec2 m_last;
     bool m_background = false;
     std::function<std::optional<engine::Vec2>()> m_steeringOrigin;
     engine::SdlSteering m_steering;
-    engine::SteeringFinger m_finger;
+    engine::DesktopFinger m_finger;
 };
 
 }  // namespace wingfire

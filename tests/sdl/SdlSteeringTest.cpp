@@ -1,10 +1,12 @@
-// Which way the keys and gamepads steer, from SDL events alone (no window needed).
+// Which way the keys and gamepads steer, and the desktop's one finger, from SDL events alone (no
+// window needed).
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "engine/backends/sdl/DesktopFinger.h"
 #include "engine/backends/sdl/SdlSteering.h"
 
 namespace engine::test {
@@ -99,6 +101,62 @@ TEST(SteeringFingerTest, DownOnTheOriginMovedInsideTheBoundsAndLifted) {
               (std::vector<SteeringFinger::Touch>{{Phase::Cancelled, {0, 960}}}));
     EXPECT_FALSE(finger.isDown());
     EXPECT_TRUE(finger.advance({1, 0}, 0.1, std::nullopt, bounds).empty());
+}
+
+SDL_Event mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.state = button == SDL_BUTTON_LEFT ? SDL_BUTTON_LMASK : 0;
+        event.motion.x = x;
+        event.motion.y = y;
+    } else {
+        event.button.button = button;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    return event;
+}
+
+// The platform dispatches these touches and a recording captures them, so both follow one rule.
+TEST(DesktopFingerTest, TheMouseAndTheSteeredFingerTakeTurnsAsOneFinger) {
+    using Phase = TouchPhase;
+    using Touches = std::vector<DesktopFinger::Touch>;
+    DesktopFinger finger;
+    const auto toDesign = [](int x, int y) { return Vec2(static_cast<float>(x), 100.0f - y); };
+    const auto plane = [] { return std::optional<Vec2>(Vec2{50, 50}); };
+    const Size bounds{200, 100};
+
+    EXPECT_EQ(finger.steer({1, 0}, 0.01, plane, bounds),
+              (Touches{{Phase::Began, {50, 50}}, {Phase::Moved, {56, 50}}}));
+    // A press takes over from the steered finger; while the button is held nothing steers.
+    EXPECT_EQ(finger.handleMouse(mouse(SDL_MOUSEBUTTONDOWN, 10, 20), toDesign, false),
+              (Touches{{Phase::Cancelled, {56, 50}}, {Phase::Began, {10, 80}}}));
+    EXPECT_TRUE(finger.steer({1, 0}, 0.01, plane, bounds).empty());
+    EXPECT_EQ(finger.handleMouse(mouse(SDL_MOUSEMOTION, 30, 40), toDesign, false),
+              (Touches{{Phase::Moved, {30, 60}}}));
+    EXPECT_TRUE(finger.handleMouse(mouse(SDL_MOUSEMOTION, 31, 40, 0), toDesign, false).empty());
+    // A press whose release never came ends before the next begins.
+    EXPECT_EQ(finger.handleMouse(mouse(SDL_MOUSEBUTTONDOWN, 5, 5), toDesign, false),
+              (Touches{{Phase::Ended, {30, 60}}, {Phase::Began, {5, 95}}}));
+    EXPECT_TRUE(
+        finger.handleMouse(mouse(SDL_MOUSEBUTTONUP, 6, 6, SDL_BUTTON_RIGHT), toDesign, false)
+            .empty());
+    EXPECT_EQ(finger.handleMouse(mouse(SDL_MOUSEBUTTONUP, 6, 6), toDesign, false),
+              (Touches{{Phase::Ended, {6, 94}}}));
+    EXPECT_TRUE(finger.handleMouse(mouse(SDL_MOUSEBUTTONUP, 6, 6), toDesign, false).empty());
+    // In the background a press touches nothing.
+    EXPECT_TRUE(finger.handleMouse(mouse(SDL_MOUSEBUTTONDOWN, 5, 5), toDesign, true).empty());
+
+    // A cancel lifts whichever is down, once.
+    EXPECT_EQ(finger.handleMouse(mouse(SDL_MOUSEBUTTONDOWN, 7, 7), toDesign, false),
+              (Touches{{Phase::Began, {7, 93}}}));
+    EXPECT_EQ(finger.cancel(), (Touches{{Phase::Cancelled, {7, 93}}}));
+    EXPECT_TRUE(finger.cancel().empty());
+    EXPECT_EQ(finger.steer({0, 1}, 0.01, plane, bounds).front(),
+              (DesktopFinger::Touch{Phase::Began, {50, 50}}));
+    EXPECT_EQ(finger.cancel(), (Touches{{Phase::Cancelled, {50, 56}}}));
+    EXPECT_TRUE(finger.steer({}, 0.01, plane, bounds).empty());
 }
 
 }  // namespace

@@ -321,24 +321,17 @@ Vec2 SdlPlatform::windowToDesign(int x, int y) const {
     return view ? view->convertFramePointToDesign(frame) : frame;
 }
 
-void SdlPlatform::cancelTouch() {
-    if (m_finger.isDown()) {
-        m_finger.lift();
-        dispatchTouch(TouchPhase::Cancelled, 0, m_finger.getPoint());
-    }
-    if (!m_touchDown) return;
-    m_touchDown = false;
-    dispatchTouch(TouchPhase::Cancelled, 0, m_lastTouch);
+void SdlPlatform::dispatchAll(const std::vector<DesktopFinger::Touch>& touches) {
+    for (const DesktopFinger::Touch& touch : touches) dispatchTouch(touch.phase, 0, touch.point);
 }
 
+void SdlPlatform::cancelTouch() { dispatchAll(m_finger.cancel()); }
+
 void SdlPlatform::steer() {
-    if (!m_steeringOrigin || m_touchDown) return;
-    std::optional<Vec2> origin;
-    if (!m_inBackground) origin = m_steeringOrigin();
-    for (const SteeringFinger::Touch& touch :
-         m_finger.advance(m_steering.getDirection(), getFrameInterval(), origin, getDesignSize())) {
-        dispatchTouch(touch.phase, 0, touch.point);
-    }
+    if (!m_steeringOrigin) return;
+    dispatchAll(m_finger.steer(
+        m_steering.getDirection(), getFrameInterval(),
+        [this] { return m_inBackground ? std::nullopt : m_steeringOrigin(); }, getDesignSize()));
 }
 
 void SdlPlatform::enterBackground() {
@@ -510,27 +503,10 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button != SDL_BUTTON_LEFT || m_inBackground) break;
-            // The mouse takes over from the keys' finger: one finger at a time.
-            if (m_finger.isDown()) {
-                m_finger.lift();
-                dispatchTouch(TouchPhase::Cancelled, 0, m_finger.getPoint());
-            }
-            if (m_touchDown) dispatchTouch(TouchPhase::Ended, 0, m_lastTouch);
-            m_touchDown = true;
-            m_lastTouch = windowToDesign(event.button.x, event.button.y);
-            dispatchTouch(TouchPhase::Began, 0, m_lastTouch);
-            break;
         case SDL_MOUSEMOTION:
-            if (!m_touchDown || !(event.motion.state & SDL_BUTTON_LMASK)) break;
-            m_lastTouch = windowToDesign(event.motion.x, event.motion.y);
-            dispatchTouch(TouchPhase::Moved, 0, m_lastTouch);
-            break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button != SDL_BUTTON_LEFT || !m_touchDown) break;
-            m_touchDown = false;
-            m_lastTouch = windowToDesign(event.button.x, event.button.y);
-            dispatchTouch(TouchPhase::Ended, 0, m_lastTouch);
+            dispatchAll(m_finger.handleMouse(
+                event, [this](int x, int y) { return windowToDesign(x, y); }, m_inBackground));
             break;
         default:
             break;

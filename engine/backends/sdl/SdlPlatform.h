@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/app/Platform.h"
+#include "engine/backends/sdl/DesktopFinger.h"
 #include "engine/backends/sdl/SdlSteering.h"
 #include "engine/core/Types.h"
 #include "engine/render/Image.h"
@@ -191,6 +192,7 @@ private:
     void handleGamepad(const SDL_Event& event);
     void cancelTouch();
     void steer();
+    void dispatchAll(const std::vector<DesktopFinger::Touch>& touches);
 
     SdlPlatformOptions m_options;
     bool m_videoOpen = false;
@@ -204,8 +206,6 @@ private:
     SdlAudio* m_audio = nullptr;  // owned by Audio once installed
     Application* m_application = nullptr;
     bool m_inBackground = false;
-    bool m_touchDown = false;
-    Vec2 m_lastTouch;
     bool m_quitHandled = false;
     bool m_ownFullscreen = false;  // made screen-sized by hand, for want of a window manager
     struct {
@@ -216,7 +216,7 @@ private:
     std::function<void(float)> m_wheelHook;
     std::function<std::optional<Vec2>()> m_steeringOrigin;
     SdlSteering m_steering;
-    SteeringFinger m_finger;
+    DesktopFinger m_finger;
     std::vector<_SDL_GameController*> m_pads;
 };
 
