@@ -45,7 +45,7 @@ void SdlInputCapture::push(InputKind kind, engine::Vec2 point) {
 
 bool SdlInputCapture::handle(const SDL_Event& event) {
     // The keys and pads go on to the platform as well (its own commands, opening pads).
-    if (event.type != SDL_KEYDOWN || !m_background) m_steering.handle(event);
+    m_steering.handle(event, m_background);
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEMOTION:

@@ -28,6 +28,14 @@ SDL_Event axis(int pad, Uint8 which, Sint16 value) {
     return event;
 }
 
+SDL_Event dpad(int pad, Uint8 button, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    event.cbutton.which = pad;
+    event.cbutton.button = button;
+    return event;
+}
+
 SDL_Event removed(int pad) {
     SDL_Event event{};
     event.type = SDL_CONTROLLERDEVICEREMOVED;
@@ -65,18 +73,39 @@ TEST(SdlSteeringTest, DirectionsFromKeysAndSticks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SdlSteering steering;
-        for (const SDL_Event& event : c.events) steering.handle(event);
+        for (const SDL_Event& event : c.events) steering.handle(event, false);
         EXPECT_NEAR(steering.getDirection().x, c.direction.x, 1e-4);
         EXPECT_NEAR(steering.getDirection().y, c.direction.y, 1e-4);
     }
 }
 
+// One rule for the platform and the input recording: a press made while the window is in the
+// background would steer on after the return, so it is not taken; a release still is.
+TEST(SdlSteeringTest, PressesInTheBackgroundAreNotTakenReleasesAre) {
+    SdlSteering steering;
+    steering.handle(key(SDLK_RIGHT, true), false);
+    steering.handle(dpad(2, SDL_CONTROLLER_BUTTON_DPAD_UP, true), false);
+    EXPECT_NEAR(steering.getDirection().x, 0.70710678f, 1e-4);
+    EXPECT_NEAR(steering.getDirection().y, 0.70710678f, 1e-4);
+
+    EXPECT_TRUE(steering.handle(key(SDLK_RIGHT, false), true));
+    EXPECT_TRUE(steering.handle(dpad(2, SDL_CONTROLLER_BUTTON_DPAD_UP, false), true));
+    EXPECT_FALSE(steering.handle(key(SDLK_LEFT, true), true));
+    EXPECT_FALSE(steering.handle(dpad(2, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true), true));
+    EXPECT_EQ(steering.getDirection().x, 0.0f);
+    EXPECT_EQ(steering.getDirection().y, 0.0f);
+
+    // Back in front, presses steer again.
+    steering.handle(dpad(2, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true), false);
+    EXPECT_NEAR(steering.getDirection().y, -1.0f, 1e-4);
+}
+
 TEST(SdlSteeringTest, HalfwayPastTheDeadZoneIsHalfSpeedAndReleaseForgetsAll) {
     SdlSteering steering;
     const auto middle = static_cast<Sint16>((SdlSteering::kDeadZone + 32767) / 2);
-    steering.handle(axis(1, SDL_CONTROLLER_AXIS_LEFTX, middle));
+    steering.handle(axis(1, SDL_CONTROLLER_AXIS_LEFTX, middle), false);
     EXPECT_NEAR(steering.getDirection().x, 0.5f, 1e-3);
-    steering.handle(key(SDLK_LEFT, true));
+    steering.handle(key(SDLK_LEFT, true), false);
     steering.release();
     EXPECT_EQ(steering.getDirection(), Vec2{});
 }

@@ -477,21 +477,21 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN:
-            if (!m_inBackground) m_steering.handle(event);
+            m_steering.handle(event, m_inBackground);
             handleKey(event);
             break;
         case SDL_KEYUP:
         case SDL_CONTROLLERAXISMOTION:
         case SDL_CONTROLLERBUTTONUP:
-            m_steering.handle(event);
+            m_steering.handle(event, m_inBackground);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-            if (!m_inBackground) m_steering.handle(event);
+            m_steering.handle(event, m_inBackground);
             handleGamepad(event);
             break;
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
-            m_steering.handle(event);
+            m_steering.handle(event, m_inBackground);
             handleGamepad(event);
             break;
         case SDL_MOUSEWHEEL: {

@@ -65,7 +65,10 @@ SdlSteering::Pad& SdlSteering::pad(int id) {
     return m_pads.back();
 }
 
-bool SdlSteering::handle(const SDL_Event& event) {
+bool SdlSteering::handle(const SDL_Event& event, bool inBackground) {
+    if (inBackground && (event.type == SDL_KEYDOWN || event.type == SDL_CONTROLLERBUTTONDOWN)) {
+        return false;
+    }
     switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {

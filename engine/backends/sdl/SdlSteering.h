@@ -21,8 +21,10 @@ public:
     static constexpr int kDeadZone = 8000;
 
     /// Takes a key, controller axis, button or removal event; true when it was one of those it
-    /// follows (the caller may act on it too).
-    bool handle(const SDL_Event& event);
+    /// follows (the caller may act on it too). While the window is in the background a key or
+    /// button press is not taken (the platform and the input recording alike): it would steer
+    /// on after the return. Releases and sticks still are, so nothing stays held.
+    bool handle(const SDL_Event& event, bool inBackground);
     /// The direction in design axes (x to the right, y up), at most 1 long: keys give whole
     /// steps (a diagonal as long as a straight line), a stick part of one.
     [[nodiscard]] Vec2 getDirection() const;
