@@ -350,9 +350,9 @@ std::optional<Image> decodePngThroughLibpng(const std::uint8_t* data, std::size_
         png_image_free(&png);
         return std::nullopt;
     }
+    // The pixel budget was checked on the same header above (hasRoomForItsPixels).
     if (png.width == 0 || png.height == 0 || png.width > static_cast<png_uint_32>(kMaxImageSide) ||
-        png.height > static_cast<png_uint_32>(kMaxImageSide) ||
-        static_cast<std::uint64_t>(png.width) * png.height > kMaxImagePixels) {
+        png.height > static_cast<png_uint_32>(kMaxImageSide)) {
         png_image_free(&png);
         return std::nullopt;
     }
