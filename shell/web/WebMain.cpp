@@ -25,7 +25,9 @@
 #include "battle/CFirstBattleHint.h"
 #include "battle/CGameMessage.h"
 #include "battle/VisualEffects.h"
+#include "data/GameData.h"
 #include "data/GameText.h"
+#include "data/RewardClock.h"
 #include "engine/app/Director.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/SdlPlatform.h"
@@ -304,8 +306,7 @@ EMSCRIPTEN_KEEPALIVE void wingfire_sync() { engine::KeyValueStore::getInstance()
 /// Whether the player has progress worth keeping: a claimed reward or a won battle (a level
 /// beyond the first unlocked). The page then asks the browser to keep the saves for good.
 EMSCRIPTEN_KEEPALIVE int wingfire_has_progress() {
-    engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
-    return store.getIntegerForKey("year", 0) > 0 || store.getIntegerForKey("maplevel", 1) > 1;
+    return RewardClock::hasBeenClaimed() || GameData::shareGameData()->m_iMaxLevel > 1;
 }
 
 /// Tells the player, with the screens' own notice over whatever is shown, that the browser

@@ -37,7 +37,13 @@ std::tm storedClaimTime() {
     return stored;
 }
 
+// Whether `stored` is the time of a claim: nothing stored reads as the year 1900, and no claim
+// is older than 1970.
+bool isClaim(const std::tm& stored) { return stored.tm_year >= 70; }
+
 }  // namespace
+
+bool RewardClock::hasBeenClaimed() { return isClaim(storedClaimTime()); }
 
 double RewardClock::minutesSinceLastClaim(const std::tm& now) {
     std::tm stored = storedClaimTime();
@@ -46,7 +52,7 @@ double RewardClock::minutesSinceLastClaim(const std::tm& now) {
     const std::time_t currentSeconds = std::mktime(&current);
     // Nothing stored reads as the year 1900, which a 32-bit time_t (the browser's) cannot hold:
     // the first claim is the full reward on every platform.
-    if (stored.tm_year < 70) return std::numeric_limits<double>::infinity();
+    if (!isClaim(stored)) return std::numeric_limits<double>::infinity();
     return std::difftime(currentSeconds, storedSeconds) / 60.0;
 }
 

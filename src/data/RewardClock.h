@@ -13,4 +13,6 @@ public:
     [[nodiscard]] static double minutesSinceLastClaim(const std::tm& now);
     /// Stores `now` as the time of the claim, to the minute, and flushes the store.
     static void storeClaim(const std::tm& now);
+    /// Whether a claim's time is stored: a reward was claimed at least once.
+    [[nodiscard]] static bool hasBeenClaimed();
 };
