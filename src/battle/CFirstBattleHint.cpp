@@ -5,6 +5,7 @@
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/app/Director.h"
+#include "engine/core/Singleton.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/LabelTTF.h"
 #include "kit/MenuKit.h"
@@ -12,6 +13,7 @@
 namespace {
 
 bool s_desktopControls = false;
+const engine::Singletons::ResetHook kTouchTextOnReset{[] { s_desktopControls = false; }};
 
 }  // namespace
 

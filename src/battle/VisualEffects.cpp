@@ -1,11 +1,13 @@
 #include "battle/VisualEffects.h"
 
+#include "engine/core/Singleton.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Stage.h"
 
 namespace {
 
 bool s_enabled = true;
+const engine::Singletons::ResetHook kEnabledOnReset{[] { s_enabled = true; }};
 
 }  // namespace
 

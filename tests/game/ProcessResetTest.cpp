@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "battle/CFirstBattleHint.h"
+#include "battle/VisualEffects.h"
 #include "game/GameTestSupport.h"
 
 namespace game::test {
@@ -13,6 +15,8 @@ TEST_F(ProcessResetTest, TheOneResetPutsBackTheGamesSingletonsAndSwitches) {
     Config::sharedConfig()->updateAudioState(false);
     GameText::setLanguage(Language::Chinese);
     MoneyLayer::setStoreAvailable(true);
+    VisualEffects::setEnabled(false);
+    CFirstBattleHint::setDesktopControls(true);
     int fakeScreens = 0;
     ScreenRegistry::setFactory(ScreenRegistry::kFirstScene, [&fakeScreens] {
         ++fakeScreens;
@@ -26,6 +30,8 @@ TEST_F(ProcessResetTest, TheOneResetPutsBackTheGamesSingletonsAndSwitches) {
     EXPECT_TRUE(Config::sharedConfig()->getAudioState());
     EXPECT_EQ(GameText::language(), Language::English);
     EXPECT_FALSE(MoneyLayer::isStoreAvailable());
+    EXPECT_TRUE(VisualEffects::isEnabled());
+    EXPECT_FALSE(CFirstBattleHint::hasDesktopControls());
     EXPECT_NE(ScreenRegistry::createScreen(ScreenRegistry::kFirstScene), nullptr);
     EXPECT_EQ(fakeScreens, 0) << "a test's screen factory outlived the reset";
 }

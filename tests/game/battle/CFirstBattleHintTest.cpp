@@ -11,11 +11,6 @@ namespace {
 
 class CFirstBattleHintTest : public BattleTest {
 protected:
-    void TearDown() override {
-        CFirstBattleHint::setDesktopControls(false);
-        BattleTest::TearDown();
-    }
-
     [[nodiscard]] engine::LabelTTF* hint() const {
         return dynamic_cast<engine::LabelTTF*>(battle()->getChildByTag(CFirstBattleHint::kTag));
     }

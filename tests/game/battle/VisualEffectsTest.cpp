@@ -17,7 +17,6 @@ namespace {
 class VisualEffectsTest : public BattleTest {
 protected:
     void TearDown() override {
-        VisualEffects::setEnabled(true);
         engine::Clock::setReal();
         BattleTest::TearDown();
     }
